@@ -1,0 +1,70 @@
+# Helpers shared by every module's CMakeLists.txt.
+
+# sw_add_shared_library(<name> EXPORTS <file> SOURCES ... [LIBS ...])
+# Builds lib<name>.so exporting exactly the symbols listed in <file>
+# (one name a line, '#' comments allowed) through a linker version script.
+function(sw_add_shared_library name)
+  cmake_parse_arguments(ARG "" "EXPORTS" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  file(STRINGS ${ARG_EXPORTS} lines)
+  set(globals "")
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" line)
+    if(line AND NOT line MATCHES "^#")
+      string(APPEND globals "    ${line};\n")
+    endif()
+  endforeach()
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
+  file(WRITE ${script} "{\n  global:\n${globals}  local: *;\n};\n")
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${ARG_EXPORTS})
+  target_link_options(${name} PRIVATE "LINKER:--version-script=${script}" "LINKER:--no-undefined")
+  if(ARG_LIBS)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  endif()
+endfunction()
+
+# sw_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [SERIAL])
+# A GoogleTest program registered with CTest test by test.
+function(sw_add_test name)
+  cmake_parse_arguments(ARG "SERIAL" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads ${ARG_LIBS})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  set(props TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_SERIAL)
+    list(APPEND props RUN_SERIAL TRUE)
+  endif()
+  if(ARG_LABELS)
+    list(APPEND props LABELS "${ARG_LABELS}")
+  endif()
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ${props})
+endfunction()
+
+# sw_add_fuzzer(<name> SOURCES ... [LIBS ...] CORPUS <dir>)
+# A fuzz target (LLVMFuzzerTestOneInput). In the normal build it links a
+# small driver that replays the corpus and then feeds mutated inputs for a
+# bounded number of rounds, so the suite exercises it briefly; with clang and
+# SW_LIBFUZZER=ON it links libFuzzer instead.
+option(SW_LIBFUZZER "Link fuzz targets against libFuzzer (clang only)" OFF)
+function(sw_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "CORPUS;RUNS" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_RUNS)
+    set(ARG_RUNS 20000)
+  endif()
+  if(SW_LIBFUZZER)
+    add_executable(${name} ${ARG_SOURCES})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  else()
+    add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/fuzz_driver.cpp)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    add_test(NAME ${name} COMMAND ${name} ${ARG_CORPUS} -runs=${ARG_RUNS})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS fuzz)
+  endif()
+endfunction()

@@ -1,0 +1,53 @@
+#include "platform/clock.h"
+
+#include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <set>
+#include <thread>
+
+TEST(Clock, LocalTimeMatchesTheSystemClock) {
+    const time_t before = std::time(nullptr);
+    const platform::LocalTime now = platform::localTimeNow();
+    const time_t after = std::time(nullptr);
+    std::tm parts{};
+    parts.tm_year = now.year - 1900;
+    parts.tm_mon = now.month - 1;
+    parts.tm_mday = now.day;
+    parts.tm_hour = now.hour;
+    parts.tm_min = now.minute;
+    parts.tm_sec = now.second;
+    parts.tm_isdst = -1;
+    const time_t back = std::mktime(&parts);
+    EXPECT_GE(back, before);
+    EXPECT_LE(back, after);
+    EXPECT_GE(now.millisecond, 0);
+    EXPECT_LE(now.millisecond, 999);
+    EXPECT_EQ(now.weekday, parts.tm_wday);
+}
+
+TEST(Clock, SleepWaitsAtLeastTheGivenTime) {
+    const auto start = std::chrono::steady_clock::now();
+    platform::sleepMs(30);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
+}
+
+TEST(Clock, ThreadIdsAreTheKernelIdsAndDiffer) {
+    EXPECT_EQ(platform::currentThreadId(), static_cast<uint32_t>(::getpid()));  // main thread
+    std::set<uint32_t> ids{platform::currentThreadId()};
+    for (int i = 0; i < 3; ++i) {
+        uint32_t id = 0;
+        uint32_t kernel = 1;
+        std::thread t([&] {
+            id = platform::currentThreadId();
+            kernel = static_cast<uint32_t>(::syscall(SYS_gettid));
+        });
+        t.join();
+        EXPECT_EQ(id, kernel);
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), 4u);
+}
