@@ -1,0 +1,168 @@
+// The logger table and its process-wide state: at most one open log.
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include "gbk_text.h"
+#include "journal.h"
+#include "log_file.h"
+#include "log_record.h"
+#include "platform/code_page.h"
+#include "wide_format.h"
+
+namespace journal {
+namespace {
+
+constexpr size_t kMessageArea = 4096;  // a message holds at most 4,095 characters
+
+std::atomic<LogFile*> g_open{nullptr};
+
+// Logs dropped by LOG_Get while another thread may still be writing through
+// them: kept until the library unloads instead of being freed under a writer.
+struct Retired {
+    std::mutex lock;
+    std::vector<std::unique_ptr<LogFile>> logs;
+};
+Retired& retired() {
+    static Retired instance;
+    return instance;
+}
+
+RecordHeader makeHeader(const char* tagOrTitle, int32_t level, const char* file, const char* function, int32_t line) {
+    return RecordHeader{platform::currentThreadId(), platform::localTimeNow(), tagOrTitle, level, file, function, line};
+}
+
+void writeMessage(LogFile& log, int32_t level, const char* file, const char* function, int32_t line,
+                  std::string_view message) {
+    log.writeRecord([&](std::string& record) {
+        appendHeader(record, makeHeader(log.tag(), level, file, function, line));
+        record.append(message);
+        if (message.empty() || message.back() != '\n') record.append("\r\n");
+    });
+}
+
+void writeDump(LogFile& log, bool withHeader, int32_t level, const char* file, const char* function, int32_t line,
+               const char* title, const uint8_t* bytes, int32_t count) {
+    const std::span<const uint8_t> data =
+        bytes != nullptr && count > 0 ? std::span<const uint8_t>(bytes, static_cast<size_t>(count))
+                                      : std::span<const uint8_t>();
+    log.writeRecord([&](std::string& record) {
+        if (withHeader) appendHeader(record, makeHeader(title, level, file, function, line));
+        appendHexBytes(record, data);
+        record.append("\r\n");
+    });
+}
+
+LogFile* openLogFor(int32_t level) {
+    LogFile* log = g_open.load(std::memory_order_acquire);
+    return log != nullptr && log->accepts(level) ? log : nullptr;
+}
+
+// A UTF-16 text as GBK; null stays null.
+struct NarrowText {
+    explicit NarrowText(const char16_t* text) : present(text != nullptr) {
+        if (present) value = utf16ToGbkLenient(text);
+    }
+    const char* get() const { return present ? value.c_str() : nullptr; }
+    bool present;
+    std::string value;
+};
+
+int32_t logOpen(int32_t threshold, const char* path, const char* tag) {
+    if (g_open.load() != nullptr) return 0;
+    std::unique_ptr<LogFile> log;
+    const int32_t rc = LogFile::open(threshold, path, tag, log);
+    if (rc != 0) return rc;
+    g_open.store(log.release(), std::memory_order_release);
+    return 0;
+}
+
+int32_t logClose() {
+    delete g_open.exchange(nullptr);
+    return 0;
+}
+
+__attribute__((format(printf, 5, 6))) int32_t logPrint(int32_t level, const char* file, const char* function,
+                                                      int32_t line, const char* format, ...) {
+    LogFile* log = openLogFor(level);
+    if (log == nullptr || format == nullptr) return 0;
+    char message[kMessageArea];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof message) return 0;  // does not fit: dropped
+    writeMessage(*log, level, file, function, line, std::string_view(message, static_cast<size_t>(n)));
+    return 0;
+}
+
+int32_t logDump(int32_t level, const char* file, const char* function, int32_t line, const char* title,
+                const uint8_t* bytes, int32_t count) {
+    if (LogFile* log = openLogFor(level)) writeDump(*log, true, level, file, function, line, title, bytes, count);
+    return 0;
+}
+
+int32_t logDumpRaw(int32_t level, const uint8_t* bytes, int32_t count) {
+    if (LogFile* log = openLogFor(level)) writeDump(*log, false, level, nullptr, nullptr, 0, nullptr, bytes, count);
+    return 0;
+}
+
+int32_t logOpenW(int32_t threshold, const char16_t* path, const char16_t* tag) {
+    if (g_open.load() != nullptr) return 0;
+    if (path == nullptr) return 87;
+    // The path must convert exactly: a '?' in its place would name another file.
+    const auto narrowPath = platform::utf16ToGbk(path);
+    if (!narrowPath) return 87;
+    const NarrowText narrowTag(tag);
+    return logOpen(threshold, narrowPath->c_str(), narrowTag.get());
+}
+
+int32_t logPrintW(int32_t level, const char16_t* file, const char16_t* function, int32_t line,
+                  const char16_t* format, ...) {
+    LogFile* log = openLogFor(level);
+    if (log == nullptr || format == nullptr) return 0;
+    va_list args;
+    va_start(args, format);
+    const auto message = formatWide(format, args, kMessageArea - 1);
+    va_end(args);
+    if (!message) return 0;
+    const NarrowText narrowFile(file), narrowFunction(function);
+    writeMessage(*log, level, narrowFile.get(), narrowFunction.get(), line, utf16ToGbkLenient(*message));
+    return 0;
+}
+
+int32_t logDumpW(int32_t level, const char16_t* file, const char16_t* function, int32_t line, const char16_t* title,
+                 const uint8_t* bytes, int32_t count) {
+    LogFile* log = openLogFor(level);
+    if (log == nullptr) return 0;
+    const NarrowText narrowFile(file), narrowFunction(function), narrowTitle(title);
+    writeDump(*log, true, level, narrowFile.get(), narrowFunction.get(), line, narrowTitle.get(), bytes, count);
+    return 0;
+}
+
+constexpr LOG_OPS kTable = {logOpen,  logClose, logPrint,  logDump,
+                            logDumpRaw, logOpenW, logPrintW, logDumpW};
+
+__attribute__((destructor)) void releaseAtUnload() {
+    delete g_open.exchange(nullptr);
+    std::lock_guard guard(retired().lock);
+    retired().logs.clear();
+}
+
+}  // namespace
+}  // namespace journal
+
+extern "C" __attribute__((visibility("default"))) int32_t LOG_Get(const LOG_OPS** ops) {
+    using namespace journal;
+    if (ops == nullptr) return 87;
+    if (LogFile* previous = g_open.exchange(nullptr)) {
+        std::lock_guard guard(retired().lock);
+        retired().logs.emplace_back(previous);
+    }
+    *ops = &kTable;
+    return 0;
+}

@@ -1,0 +1,120 @@
+// Many writers on one log file, in threads and in real processes: every
+// record must arrive whole, none interleaved, none lost.
+#include <sys/wait.h>
+
+#include <map>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "log_fixture.h"
+
+namespace {
+
+constexpr int kRecordsPerWriter = 1500;
+
+// Message lengths vary up to well past the stdio buffer, so that one record
+// takes several writes of the file.
+std::string payloadFor(int writer, int index) {
+    const size_t length = static_cast<size_t>((index * 131 + writer * 17) % 3000);
+    return std::string(length, static_cast<char>('a' + (writer + index) % 26));
+}
+
+void writeRecords(const LOG_OPS* log, int writer) {
+    for (int i = 0; i < kRecordsPerWriter; ++i) {
+        if (i % 10 == 9) {
+            std::vector<uint8_t> bytes(static_cast<size_t>(i % 70));
+            for (size_t b = 0; b < bytes.size(); ++b) bytes[b] = static_cast<uint8_t>(writer * 16 + b);
+            const std::string title = "W" + std::to_string(writer) + "#" + std::to_string(i);
+            log->dump(1, nullptr, nullptr, 0, title.c_str(), bytes.data(), static_cast<int32_t>(bytes.size()));
+        } else {
+            log->print(1, nullptr, nullptr, 0, "W%d#%d %s", writer, i, payloadFor(writer, i).c_str());
+        }
+    }
+}
+
+// Splits the file into records and checks each against what its writer wrote.
+void checkRecords(const std::string& text, int writers) {
+    static const std::regex printRecord(R"(^0x[0-9a-f]+ \S+ \S+ \[LOAD\] \[INFO\] W(\d+)#(\d+) ([a-z]*)$)");
+    static const std::regex dumpRecord(R"(^0x[0-9a-f]+ \S+ \S+ \[W(\d+)#(\d+)\] \[INFO\] (.*)$)");
+    std::map<int, int> next;  // writer -> next expected index
+    std::istringstream in(text);
+    std::string line;
+    std::smatch m;
+    while (std::getline(in, line)) {
+        ASSERT_FALSE(line.empty());
+        ASSERT_EQ(line.back(), '\r') << "record without its line end";
+        line.pop_back();
+        int writer, index;
+        if (std::regex_match(line, m, printRecord)) {
+            writer = std::stoi(m[1]);
+            index = std::stoi(m[2]);
+            ASSERT_EQ(m[3].str(), payloadFor(writer, index)) << "torn record of writer " << writer;
+        } else if (std::regex_match(line, m, dumpRecord)) {
+            writer = std::stoi(m[1]);
+            index = std::stoi(m[2]);
+            const size_t count = static_cast<size_t>(index % 70);
+            std::string body = m[3].str() + "\r";  // the line end taken off above
+            // Continuation lines of the dump (32 bytes each) follow directly,
+            // and after a full last line the record's own line end.
+            size_t extra = count > 0 ? (count - 1) / 32 : 0;
+            if (count > 0 && count % 32 == 0) ++extra;
+            for (; extra > 0; --extra) {
+                ASSERT_TRUE(std::getline(in, line)) << "dump cut short";
+                body += line;
+            }
+            std::string expected;
+            char piece[4];
+            for (size_t b = 0; b < count; ++b) {
+                std::snprintf(piece, sizeof piece, "%02X", static_cast<unsigned>(writer * 16 + b) & 0xFF);
+                expected += piece;
+                expected += ((b + 1) % 32 == 0) ? "\r" : " ";
+            }
+            expected += "\r";
+            const std::string& hex = body;
+            ASSERT_EQ(hex, expected) << "torn dump of writer " << writer;
+        } else {
+            FAIL() << "not a whole record: " << line.substr(0, 120);
+        }
+        ASSERT_EQ(index, next[writer]) << "lost or reordered record of writer " << writer;
+        next[writer] = index + 1;
+    }
+    ASSERT_EQ(static_cast<int>(next.size()), writers);
+    for (const auto& [writer, count] : next) EXPECT_EQ(count, kRecordsPerWriter) << "writer " << writer;
+}
+
+TEST_F(LogTest, ProcessesAppendingToOneFileNeverInterleave) {
+    const std::string file = path("shared.log");
+    constexpr int kProcesses = 4;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const LOG_OPS* own = nullptr;
+            if (LOG_Get(&own) != 0 || own->open(1, file.c_str(), "LOAD") != 0) ::_exit(2);
+            writeRecords(own, p);
+            own->close();
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    checkRecords(read(file), kProcesses);
+}
+
+TEST_F(LogTest, ThreadsOfOneProcessNeverInterleave) {
+    const std::string file = path("threads.log");
+    ASSERT_EQ(log_->open(1, file.c_str(), "LOAD"), 0);
+    std::thread a(writeRecords, log_, 0), b(writeRecords, log_, 1);
+    a.join();
+    b.join();
+    log_->close();
+    checkRecords(read(file), 2);
+}
+
+}  // namespace
