@@ -1,0 +1,59 @@
+#pragma once
+// A console reporter that also prints, at the end, each benchmark's rate next
+// to its baseline's and their ratio. Pairs are given as (ours, baseline) names.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bench {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    explicit RatioReporter(std::vector<std::pair<std::string, std::string>> pairs, std::string counter = "items_per_second")
+        : pairs_(std::move(pairs)), counter_(std::move(counter)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs) {
+            if (run.run_type != Run::RT_Iteration) continue;
+            const auto it = run.counters.find(counter_);
+            if (it != run.counters.end()) rates_[run.benchmark_name()] = it->second.value;
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-44s %16s %16s %8s\n", "benchmark (vs baseline)", counter_.c_str(), "baseline", "ratio");
+        for (const auto& [ours, base] : pairs_) {
+            const auto a = find(ours), b = find(base);
+            if (a < 0 || b <= 0) continue;
+            std::printf("%-44s %16.0f %16.0f %8.2f\n", ours.c_str(), a, b, a / b);
+        }
+    }
+
+private:
+    double find(const std::string& prefix) const {
+        for (const auto& [name, value] : rates_)
+            if (name.rfind(prefix, 0) == 0) return value;
+        return -1;
+    }
+    std::vector<std::pair<std::string, std::string>> pairs_;
+    std::string counter_;
+    std::map<std::string, double> rates_;
+};
+
+// Runs the registered benchmarks with the ratio table at the end.
+inline int runWithRatios(int argc, char** argv, std::vector<std::pair<std::string, std::string>> pairs,
+                         std::string counter = "items_per_second") {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter(std::move(pairs), std::move(counter));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace bench
