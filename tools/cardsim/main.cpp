@@ -1,0 +1,69 @@
+// cardsim: a controller-card simulator for tests and demonstrations.
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "src/control_loop.h"
+#include "src/options.h"
+#include "src/tcp_server.h"
+#include "src/text_side.h"
+
+using namespace cardsim;
+
+namespace {
+int fail(const std::string& message, int code) {
+    std::fprintf(stderr, "cardsim: %s\n", message.c_str());
+    return code;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error))
+        return fail(error + " (see cardsim --help)", 2);
+    if (options.help) {
+        std::fputs(usageText(), stdout);
+        return 0;
+    }
+
+    TrafficLog log;
+    if (!options.logPath.empty() && !log.openFile(options.logPath))
+        return fail("cannot open the log " + options.logPath + ": " + std::strerror(errno), 1);
+
+    uint32_t seed = options.seed ? *options.seed : std::random_device{}();
+    std::string scriptText(HeartbeatScript::defaultText());
+    if (!options.scriptPath.empty()) {
+        const auto text = readWholeFile(options.scriptPath);
+        if (!text) return fail("cannot read the script " + options.scriptPath + ": " + std::strerror(errno), 1);
+        scriptText = *text;
+    }
+    auto script = HeartbeatScript::parse(scriptText, &error, seed++);
+    if (!script) return fail("script " + options.scriptPath + ": " + error, 2);
+    ScriptHolder scripts(std::move(script));
+
+    FaultSwitch faults(options.fault);
+    StopSignal stop;
+    ControlLoop control(faults, scripts, log, stop, options.controlPath, options.scriptPath, seed);
+    if (!control.applyControlFile(&error)) return fail(error, 2);
+
+    // Signals go to the control loop only: block them before any thread starts.
+    blockControlSignals();
+
+    TextSide textSide(TextSideConfig{options.gapMs}, faults, scripts, log);
+    TcpServer textServer(textSide, log, stop, options.maxClients);
+    if (!textServer.listen(options.listen, &error)) return fail(error, 1);
+
+    // Tests and scripts read the chosen port from this line.
+    std::printf("cardsim: text side listening on %s\n", endpointText(textServer.address()).c_str());
+    std::fflush(stdout);
+    log.write("cardsim started, text side on " + endpointText(textServer.address()) + ", fault mode " +
+              describe(faults.get()));
+    textServer.start();
+
+    const std::string reason = control.run();
+    textServer.join();
+    log.write("cardsim stopped (" + reason + ")");
+    return 0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "fault_switch.h"
+
+namespace cardsim {
+
+struct Options {
+    std::string listen = "127.0.0.1:8005";
+    std::string scriptPath;   // empty: the built-in script
+    std::string logPath;      // empty: standard output
+    std::string controlPath;  // empty: no control file
+    FaultSetting fault;
+    uint32_t gapMs = 30;
+    int maxClients = 64;
+    std::optional<uint32_t> seed;
+    bool help = false;
+};
+
+// Parses the command line (argv[0] skipped). "--name value" and
+// "--name=value" are both accepted. False with a message on bad arguments.
+bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error);
+
+const char* usageText();
+
+}  // namespace cardsim

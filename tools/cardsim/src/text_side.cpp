@@ -1,0 +1,68 @@
+#include "text_side.h"
+
+#include <ctime>
+
+#include "byte_escape.h"
+
+namespace cardsim {
+
+bool isHeartbeat(std::string_view command) {
+    while (!command.empty() && (command.back() == ' ' || command.back() == '\n' || command.back() == '\r'))
+        command.remove_suffix(1);
+    return command == "Heart Pack";
+}
+
+namespace {
+std::string quoted(std::string_view bytes) {
+    return std::to_string(bytes.size()) + " \"" + escapeBytes(bytes) + "\"";
+}
+}  // namespace
+
+void TextSide::serve(ClientConnection& connection) {
+    const std::string prefix = "text client " + std::to_string(connection.number()) + " recv ";
+    while (true) {
+        std::string exchange;
+        using Read = ClientConnection::Read;
+        Read state = connection.readSome(exchange, -1, config_.maxExchange);
+        if (state != Read::Data) return;
+        while (exchange.size() < config_.maxExchange && exchange != kHeartbeat) {
+            state = connection.readSome(exchange, static_cast<int>(config_.gapMs), config_.maxExchange - exchange.size());
+            if (state != Read::Data) break;
+        }
+        if (state == Read::Stopped) return;
+        const bool peerClosed = state == Read::Closed;
+
+        std::string outcome;
+        const FaultSetting fault = faults_.get();
+        if (fault.mode == FaultMode::Close) {
+            log_.write(prefix + quoted(exchange) + " -> closed the connection (fault: close)");
+            return;
+        }
+        if (fault.mode == FaultMode::Silent) {
+            outcome = "silent (fault: silent)";
+        } else if (!isHeartbeat(exchange)) {
+            outcome = "no reply";
+        } else if (peerClosed) {
+            outcome = "no reply (peer closed)";
+        } else {
+            if (fault.mode == FaultMode::Slow && !connection.pause(fault.slowMs)) return;
+            outcome = answerHeartbeat(connection);
+            if (fault.mode == FaultMode::Slow) outcome += " after " + std::to_string(fault.slowMs) + " ms (fault: slow)";
+        }
+        if (peerClosed && outcome.find("peer closed") == std::string::npos) outcome += " (peer closed)";
+        log_.write(prefix + quoted(exchange) + " -> " + outcome);
+        if (peerClosed) return;
+    }
+}
+
+std::string TextSide::answerHeartbeat(ClientConnection& connection) {
+    ReplyContext context;
+    context.heartbeat = ++heartbeats_;
+    context.client = connection.number();
+    context.now = std::time(nullptr);
+    const std::string reply = scripts_.current()->render(context);
+    if (!connection.writeAll(reply)) return "reply " + quoted(reply) + " NOT SENT (peer gone)";
+    return "reply " + quoted(reply);
+}
+
+}  // namespace cardsim
