@@ -1,0 +1,68 @@
+#pragma once
+// The canvas on the current OpenGL context (fixed-function pipeline).
+//
+// Points are not sent one glBegin/glEnd each: consecutive points are kept in
+// a vertex array with a colour per vertex and drawn with one glDrawArrays
+// when the point size changes or any other primitive, translation, texture or
+// clear comes. GL draws the primitives of one call in order, so positions,
+// sizes, colours and stacking stay exactly those of one call per point,
+// while a dense sign costs a few dozen calls instead of tens of thousands.
+#include <vector>
+
+#include "signdesk/render/canvas.h"
+
+namespace signdesk::render {
+
+class GlCanvas final : public Canvas {
+public:
+    GlCanvas();
+    ~GlCanvas() override;
+
+    void setColor(Rgb colour) override { colour_ = colour; }
+    Rgb color() const override { return colour_; }
+    void setPointSize(float size) override { pointSize_ = size; }
+    void setLineWidth(float width) override;
+    void setLineStipple(int factor, uint16_t pattern) override;
+    void pushTranslation(float dx, float dy) override;
+    void popTranslation() override;
+    void point(float x, float y) override {
+        if (!batch_.empty() && pointSize_ != batchPointSize_) flushPoints();
+        if (batch_.empty()) batchPointSize_ = pointSize_;
+        batch_.push_back({x, y, colour_.r, colour_.g, colour_.b});
+    }
+    void line(PointF from, PointF to) override;
+    void lineLoop(std::span<const PointF> corners) override;
+    void fillQuad(const std::array<PointF, 4>& corners) override;
+    TextureId createTexture(int width, int height, TexelFormat format, TextureFilter filter,
+                            std::span<const uint8_t> texels) override;
+    void texturedQuad(TextureId texture, float left, float top, float right, float bottom, bool blend) override;
+    void clear() override;
+    void flush() override { flushPoints(); }
+
+    // Number of point batches drawn since construction (for the benchmark).
+    uint64_t pointBatches() const { return batches_; }
+
+    // The fixed OpenGL state of the window: smooth shading, colour material
+    // on front and back for ambient and diffuse, no culling, no lighting, no
+    // point smoothing, opaque black clear colour.
+    static void setUpState();
+    // Viewport over the whole client area, orthographic projection with one
+    // unit per window pixel, Y downward, and the model-view camera.
+    static void reshape(int width, int height);
+
+private:
+    struct Vertex {
+        float x, y, r, g, b;
+    };
+    void flushPoints();
+    void applyColour() const;
+
+    Rgb colour_{1.f, 1.f, 1.f};
+    float pointSize_ = 1.f;
+    float batchPointSize_ = 1.f;
+    std::vector<Vertex> batch_;
+    uint64_t batches_ = 0;
+    int translationDepth_ = 0;
+};
+
+}  // namespace signdesk::render

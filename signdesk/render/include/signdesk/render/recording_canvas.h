@@ -1,0 +1,112 @@
+#pragma once
+// A canvas that keeps every primitive it is given, in window pixels (the
+// current translation applied), with the state in force when it was issued.
+// Tests inspect it; the benchmark uses it to time the painters alone.
+#include <map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "signdesk/render/canvas.h"
+
+namespace signdesk::render {
+
+struct RecordedPoint {
+    float x, y;
+    float size;
+    Rgb colour;
+};
+
+struct RecordedLine {
+    PointF from, to;
+    float width;
+    Rgb colour;
+    int stippleFactor;  // 0 = solid
+    uint16_t stipplePattern;
+};
+
+struct RecordedLineLoop {
+    std::vector<PointF> corners;
+    float width;
+    Rgb colour;
+    int stippleFactor;
+    uint16_t stipplePattern;
+};
+
+struct RecordedQuad {
+    std::array<PointF, 4> corners;
+    Rgb colour;
+};
+
+struct RecordedTexturedQuad {
+    TextureId texture;
+    float left, top, right, bottom;
+    bool blend;
+    Rgb colour;
+};
+
+struct RecordedClear {};
+
+using RecordedOp =
+    std::variant<RecordedPoint, RecordedLine, RecordedLineLoop, RecordedQuad, RecordedTexturedQuad, RecordedClear>;
+
+struct RecordedTexture {
+    int width = 0, height = 0;
+    TexelFormat format{};
+    TextureFilter filter{};
+    std::vector<uint8_t> texels;
+};
+
+class RecordingCanvas final : public Canvas {
+public:
+    void setColor(Rgb colour) override { colour_ = colour; }
+    Rgb color() const override { return colour_; }
+    void setPointSize(float size) override { pointSize_ = size; }
+    void setLineWidth(float width) override { lineWidth_ = width; }
+    void setLineStipple(int factor, uint16_t pattern) override;
+    void pushTranslation(float dx, float dy) override;
+    void popTranslation() override;
+    void point(float x, float y) override;
+    void line(PointF from, PointF to) override;
+    void lineLoop(std::span<const PointF> corners) override;
+    void fillQuad(const std::array<PointF, 4>& corners) override;
+    TextureId createTexture(int width, int height, TexelFormat format, TextureFilter filter,
+                            std::span<const uint8_t> texels) override;
+    void texturedQuad(TextureId texture, float left, float top, float right, float bottom, bool blend) override;
+    void clear() override { ops_.emplace_back(RecordedClear{}); }
+    void flush() override {}
+
+    const std::vector<RecordedOp>& ops() const { return ops_; }
+    const RecordedTexture& texture(TextureId id) const { return textures_.at(id - 1); }
+    size_t textureCount() const { return textures_.size(); }
+    void clearRecording() { ops_.clear(); }
+    float pointSize() const { return pointSize_; }
+    float lineWidth() const { return lineWidth_; }
+    int stippleFactor() const { return stippleFactor_; }
+
+    // Every recorded point, in order.
+    std::vector<RecordedPoint> points() const;
+    template <typename Op>
+    std::vector<Op> opsOf() const {
+        std::vector<Op> out;
+        for (const auto& op : ops_)
+            if (const auto* p = std::get_if<Op>(&op)) out.push_back(*p);
+        return out;
+    }
+    // The distinct positions that points were plotted at (before the point
+    // size widens them), each with the colour of the last point there.
+    std::map<std::pair<int, int>, Rgb> plottedPositions() const;
+
+private:
+    Rgb colour_{1.f, 1.f, 1.f};
+    float pointSize_ = 1.f;
+    float lineWidth_ = 1.f;
+    int stippleFactor_ = 0;
+    uint16_t stipplePattern_ = 0xFFFF;
+    std::vector<PointF> translations_;
+    PointF offset_{};
+    std::vector<RecordedOp> ops_;
+    std::vector<RecordedTexture> textures_;
+};
+
+}  // namespace signdesk::render
