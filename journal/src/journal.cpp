@@ -19,18 +19,17 @@ namespace {
 
 constexpr size_t kMessageArea = 4096;  // a message holds at most 4,095 characters
 
-std::atomic<LogFile*> g_open{nullptr};
-
-// Logs dropped by LOG_Get while another thread may still be writing through
-// them: kept until the library unloads instead of being freed under a writer.
-struct Retired {
-    std::mutex lock;
-    std::vector<std::unique_ptr<LogFile>> logs;
+// The process-wide state: the open log, and the logs dropped by LOG_Get while
+// another thread may still be writing through them (kept until the library
+// unloads instead of being freed under a writer).
+struct ProcessState {
+    std::atomic<LogFile*> open{nullptr};
+    std::mutex retiredLock;
+    std::vector<std::unique_ptr<LogFile>> retired;
+    ~ProcessState() { delete open.exchange(nullptr); }
 };
-Retired& retired() {
-    static Retired instance;
-    return instance;
-}
+constinit ProcessState g_state;
+std::atomic<LogFile*>& g_open = g_state.open;
 
 RecordHeader makeHeader(const char* tagOrTitle, int32_t level, const char* file, const char* function, int32_t line) {
     return RecordHeader{platform::currentThreadId(), platform::localTimeNow(), tagOrTitle, level, file, function, line};
@@ -147,12 +146,6 @@ int32_t logDumpW(int32_t level, const char16_t* file, const char16_t* function, 
 constexpr LOG_OPS kTable = {logOpen,  logClose, logPrint,  logDump,
                             logDumpRaw, logOpenW, logPrintW, logDumpW};
 
-__attribute__((destructor)) void releaseAtUnload() {
-    delete g_open.exchange(nullptr);
-    std::lock_guard guard(retired().lock);
-    retired().logs.clear();
-}
-
 }  // namespace
 }  // namespace journal
 
@@ -160,8 +153,8 @@ extern "C" __attribute__((visibility("default"))) int32_t LOG_Get(const LOG_OPS*
     using namespace journal;
     if (ops == nullptr) return 87;
     if (LogFile* previous = g_open.exchange(nullptr)) {
-        std::lock_guard guard(retired().lock);
-        retired().logs.emplace_back(previous);
+        std::lock_guard guard(g_state.retiredLock);
+        g_state.retired.emplace_back(previous);
     }
     *ops = &kTable;
     return 0;
