@@ -1,0 +1,190 @@
+#include "proxy_connection.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "commands.h"
+#include "frame_header.h"
+#include "password_digest.h"
+#include "wire.h"
+#include "wire_layouts.h"
+
+namespace plantlink {
+
+namespace {
+
+void forceTerminated(t_serveritem& s) {
+    s.ip[15] = 0;
+    s.user[15] = 0;
+    s.password[15] = 0;
+}
+
+int readTimeoutMs(int fd, int option) {
+    timeval tv{};
+    socklen_t len = sizeof tv;
+    if (getsockopt(fd, SOL_SOCKET, option, &tv, &len) != 0) return -2;
+    return static_cast<int>(tv.tv_sec * 1000 + tv.tv_usec / 1000);
+}
+
+bool setBlocking(int fd, bool blocking) {
+    const int flags = fcntl(fd, F_GETFL, 0);
+    if (flags < 0) return false;
+    return fcntl(fd, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK)) == 0;
+}
+
+}  // namespace
+
+CProxyConnection::CProxyConnection(const t_serveritem& server, int connectTimeoutMs)
+    : server_(server), connectTimeoutMs_(connectTimeoutMs) {
+    forceTerminated(server_);
+}
+
+CProxyConnection::~CProxyConnection() { close(); }
+
+void CProxyConnection::close() {
+    if (socket_ >= 0) ::close(socket_);
+    socket_ = -1;
+    parser_.reset();
+}
+
+bool CProxyConnection::openSocket() {
+    const std::string_view ip = fieldText(server_.ip);
+    if (ip.empty() || ip == "0.0.0.0" || server_.port == 0) return false;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(server_.port);
+    // Dotted IPv4 text only; no name resolution.
+    if (inet_pton(AF_INET, std::string(ip).c_str(), &addr.sin_addr) != 1) return false;
+
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    bool ok = setBlocking(fd, false);
+    if (ok && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ok = errno == EINPROGRESS;
+        if (ok) {
+            pollfd p{fd, POLLOUT, 0};
+            int rc;
+            do rc = ::poll(&p, 1, connectTimeoutMs_);
+            while (rc < 0 && errno == EINTR);
+            int error = 0;
+            socklen_t len = sizeof error;
+            ok = rc == 1 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
+        }
+    }
+    ok = ok && setBlocking(fd, true);
+    if (!ok) {
+        ::close(fd);
+        return false;
+    }
+    receiveTimeout_ = readTimeoutMs(fd, SO_RCVTIMEO);
+    sendTimeout_ = readTimeoutMs(fd, SO_SNDTIMEO);
+    socket_ = fd;
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (!chunk_) chunk_.reset(new uint8_t[kReceiveChunk]);
+    return true;
+}
+
+bool CProxyConnection::connectAndLogin() {
+    close();
+    load_ = 0;
+    version_ = 0;
+    loginResult_ = -1;
+    if (!openSocket()) return false;
+    if (!login()) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool CProxyConnection::login() {
+    wire::LoginRequest request{};
+    setField(request.user, fieldText(server_.user));
+    const std::string digest = passwordDigest(fieldText(server_.password));
+    if (digest.size() != sizeof request.digest) return false;
+    std::memcpy(request.digest, digest.data(), sizeof request.digest);
+    request.nul = 0;
+    if (!buildFrame(loginRequest_, CMD_LOGIN,
+                    {reinterpret_cast<const uint8_t*>(&request), sizeof request}))
+        return false;
+    if (transact(loginRequest_, loginReply_, kLoginSendTimeoutMs, connectTimeoutMs_) < 0) return false;
+    const auto frame = loginReply_.bytes();
+    loginResult_ = frameResult(frame);
+    if (frame.size() > kHeaderSize && frame.size() >= kHeaderSize + 4) load_ = loadLe<int32_t>(frame.data() + 16);
+    if (frame.size() >= 24) version_ = loadLe<int32_t>(frame.data() + 20);
+    return loginResult_ == 0;
+}
+
+bool CProxyConnection::applyTimeout(int option, int timeoutMs, int& cached) {
+    if (cached == timeoutMs) return true;
+    timeval tv{};
+    tv.tv_sec = timeoutMs / 1000;
+    tv.tv_usec = (timeoutMs % 1000) * 1000;
+    if (setsockopt(socket_, SOL_SOCKET, option, &tv, sizeof tv) != 0) return false;
+    cached = timeoutMs;
+    return true;
+}
+
+bool CProxyConnection::sendAll(const CByteBuffer& request, int timeoutMs) {
+    if (!applyTimeout(SO_SNDTIMEO, timeoutMs, sendTimeout_)) return false;
+    const uint8_t* p = request.data();
+    size_t left = request.size();
+    // One send call normally takes the whole frame; a partial send (a full
+    // socket buffer) continues until the time-out ends it.
+    while (left > 0) {
+        const ssize_t n = ::send(socket_, p, left, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+long CProxyConnection::receiveFrame(CByteBuffer& reply, int firstTimeoutMs) {
+    int timeout = firstTimeoutMs;
+    for (;;) {
+        if (!applyTimeout(SO_RCVTIMEO, timeout, receiveTimeout_)) return -1;
+        ssize_t n;
+        do n = ::recv(socket_, chunk_.get(), kReceiveChunk, 0);
+        while (n < 0 && errno == EINTR);
+        if (n <= 0) return -1;  // error, time-out or end of stream
+        switch (parser_.feed({chunk_.get(), static_cast<size_t>(n)})) {
+        case CFrameParser::Status::Complete: {
+            reply.clear();
+            const auto frame = parser_.frame();
+            const bool copied = reply.append(frame);
+            parser_.resetFrame();
+            return copied ? static_cast<long>(frame.size()) : -1;
+        }
+        case CFrameParser::Status::Failed:
+            return -1;
+        case CFrameParser::Status::NeedMore:
+            break;
+        }
+        timeout = kFollowOnReceiveMs;
+    }
+}
+
+long CProxyConnection::transact(const CByteBuffer& request, CByteBuffer& reply, int sendTimeoutMs,
+                                int receiveTimeoutMs) {
+    if (socket_ < 0) return -1;
+    if (!sendAll(request, sendTimeoutMs)) {
+        close();
+        return -1;
+    }
+    const long length = receiveFrame(reply, receiveTimeoutMs);
+    if (length < 0) close();
+    return length;
+}
+
+}  // namespace plantlink

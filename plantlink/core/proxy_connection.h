@@ -1,0 +1,62 @@
+// CProxyConnection: one TCP connection to a tagserver proxy, logged in.
+// Strictly synchronous: transact() sends one request frame and reads exactly
+// one reply frame. Any send or receive failure or time-out closes the
+// socket; the object then reports that it is not connected.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "byte_buffer.h"
+#include "frame_parser.h"
+#include "link_timeouts.h"
+#include "qvtapi.h"
+
+namespace plantlink {
+
+class CProxyConnection {
+public:
+    explicit CProxyConnection(const t_serveritem& server, int connectTimeoutMs = kConnectTimeoutMs);
+    ~CProxyConnection();
+    CProxyConnection(const CProxyConnection&) = delete;
+    CProxyConnection& operator=(const CProxyConnection&) = delete;
+
+    // Opens the connection and logs in; false (socket closed) on any failure.
+    bool connectAndLogin();
+
+    // Sends request and reads one complete frame into reply. Returns the
+    // reply length, or -1 after closing the socket.
+    long transact(const CByteBuffer& request, CByteBuffer& reply, int sendTimeoutMs, int receiveTimeoutMs);
+
+    bool isConnected() const { return socket_ >= 0; }
+    void close();
+
+    const t_serveritem& server() const { return server_; }
+    int32_t loadFigure() const { return load_; }
+    int32_t serverVersion() const { return version_; }
+    // Result byte of the last login reply (-1 when none arrived).
+    int loginResult() const { return loginResult_; }
+
+private:
+    bool openSocket();
+    bool login();
+    bool sendAll(const CByteBuffer& request, int timeoutMs);
+    long receiveFrame(CByteBuffer& reply, int firstTimeoutMs);
+    bool applyTimeout(int option, int timeoutMs, int& cached);
+
+    t_serveritem server_;
+    int connectTimeoutMs_;
+    int socket_ = -1;
+    int32_t load_ = 0;
+    int32_t version_ = 0;
+    int loginResult_ = -1;
+    int receiveTimeout_ = -1;  // last applied values, -2 when unknown
+    int sendTimeout_ = -1;
+    CFrameParser parser_;
+    std::unique_ptr<uint8_t[]> chunk_;
+    CByteBuffer loginRequest_;
+    CByteBuffer loginReply_;
+};
+
+}  // namespace plantlink

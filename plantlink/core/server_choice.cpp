@@ -1,0 +1,79 @@
+#include "server_choice.h"
+
+#include <algorithm>
+
+#include "commands.h"
+#include "frame_header.h"
+#include "local_addresses.h"
+#include "payload_codec.h"
+#include "wire.h"
+
+namespace plantlink {
+
+std::unique_ptr<CProxyConnection> keepLeastLoaded(std::vector<std::unique_ptr<CProxyConnection>> connections) {
+    std::unique_ptr<CProxyConnection> best;
+    for (auto& c : connections) {
+        if (!c) continue;
+        if (!best || c->loadFigure() < best->loadFigure()) best = std::move(c);
+    }
+    return best;  // the others close as the vector goes
+}
+
+std::unique_ptr<CProxyConnection> connectListMode(std::span<const t_serveritem> servers) {
+    std::vector<std::unique_ptr<CProxyConnection>> connected;
+    for (const t_serveritem& s : servers) {
+        auto c = std::make_unique<CProxyConnection>(s);
+        if (c->connectAndLogin()) connected.push_back(std::move(c));
+    }
+    return keepLeastLoaded(std::move(connected));
+}
+
+std::vector<t_serveritem> otherGroupMembers(const t_serveritem& configured, std::span<const t_serveritem> group,
+                                            const std::vector<std::string>& localAddresses) {
+    const std::string_view ip = fieldText(configured.ip);
+    const bool loopback = ip == "127.0.0.1";
+    std::vector<t_serveritem> out;
+    for (t_serveritem member : group) {
+        member.ip[15] = 0;
+        member.user[15] = 0;
+        member.password[15] = 0;
+        const std::string_view memberIp = fieldText(member.ip);
+        bool self = false;
+        if (member.port == configured.port) {
+            self = memberIp == ip ||
+                   (loopback && std::find(localAddresses.begin(), localAddresses.end(), memberIp) != localAddresses.end());
+        }
+        if (!self) out.push_back(member);
+    }
+    return out;
+}
+
+std::unique_ptr<CProxyConnection> connectGroupMode(const t_serveritem& configured, const GroupOptions& options) {
+    auto first = std::make_unique<CProxyConnection>(configured, options.connectTimeoutMs);
+    if (!first->connectAndLogin()) return nullptr;
+
+    CByteBuffer request, reply;
+    std::vector<t_serveritem> group;
+    if (buildFrame(request, CMD_GET_GROUPS, {})) {
+        const long length = first->transact(request, reply, kSendTimeoutMs, kShortReceiveMs);
+        const auto frame = reply.bytes();
+        if (length > static_cast<long>(kHeaderSize) && frameCommand(frame) == CMD_GET_GROUPS + kReplyOffset) {
+            if (auto members = readServerGroup(framePayload(frame))) group = std::move(*members);
+        }
+    }
+    if (!first->isConnected()) return nullptr;
+
+    std::vector<std::string> local;
+    if (fieldText(configured.ip) == "127.0.0.1")
+        local = options.localAddresses ? options.localAddresses() : localIPv4Addresses();
+
+    std::vector<std::unique_ptr<CProxyConnection>> connected;
+    connected.push_back(std::move(first));
+    for (const t_serveritem& member : otherGroupMembers(configured, group, local)) {
+        auto c = std::make_unique<CProxyConnection>(member, options.connectTimeoutMs);
+        if (c->connectAndLogin()) connected.push_back(std::move(c));
+    }
+    return keepLeastLoaded(std::move(connected));
+}
+
+}  // namespace plantlink
