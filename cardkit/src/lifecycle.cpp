@@ -1,0 +1,56 @@
+// InitSdk, CreateClient, Destroy and ReleaseSdk.
+#include <memory>
+#include <new>
+
+#include "cardkit.h"
+#include "export_guard.h"
+#include "registries.h"
+
+using namespace cardkit;
+
+extern "C" __attribute__((visibility("default"))) int32_t InitSdk(void) {
+    clientRegistry().open();
+    return 0;
+}
+
+extern "C" __attribute__((visibility("default"))) int32_t CreateClient(const char* address, int32_t port) {
+    ClientPtr client;
+    try {
+        client = std::make_shared<SdkClient>();
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    // Not initialised: fail before a pointless connection attempt.
+    if (!clientRegistry().isOpen()) return 0;
+    const int32_t result = guarded([&]() -> int32_t {
+        const DRV_OPS* ops = nullptr;
+        if (DRV_Get(DRV_TCP, &ops) != 0) return 0;
+        const DRV_TCP_CONFIG config{0, 1024, nullptr, port};
+        DRV_CONN* connection = nullptr;
+        if (ops->create(&config, &connection) != 0) return 0;
+        client->ops = ops;
+        client->connection = connection;  // from here on the record closes it
+        if (ops->connect(connection, address) != 0) return 0;
+        int32_t number = 0;
+        if (clientRegistry().add(client, &number) != 0) return 0;
+        return number;
+    }, 0);
+    // On failure the last reference goes here, outside every lock, and the
+    // connection is closed and freed.
+    return result;
+}
+
+extern "C" __attribute__((visibility("default"))) void Destroy(int32_t handle) {
+    ClientPtr client;
+    // Unregistered first, closed after, so two racing calls cannot both
+    // close one connection.
+    if (!clientRegistry().remove(handle, &client)) return;
+    client.reset();
+}
+
+extern "C" __attribute__((visibility("default"))) int32_t ReleaseSdk(void) {
+    // Clients the caller left open are closed as well, outside the lock.
+    std::vector<ClientPtr> leftOver = clientRegistry().close();
+    leftOver.clear();
+    return 0;
+}
