@@ -1,0 +1,69 @@
+#pragma once
+// The core state one signdesk process owns: paths, settings, the screen
+// model, the program file's region records, the command interpreter and the
+// layout writer, with the display-free start-up steps in their order.
+// The program creates one CoreSession and passes it (or its model) by
+// reference to everything that draws or edits.
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "signdesk/interpreter.h"
+#include "signdesk/layout_writer.h"
+#include "signdesk/model.h"
+#include "signdesk/program_file.h"
+#include "signdesk/startup.h"
+
+namespace signdesk {
+
+struct StartReport {
+    ProgramFileLoad program_file;
+    ReplaySummary replay;
+};
+
+struct SaveReport {
+    bool layout_written = false;
+    ProgramFileStatus program_file = ProgramFileStatus::Ok;
+};
+
+class CoreSession {
+public:
+    // Forms every path from the program directory (see resolveProgramDirectory()).
+    // Unknown-command errors of the interpreter go to `errorOutput`.
+    explicit CoreSession(const std::string& programDirectory, std::FILE* errorOutput = stdout);
+
+    const Paths& paths() const { return paths_; }
+    const Settings& settings() const { return settings_; }
+    const WindowGeometry& window() const { return window_; }
+    ScreenModel& model() { return *model_; }
+    const ScreenModel& model() const { return *model_; }
+    ProgramFile& programFile() { return programFile_; }
+    CommandInterpreter& interpreter() { return interpreter_; }
+    cmd_unit& writer() { return writer_; }
+
+    // The start-up steps without window, OpenGL and fonts, in their order:
+    void readConfiguration();      // settings, layout file path, window geometry
+    void prepareModel();           // the editor's start layout (needs the settings)
+    ProgramFileLoad loadProgramFile();
+    void registerPictures(const PictureConverter& convert);
+    ReplaySummary replay(const std::function<void(const ReplayedLine&)>& observe = {});
+
+    // All of the above.
+    StartReport start(const PictureConverter& convert = {},
+                      const std::function<void(const ReplayedLine&)>& observe = {});
+
+    // The save button: the layout file, then the program file.
+    SaveReport save();
+
+private:
+    Paths paths_;
+    Settings settings_;
+    WindowGeometry window_;
+    std::unique_ptr<ScreenModel> model_;
+    ProgramFile programFile_;
+    CommandInterpreter interpreter_;
+    cmd_unit writer_;
+};
+
+}  // namespace signdesk

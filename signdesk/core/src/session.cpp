@@ -1,0 +1,49 @@
+#include "signdesk/session.h"
+
+#include "signdesk/start_values.h"
+
+namespace signdesk {
+
+CoreSession::CoreSession(const std::string& programDirectory, std::FILE* errorOutput)
+    : paths_(formPaths(programDirectory)),
+      model_(std::make_unique<ScreenModel>()),
+      interpreter_(*model_, errorOutput),
+      writer_(*model_, &programFile_.regions) {}
+
+void CoreSession::readConfiguration() {
+    settings_ = readSettings(paths_.settings_file);
+    paths_.layout_file = layoutFilePath(paths_.program_directory, settings_.program_id);
+    window_ = windowGeometry(settings_);
+}
+
+void CoreSession::prepareModel() { applyEditorStartValues(*model_, settings_.width, settings_.height); }
+
+ProgramFileLoad CoreSession::loadProgramFile() { return programFile_.load(paths_.program_file); }
+
+void CoreSession::registerPictures(const PictureConverter& convert) {
+    signdesk::registerPictures(*model_, programFile_.regions, paths_.program_directory, convert);
+}
+
+ReplaySummary CoreSession::replay(const std::function<void(const ReplayedLine&)>& observe) {
+    return replayLayoutFile(interpreter_, paths_.layout_file, observe);
+}
+
+StartReport CoreSession::start(const PictureConverter& convert,
+                               const std::function<void(const ReplayedLine&)>& observe) {
+    StartReport report;
+    readConfiguration();
+    prepareModel();
+    report.program_file = loadProgramFile();
+    registerPictures(convert);
+    report.replay = replay(observe);
+    return report;
+}
+
+SaveReport CoreSession::save() {
+    SaveReport report;
+    report.layout_written = writer_.saveLayout(paths_.layout_file);
+    report.program_file = programFile_.store(paths_.program_file);
+    return report;
+}
+
+}  // namespace signdesk
