@@ -1,0 +1,117 @@
+// The C interface: DRV_Get and the three operations tables.
+#include <new>
+
+#include "connection.h"
+#include "datagram_transport.h"
+#include "stream_transport.h"
+#include "wirelink.h"
+
+namespace {
+
+using wirelink::Connection;
+
+constexpr int32_t kInvalidParameter = 87;
+constexpr int32_t kOutOfMemory = 8;
+
+template <typename Config, typename TransportType>
+int32_t createEntry(const void* config, DRV_CONN** out) {
+    if (config == nullptr || out == nullptr) return kInvalidParameter;
+    const auto& settings = *static_cast<const Config*>(config);
+    try {
+        *out = new DRV_CONN{Connection(std::make_unique<TransportType>(settings))};
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return wirelink::TrafficLog(settings.log).failure(wirelink::FailStep::CreateOutOfMemory, kOutOfMemory);
+    }
+}
+
+int32_t connectEntry(DRV_CONN* conn, const char* address) {
+    if (conn == nullptr) return kInvalidParameter;
+    try {
+        return conn->connection.connect(address);
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    }
+}
+
+int32_t connectWEntry(DRV_CONN* conn, const char16_t* address) {
+    if (conn == nullptr) return kInvalidParameter;
+    try {
+        return conn->connection.connectW(address);
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    }
+}
+
+void disconnectEntry(DRV_CONN* conn) {
+    if (conn != nullptr) conn->connection.disconnect();
+}
+
+int32_t sendEntry(DRV_CONN* conn, const void* data, int32_t length) {
+    if (conn == nullptr) return kInvalidParameter;
+    return conn->connection.send(data, length);
+}
+
+int32_t receiveEntry(DRV_CONN* conn, void* buffer, int32_t size, int32_t* received) {
+    if (conn == nullptr) return kInvalidParameter;
+    return conn->connection.receive(buffer, size, received);
+}
+
+int32_t requestEntry(DRV_CONN* conn, const void* data, int32_t length, void* reply, int32_t replySize,
+                     int32_t* received) {
+    if (conn == nullptr) return kInvalidParameter;
+    return conn->connection.request(data, length, reply, replySize, received);
+}
+
+void destroyEntry(DRV_CONN* conn) {
+    if (conn == nullptr) return;
+    conn->connection.disconnect();
+    delete conn;
+}
+
+int32_t lockEntry(DRV_CONN* conn, uint32_t milliseconds) {
+    if (conn == nullptr) return kInvalidParameter;
+    return conn->connection.lock(milliseconds);
+}
+
+int32_t unlockEntry(DRV_CONN* conn) {
+    if (conn == nullptr) return kInvalidParameter;
+    return conn->connection.unlock();
+}
+
+template <typename Config, typename TransportType>
+constexpr DRV_OPS makeTable() {
+    return DRV_OPS{createEntry<Config, TransportType>,
+                   connectEntry,
+                   connectWEntry,
+                   disconnectEntry,
+                   sendEntry,
+                   receiveEntry,
+                   requestEntry,
+                   destroyEntry,
+                   lockEntry,
+                   unlockEntry};
+}
+
+constexpr DRV_OPS kStreamTable = makeTable<DRV_TCP_CONFIG, wirelink::StreamTransport>();
+constexpr DRV_OPS kDatagramTable = makeTable<DRV_UDP_CONFIG, wirelink::DatagramTransport>();
+constexpr DRV_OPS kConnectedDatagramTable = makeTable<DRV_UDPC_CONFIG, wirelink::ConnectedDatagramTransport>();
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int32_t DRV_Get(uint32_t type, const DRV_OPS** ops) {
+    if (ops == nullptr) return kInvalidParameter;
+    switch (type & 0xFFu) {
+    case DRV_TCP:
+        *ops = &kStreamTable;
+        return 0;
+    case DRV_UDP:
+        *ops = &kDatagramTable;
+        return 0;
+    case DRV_UDPC:
+        *ops = &kConnectedDatagramTable;
+        return 0;
+    default:
+        return kInvalidParameter;
+    }
+}
