@@ -328,9 +328,9 @@ private:
     // lines (as the writer stores them); other lines have no effect there.
     void tableEraseLine() {
         if ((w_.number(1) & 0xFF) != kEraser) return;
-        if (model_.table_build.cell_counter == 0) return;  // no table corner yet
         Digit_unit* table = openTable();
         if (table == nullptr) return;
+        if (model_.table_build.cell_counter == 0) return;  // no table corner yet
         if (table->erase_line_count >= kTableLines) return refused("table erase lines full");
         erase_line* slot = nullptr;
         for (erase_line& l : table->erase_lines) {
