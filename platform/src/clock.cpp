@@ -3,7 +3,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
 #include <chrono>
+#include <mutex>
 #include <ctime>
 #include <thread>
 
@@ -24,8 +27,20 @@ void sleepMs(uint32_t milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+namespace {
+// The id is asked of the kernel once per thread: the call costs as much as a
+// log write. A forked child's only thread gets a new id, so fork clears it.
+thread_local uint32_t t_threadId = 0;
+void forgetThreadIdInChild() { t_threadId = 0; }
+}  // namespace
+
 uint32_t currentThreadId() {
-    return static_cast<uint32_t>(::syscall(SYS_gettid));
+    if (t_threadId == 0) {
+        static std::once_flag registered;
+        std::call_once(registered, [] { ::pthread_atfork(nullptr, nullptr, forgetThreadIdInChild); });
+        t_threadId = static_cast<uint32_t>(::syscall(SYS_gettid));
+    }
+    return t_threadId;
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -50,4 +51,17 @@ TEST(Clock, ThreadIdsAreTheKernelIdsAndDiffer) {
         ids.insert(id);
     }
     EXPECT_EQ(ids.size(), 4u);
+}
+
+TEST(Clock, ForkedChildReportsItsOwnThreadId) {
+    const uint32_t parent = platform::currentThreadId();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const uint32_t child = platform::currentThreadId();
+        ::_exit(child == static_cast<uint32_t>(::getpid()) && child != parent ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
