@@ -1,0 +1,270 @@
+#include "cli.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "signdesk/interpreter.h"
+#include "signdesk/layout_writer.h"
+#include "signdesk/model.h"
+#include "signdesk/session.h"
+#include "signdesk/start_values.h"
+#include "signdesk/startup.h"
+
+namespace signdesk::app {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: signdesk [OPTIONS]                      start the editor window\n"
+    "       signdesk --check-layout FILE [OPTIONS]  replay a layout file and report on it\n"
+    "       signdesk --normalize FILE [OUT] [OPTIONS]\n"
+    "                                               replay a layout file and write it as the editor saves it\n"
+    "                                               (to OUT, '-' for standard output; default: FILE itself)\n"
+    "       signdesk --paths [OPTIONS]              show the files and settings the program uses\n"
+    "options:\n"
+    "  --home DIR       program directory (default: $SIGNDESK_HOME, else the program's own directory)\n"
+    "  --width DOTS     sign width in LED dots (default: WIDTH of SysCfg.ini)\n"
+    "  --height DOTS    sign height in LED dots (default: HEIGHT of SysCfg.ini)\n";
+
+struct Options {
+    std::string mode;  // "--check-layout", "--normalize", "--paths"
+    std::vector<std::string> files;
+    std::optional<std::string> home;
+    std::optional<int32_t> width;
+    std::optional<int32_t> height;
+};
+
+bool parseDots(const char* text, int32_t& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < 1 || v > 100000) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+}
+
+// Parses the arguments; nullopt with a message on standard error when they are wrong.
+std::optional<Options> parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        const auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "signdesk: %s needs a value\n", name);
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (a == "--check-layout" || a == "--normalize" || a == "--paths") {
+            if (!o.mode.empty()) {
+                std::fprintf(stderr, "signdesk: %s and %s cannot be combined\n", o.mode.c_str(), argv[i]);
+                return std::nullopt;
+            }
+            o.mode = std::string(a);
+        } else if (a == "--home") {
+            const char* v = value("--home");
+            if (v == nullptr) return std::nullopt;
+            o.home = v;
+        } else if (a == "--width" || a == "--height") {
+            const char* v = value(argv[i]);
+            int32_t dots = 0;
+            if (v == nullptr) return std::nullopt;
+            if (!parseDots(v, dots)) {
+                std::fprintf(stderr, "signdesk: %s wants a number of dots from 1 to 100000, not '%s'\n",
+                             std::string(a).c_str(), v);
+                return std::nullopt;
+            }
+            (a == "--width" ? o.width : o.height) = dots;
+        } else if (a == "--help" || a == "-h") {
+            o.mode = "--help";
+        } else if (a.size() > 1 && a[0] == '-' && a != "-") {
+            std::fprintf(stderr, "signdesk: unknown option %s\n%s", argv[i], kUsage);
+            return std::nullopt;
+        } else {
+            o.files.emplace_back(a);
+        }
+    }
+    return o;
+}
+
+std::string directoryOf(const Options& o) {
+    if (!o.home) return resolveProgramDirectory();
+    std::string dir = *o.home;
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    return dir;
+}
+
+// A model with the editor's start layout for the sign size of the settings
+// (or the options). Fails when no sign size is known: nothing would lie on
+// the sign and a normalised file would lose everything.
+bool prepare(CoreSession& session, const Options& o, const char* file) {
+    session.readConfiguration();
+    const int32_t width = o.width.value_or(session.settings().width);
+    const int32_t height = o.height.value_or(session.settings().height);
+    if (width <= 0 || height <= 0) {
+        std::fprintf(stderr,
+                     "signdesk: %s: the sign size is unknown (no WIDTH/HEIGHT in %s); give --width and --height\n",
+                     file, session.paths().settings_file.c_str());
+        return false;
+    }
+    applyEditorStartValues(session.model(), width, height);
+    return true;
+}
+
+const char* outcomeText(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::Applied: return "applied";
+    case Outcome::NoEffect: return "no effect";
+    case Outcome::Refused: return "refused";
+    case Outcome::UnknownCommand: return "unknown command";
+    }
+    return "?";
+}
+
+// Replays the file; reports unknown, refused and cut lines. Returns the summary.
+std::optional<ReplaySummary> replay(CoreSession& session, const std::string& file, bool report) {
+    const LayoutFile layout = readLayoutFile(file);
+    if (layout.missing) {
+        std::fprintf(stderr, "signdesk: cannot read %s: %s\n", file.c_str(), std::strerror(errno));
+        return std::nullopt;
+    }
+    if (layout.truncated && report)
+        std::printf("%s: larger than %zu bytes: the rest was not read\n", file.c_str(), kLayoutFileLimit);
+    return replayLayout(session.interpreter(), layout, [&](const ReplayedLine& line) {
+        if (!report) return;
+        const std::string text(line.text.substr(0, 60));
+        const char* more = line.text.size() > 60 ? "..." : "";
+        if (line.result.outcome == Outcome::UnknownCommand || line.result.outcome == Outcome::Refused) {
+            std::printf("%s:%d: %s%s%s: %s%s\n", file.c_str(), line.number, outcomeText(line.result.outcome),
+                        line.result.reason[0] ? " - " : "", line.result.reason, text.c_str(), more);
+        }
+        if (line.cut) std::printf("%s:%d: line longer than %zu characters was cut\n", file.c_str(), line.number,
+                                  kReplayLineLimit);
+        else if (line.result.cut)
+            std::printf("%s:%d: words or text beyond the buffers were cut\n", file.c_str(), line.number);
+    });
+}
+
+void printModelSummary(const ScreenModel& m) {
+    int kinds[4] = {};
+    int texts = 0;
+    for (int i = 0; i < m.next_text && i < kTextCount; ++i) {
+        ++texts;
+        const uint8_t k = m.texts[static_cast<size_t>(i)].text_kind;
+        if (k < 4) ++kinds[k];
+    }
+    std::printf("texts: %d of %d (static %d, scrolling %d, static controllable %d, scrolling controllable %d)\n",
+                texts, kTextCount, kinds[0], kinds[1], kinds[2], kinds[3]);
+    int cells = 0, eraseLines = 0;
+    for (int t = 0; t < m.next_table && t < group::kTables.size(); ++t) {
+        const Digit_unit& e = m.elements[static_cast<size_t>(group::kTables.first + t)];
+        cells += e.table_columns * e.table_rows;
+        eraseLines += e.erase_line_count;
+    }
+    std::printf("shapes: dot blocks %d/%d, horizontal lines %d/%d, vertical lines %d/%d, circles %d/%d, "
+                "rectangles %d/%d, tables %d/%d (%d cells, %d erase lines)\n",
+                m.next_dot_block, group::kDotBlocks.size(), m.next_line, group::kHorizontalLines.size(),
+                m.next_vertical_line, group::kVerticalLines.size(), m.next_circle, group::kCircles.size(),
+                m.next_rectangle, group::kRectangles.size(), m.next_table, group::kTables.size(), cells, eraseLines);
+    int data = 0;
+    int registers = 0;
+    const led_unit& sign = m.modules[0];
+    const auto onSign = [&](int32_t x, int32_t y) {
+        return sign.origin_x < x && x < sign.origin_x + int64_t{sign.width} * m.dot_scale && sign.origin_y < y &&
+               y < sign.origin_y + int64_t{sign.height} * m.dot_scale;
+    };
+    for (int i = 0; i < kElementCount; ++i) {
+        const Digit_unit& e = m.elements[static_cast<size_t>(i)];
+        if (e.type != kDataElement || !onSign(e.x, e.y)) continue;
+        (group::kRegisters.contains(i) ? registers : data)++;
+    }
+    std::printf("data elements on the sign: %d, register elements on the sign: %d\n", data, registers);
+    std::printf("sign: %d x %d dots\n", sign.width, sign.height);
+}
+
+int checkLayout(const Options& o) {
+    if (o.files.size() != 1) {
+        std::fprintf(stderr, "signdesk: --check-layout takes one file\n%s", kUsage);
+        return 2;
+    }
+    const std::string& file = o.files[0];
+    CoreSession session(directoryOf(o), stdout);
+    if (!prepare(session, o, file.c_str())) return 2;
+    const auto summary = replay(session, file, true);
+    if (!summary) return 2;
+    std::printf("%s: %d lines: %d applied, %d without effect, %d refused, %d unknown; %d cut\n", file.c_str(),
+                summary->lines, summary->applied, summary->no_effect, summary->refused, summary->unknown,
+                summary->cut);
+    printModelSummary(session.model());
+    std::fflush(stdout);
+    return (summary->refused || summary->unknown || summary->cut || summary->truncated) ? 1 : 0;
+}
+
+int normalize(const Options& o) {
+    if (o.files.empty() || o.files.size() > 2) {
+        std::fprintf(stderr, "signdesk: --normalize takes a file and an optional output\n%s", kUsage);
+        return 2;
+    }
+    const std::string& file = o.files[0];
+    const std::string out = o.files.size() == 2 ? o.files[1] : file;
+    CoreSession session(directoryOf(o), stderr);
+    if (!prepare(session, o, file.c_str())) return 2;
+    const auto summary = replay(session, file, false);
+    if (!summary) return 2;
+    if (summary->unknown || summary->refused)
+        std::fprintf(stderr, "signdesk: %s: %d unknown and %d refused lines are not carried over\n", file.c_str(),
+                     summary->unknown, summary->refused);
+    cmd_unit writer(session.model(), nullptr);
+    if (out == "-") {
+        const std::string text = writer.layoutText();
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (!writer.saveLayout(out)) {
+        std::fprintf(stderr, "signdesk: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int showPaths(const Options& o) {
+    CoreSession session(directoryOf(o), stdout);
+    session.readConfiguration();
+    const Paths& p = session.paths();
+    const Settings& s = session.settings();
+    std::printf("program directory: %s\nsettings file:     %s\nlayout file:       %s\nprogram file:      %s\n"
+                "picture plug-in:   %s\n",
+                p.program_directory.c_str(), p.settings_file.c_str(), p.layout_file.c_str(), p.program_file.c_str(),
+                p.plugin.c_str());
+    for (const std::string& f : p.font_files) std::printf("font file:         %s\n", f.c_str());
+    std::printf("WIDTH=%s HEIGHT=%s PROGRAMID=%s RemotIP=%s RemotPort=%s Syc_Enable=%s\n", s.width_text.c_str(),
+                s.height_text.c_str(), s.program_id.c_str(), s.remote_ip.c_str(), s.remote_port_text.c_str(),
+                s.sync_enable_text.c_str());
+    std::printf("window: %d x %d\n", session.window().width, session.window().height);
+    return 0;
+}
+
+}  // namespace
+
+int runCommandLine(int argc, char** argv) {
+    const auto options = parse(argc, argv);
+    if (!options) return 2;
+    if (options->mode == "--help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (options->mode == "--check-layout") return checkLayout(*options);
+    if (options->mode == "--normalize") return normalize(*options);
+    if (options->mode == "--paths") return showPaths(*options);
+    if (!options->files.empty()) {
+        std::fprintf(stderr, "signdesk: unexpected argument %s\n%s", options->files[0].c_str(), kUsage);
+        return 2;
+    }
+    return -1;
+}
+
+}  // namespace signdesk::app

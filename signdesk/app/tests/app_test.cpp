@@ -1,0 +1,135 @@
+// The display-free entries of the signdesk program, run as a real process.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "../../core/tests/test_support.h"
+
+namespace {
+
+struct ProcessRun {
+    int code = -1;
+    std::string out;
+};
+
+// Runs the program with the arguments (already quoted for the shell); output and errors together.
+ProcessRun run(const std::string& arguments, const std::string& stderrTo = "2>&1") {
+    const std::string command = std::string("env -u SIGNDESK_HOME ") + SIGNDESK_BINARY + " " + arguments + " " + stderrTo;
+    ProcessRun r;
+    std::FILE* p = popen(command.c_str(), "r");
+    if (p == nullptr) return r;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class AppTest : public ::testing::Test {
+protected:
+    signdesk::test::ScratchDir dir;
+    std::string home = " --home " + dir.dir();
+    void SetUp() override {
+        signdesk::test::writeFile(dir.file("SysCfg.ini"), "[LEDPARA]\nWIDTH=128\nHEIGHT=32\nPROGRAMID=1\n");
+    }
+};
+
+TEST_F(AppTest, CheckLayoutReportsUnknownRefusedAndCutLines) {
+    const std::string file = dir.file("cmd.txt");
+    std::string layout = "led clearall \r\nled 16t 1 3 4 AB\r\nshow me\r\ninsmod 19 800 led key 1 1 1 5 4 4 1 0 0\r\n";
+    layout += "led 16t 1 0 0 " + std::string(300, 'x') + "\r\nled c 1 4 4 2\r\n";
+    signdesk::test::writeFile(file, layout);
+    const ProcessRun r = run("--check-layout " + file + home);
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("Error command! Help with 'H/h'\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(file + ":3: unknown command: show me"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(file + ":4: refused - insmod slot outside 20-449"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(file + ":5: line longer than 299 characters was cut"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("6 lines: 4 applied, 0 without effect, 1 refused, 1 unknown; 1 cut"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("texts: 2 of 430 (static 2,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("circles 1/30"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("sign: 128 x 32 dots"), std::string::npos) << r.out;
+
+    signdesk::test::writeFile(file, "led clearall \nled 16t 1 3 4 AB\n");
+    EXPECT_EQ(run("--check-layout " + file + home).code, 0);
+}
+
+TEST_F(AppTest, NormalizeWritesTheFileAsTheEditorSavesIt) {
+    const std::string file = dir.file("cmd.txt");
+    signdesk::test::writeFile(file, "\r\nLED 16t 1 3 4 AB\r\n\r\nled  c 3 40 20 6\r\nled 16t 1 300 4 Off\r\nled begin r 1 1\r\n"
+                                    "led r 2 10 10 12 12\r\nled end r");
+    const std::string expected =
+        "led clearall \nled clearall \nled 16t 1 3 4 AB\nled c 3 40 20 6\nled begin r 1 1 \n"
+        "led r 2 10 10 12 12 \nled end r \n\n\n";
+    ProcessRun r = run("--normalize " + file + " -" + home, "2>/dev/null");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, expected);  // the text right of the 128-dot sign is not on it
+    r = run("--normalize " + file + home);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(signdesk::test::readFile(file), expected);
+    // Normalising twice changes nothing.
+    EXPECT_EQ(run("--normalize " + file + home).code, 0);
+    EXPECT_EQ(signdesk::test::readFile(file), expected);
+}
+
+TEST_F(AppTest, NormalizeWithoutASignSizeLeavesTheFileAlone) {
+    std::remove(dir.file("SysCfg.ini").c_str());
+    const std::string file = dir.file("cmd.txt");
+    signdesk::test::writeFile(file, "led 16t 1 3 4 AB\n");
+    const ProcessRun r = run("--normalize " + file + home);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("sign size is unknown"), std::string::npos) << r.out;
+    EXPECT_EQ(signdesk::test::readFile(file), "led 16t 1 3 4 AB\n");
+    // Given on the command line it works.
+    EXPECT_EQ(run("--normalize " + file + home + " --width 64 --height 16").code, 0);
+    EXPECT_EQ(signdesk::test::readFile(file), "led clearall \nled clearall \nled 16t 1 3 4 AB\n\n\n");
+}
+
+TEST_F(AppTest, BadArgumentsAndMissingFiles) {
+    const struct {
+        std::string arguments;
+        int code;
+        const char* message;
+    } cases[] = {
+        {"--check-layout" + home, 2, "takes one file"},
+        {"--check-layout " + dir.file("none.txt") + home, 2, "cannot read"},
+        {"--normalize " + dir.file("none.txt") + home, 2, "cannot read"},
+        {"--frobnicate", 2, "unknown option"},
+        {"--check-layout x --normalize y", 2, "cannot be combined"},
+        {"--width abc --check-layout x", 2, "number of dots"},
+        {"--home", 2, "needs a value"},
+        {"stray", 2, "unexpected argument"},
+        {"--help", 0, "usage: signdesk"},
+    };
+    for (const auto& c : cases) {
+        const ProcessRun r = run(c.arguments);
+        EXPECT_EQ(r.code, c.code) << c.arguments << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.arguments << "\n" << r.out;
+    }
+}
+
+TEST_F(AppTest, PathsFollowTheHomeDirectory) {
+    const ProcessRun r = run("--paths" + home);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("layout file:       " + dir.dir() + "ledsys//CMD1//cmd.txt"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("settings file:     " + dir.dir() + "/SysCfg.ini"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("WIDTH=128 HEIGHT=32"), std::string::npos) << r.out;
+    const ProcessRun env = run("--paths", "2>&1");  // SIGNDESK_HOME is cleared: the program's own directory
+    EXPECT_NE(env.out.find("program directory: "), std::string::npos);
+    const std::string viaEnv = [&] {
+        std::string command = "SIGNDESK_HOME=" + dir.dir() + " " + SIGNDESK_BINARY + " --paths";
+        std::FILE* p = popen(command.c_str(), "r");
+        std::string out;
+        char b[4096];
+        size_t n;
+        while ((n = std::fread(b, 1, sizeof b, p)) > 0) out.append(b, n);
+        pclose(p);
+        return out;
+    }();
+    EXPECT_NE(viaEnv.find("program directory: " + dir.dir()), std::string::npos) << viaEnv;
+}
+
+}  // namespace
