@@ -208,6 +208,21 @@ std::vector<std::string> CardsimProcess::waitForCommands(size_t count, int timeo
     }
 }
 
+std::string CardsimProcess::receivedBytes() const {
+    std::string bytes;
+    for (const std::string& command : receivedCommands()) bytes += command;
+    return bytes;
+}
+
+std::string CardsimProcess::waitForBytes(size_t size, int timeoutMs) const {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (true) {
+        std::string bytes = receivedBytes();
+        if (bytes.size() >= size || Clock::now() >= deadline) return bytes;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 ProgramResult runProgram(const std::string& path, const std::vector<std::string>& arguments, int timeoutMs) {
     ProgramResult result;
     int out[2], err[2];

@@ -40,6 +40,12 @@ public:
     std::vector<std::string> receivedCommands() const;
     // Waits until at least `count` exchanges were logged, then returns them.
     std::vector<std::string> waitForCommands(size_t count, int timeoutMs = 5000) const;
+    // All bytes received so far, in order. Commands sent back to back
+    // without waiting for an answer may form one exchange (the text
+    // protocol has no delimiter), so tests of such runs compare the stream.
+    std::string receivedBytes() const;
+    // Waits until at least `size` bytes were logged as received.
+    std::string waitForBytes(size_t size, int timeoutMs = 5000) const;
 
     // Sends a signal and waits for the exit; the exit code, or -1 when it
     // did not end within the time (then it is killed).
