@@ -135,7 +135,7 @@ Bytes TcpPeer::received(size_t count, int timeoutMs) {
 
 bool TcpPeer::finished(int timeoutMs) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return done_; });
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return scriptsRun_ > 0 || done_; });
 }
 
 void TcpPeer::run(int listener, int connections) {
@@ -144,10 +144,6 @@ void TcpPeer::run(int listener, int connections) {
         if (waitReady(listener, POLLIN, stop_, kPeerPatienceMs))
             connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0) break;
-        {
-            std::lock_guard lock(mutex_);
-            done_ = false;
-        }
         runScript(connection);
         // Hold the connection until the client closes it or the test ends.
         const bool last = i + 1 == connections;
@@ -182,7 +178,7 @@ bool TcpPeer::expectBytes(int connection, size_t count) {
 void TcpPeer::runScript(int& connection) {
     const auto finish = [this] {
         std::lock_guard lock(mutex_);
-        done_ = true;
+        ++scriptsRun_;
         changed_.notify_all();
     };
     for (const Step& step : script_) {
@@ -296,7 +292,8 @@ void UdpPeer::start(std::vector<Step> script, std::optional<sockaddr_in> replyTo
                 while (waitReady(fd_, POLLOUT, stop_, kPeerPatienceMs)) {
                     ::sendto(fd_, step.bytes.data(), step.bytes.size(), MSG_DONTWAIT,
                              reinterpret_cast<sockaddr*>(&sender), sizeof sender);
-                    if (!stop_.sleep(1)) return;
+                    // Empty datagrams pace themselves; others go as fast as possible.
+                    if (step.bytes.empty() && !stop_.sleep(1)) return;
                 }
                 return;
             case Step::Kind::Close:

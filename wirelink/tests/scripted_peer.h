@@ -64,9 +64,9 @@ public:
 
     uint16_t port() const { return port_; }
     // Waits (up to timeoutMs) until at least count bytes came in or the
-    // script ended; returns everything received so far.
+    // peer ended; returns everything received so far.
     Bytes received(size_t count, int timeoutMs = 5000);
-    // Waits until the script has run to its end (up to timeoutMs).
+    // Waits until the script has run to its end on the first connection.
     bool finished(int timeoutMs = 5000);
     void stop();
 
@@ -81,7 +81,8 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     Bytes received_;
-    bool done_ = false;
+    int scriptsRun_ = 0;
+    bool done_ = false;  // no more connections will be served
     std::thread thread_;
 };
 
