@@ -228,6 +228,209 @@ QVT_API int32_t QVT_GetVersion(void);
  * result 0. Otherwise *length = message length + 1 and result 194. */
 QVT_API int32_t QVTGetErrorMessage(uint32_t code, char* buffer, uint32_t* length);
 
+/* ---- Handles ------------------------------------------------------------
+ * A handle is one client object (CQvtApi); a stream belongs to a handle.
+ * Names passed as "80-byte names" are `count` consecutive 80-byte fields
+ * (pass `names[0]` of a `char names[N][80]`); only their first 79 bytes
+ * count. Names passed as texts are NUL-terminated and must not exceed 79
+ * bytes. Every function returns a result code (0 = success) unless it
+ * returns a handle or the version. */
+#define QVT_NAME_SIZE 80
+
+#ifdef __cplusplus
+}
+class CQvtApi;
+class CRPCStream;
+typedef CQvtApi* QVT_HANDLE;
+typedef CRPCStream* QVT_STREAM;
+extern "C" {
+#else
+typedef struct CQvtApi* QVT_HANDLE;
+typedef struct CRPCStream* QVT_STREAM;
+#endif
+
+/* Receives the records of a tag query, up to 1000 at a time. */
+typedef void (*QVT_QUERY_CALLBACK)(t_tagitem* items, int32_t count, void* user);
+
+/* ---- Handle and connection (all families) ------------------------------ */
+
+QVT_API QVT_HANDLE QVT_Open(const t_serveritem* servers, int32_t count);
+QVT_API QVT_HANDLE QVT_Open2(const char* ip, int32_t port, const char* user, const char* password, int32_t group);
+QVT_API QVT_HANDLE QVTCreate(const char* const* ips, const char* const* users, const char* const* passwords,
+                             const int16_t* ports, int32_t count);
+QVT_API QVT_HANDLE QVTCreate2(const char* ip, const char* user, const char* password, int32_t port, int32_t group);
+QVT_API int32_t QVT_Connect(QVT_HANDLE handle);
+QVT_API int32_t QVTConnect(QVT_HANDLE handle);
+QVT_API int32_t QVT_DisConnect(QVT_HANDLE handle);
+QVT_API int32_t QVTDisConnect(QVT_HANDLE handle);
+QVT_API int32_t QVT_IsConnect(QVT_HANDLE handle);
+QVT_API int32_t QVTIsConnect(QVT_HANDLE handle, int32_t* connected);
+QVT_API int32_t QVT_Close(QVT_HANDLE handle);
+QVT_API int32_t QVTDestroy(QVT_HANDLE handle);
+QVT_API int32_t QVT_SendIdel(QVT_HANDLE handle, int32_t* value);
+QVT_API int32_t QVT_GetSvrConInfo(QVT_HANDLE handle, t_serveritem* server, int32_t* value);
+/* ip: a buffer of at least 16 bytes. */
+QVT_API int32_t QVTGetSvrConInfo(QVT_HANDLE handle, char* ip, int32_t* value);
+QVT_API int32_t QVT_GetServerInfo(QVT_HANDLE handle, t_serverinfo* info);
+QVT_API int32_t QVTGetServerInfo(QVT_HANDLE handle, int32_t* version, int32_t* curtime, int32_t* starttime,
+                                 int32_t* connections, int32_t* tags, float* cpu, int32_t* handles, int32_t* threads,
+                                 int32_t* memory, int32_t* memorypeak, int32_t* virtualmemory, int32_t* virtualpeak);
+/* count: in the capacity of servers, out the number copied. */
+QVT_API int32_t QVT_GetGroups(QVT_HANDLE handle, t_serveritem* servers, int32_t* count);
+QVT_API int32_t QVT_SetGroups(QVT_HANDLE handle, const t_serveritem* servers, int32_t count);
+/* size: in the buffer size, out the text length. */
+QVT_API int32_t QVT_GetQualityName(QVT_HANDLE handle, const char* tagname, int16_t quality, char* buffer,
+                                   int32_t* size);
+QVT_API int32_t QVTGetQualityName(QVT_HANDLE handle, const char* tagname, int16_t quality, char* buffer,
+                                  int32_t* size);
+
+/* ---- Record family ----------------------------------------------------- */
+
+QVT_API int32_t QVT_GetTagAttr(QVT_HANDLE handle, t_tagitem* items, int32_t count);
+QVT_API int32_t QVT_GetTagAttrEx(QVT_HANDLE handle, const char* names, t_tagitemex* items, int16_t* errors,
+                                 int32_t count);
+QVT_API int32_t QVT_QueryTag(QVT_HANDLE handle, const char* namePattern, const char* descPattern, int32_t dataType,
+                             QVT_QUERY_CALLBACK callback, void* user);
+QVT_API int32_t QVT_QueryTag2(QVT_HANDLE handle, const char* namePattern, const char* descPattern, int32_t dataType,
+                              int32_t tagType, QVT_QUERY_CALLBACK callback, void* user);
+/* capacity: in the size of items, out the number copied; position: in/out
+ * as the server defines it; total: out. Needs server version 9856. */
+QVT_API int32_t QVT_TagSearch(QVT_HANDLE handle, const char* pattern1, const char* pattern2, const char* pattern3,
+                              int32_t arg1, int32_t arg2, t_tagitem* items, int32_t* capacity, int32_t* position,
+                              int32_t* total);
+QVT_API int32_t QVT_InsertTags(QVT_HANDLE handle, t_tagdef* tags, int32_t count, int32_t flag);
+QVT_API int32_t QVT_DeleteTags(QVT_HANDLE handle, const char* names, int32_t count, int16_t* results);
+QVT_API int32_t QVT_InportTags(QVT_HANDLE handle, const void* bytes, int32_t length, int32_t flag);
+QVT_API int32_t QVT_GetSnapshot(QVT_HANDLE handle, const char* names, t_value* values, int32_t count);
+QVT_API int32_t QVT_WriteReal(QVT_HANDLE handle, const char* names, t_value* values, int32_t count);
+QVT_API int32_t QVT_WriteHis(QVT_HANDLE handle, const char* names, t_value* values, int32_t count);
+QVT_API int32_t QVT_WriteRealStr(QVT_HANDLE handle, const char* tagname, const t_value* value);
+QVT_API int32_t QVT_WriteHisStr(QVT_HANDLE handle, const char* tagname, const t_value* value);
+QVT_API int32_t QVT_WriteRealBlob(QVT_HANDLE handle, const char* tagname, const t_value* value);
+QVT_API int32_t QVT_WriteHisBlob(QVT_HANDLE handle, const char* tagname, const t_value* value);
+/* *value points into the handle's result slot: valid until the next read of
+ * the same kind or the close of the handle; never freed by the caller. */
+QVT_API int32_t QVT_GetRealStr(QVT_HANDLE handle, const char* tagname, t_value** value);
+QVT_API int32_t QVT_GetRealBlob(QVT_HANDLE handle, const char* tagname, t_value** value);
+QVT_API int32_t QVT_GetHisStr(QVT_HANDLE handle, const char* tagname, int32_t time, int32_t mode, t_value** value);
+QVT_API int32_t QVT_GetHisBlob(QVT_HANDLE handle, const char* tagname, int32_t time, int32_t mode, t_value** value);
+QVT_API int32_t QVT_GetHisVal(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end, int32_t interval,
+                              int32_t type, t_value* values, int32_t capacity, int32_t* count);
+QVT_API int32_t QVT_GetHisValFilter(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end,
+                                    int32_t interval, int32_t type, const char* filter, t_value* values,
+                                    int32_t capacity, int32_t* count);
+QVT_API int32_t QVT_GetSumVal(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end, int32_t interval,
+                              int32_t summaryType, t_value* values, int32_t capacity, int32_t* count);
+QVT_API int32_t QVT_GetDiSumVal(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end, int32_t interval,
+                                int32_t value, int32_t* counts, int32_t* times, int32_t size, int32_t* number);
+QVT_API int32_t QVTGetDiSumVal(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end, int32_t interval,
+                               int32_t value, int32_t* counts, int32_t* times, int32_t size, int32_t* number);
+QVT_API int32_t QVT_GetMultiPointHisVal(QVT_HANDLE handle, int32_t readType, const char* names, const int32_t* times,
+                                        t_value* values, int32_t count);
+QVT_API int32_t QVT_DelHis(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end);
+QVT_API int32_t QVTDelHis(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end);
+QVT_API int32_t QVT_DelHis2(QVT_HANDLE handle, const char* names, const int32_t* times, int16_t* results,
+                            int32_t count);
+QVT_API int32_t QVT_WriteSoe(QVT_HANDLE handle, const t_soeitem* item);
+/* *item points into the handle's SOE slot (as for QVT_GetRealStr). */
+QVT_API int32_t QVT_GetSoe(QVT_HANDLE handle, int32_t time, int32_t milliseconds, const char* source,
+                           const char* device, int32_t classid, int32_t mode, t_soeitem** item);
+QVT_API int32_t QVT_DelSoe(QVT_HANDLE handle, int32_t startTime, int32_t startMs, int32_t endTime, int32_t endMs,
+                           const char* source, const char* device, int32_t classid);
+QVT_API int32_t QVT_DDSWrite(QVT_HANDLE handle, int32_t flag, const void* bytes, int32_t length, int16_t* results,
+                             int32_t capacity, int32_t* count);
+
+/* ---- Parallel-array family ----------------------------------------------
+ * Attribute outputs are buffers of 80 bytes (name, database tag name,
+ * description) and 16 bytes (database name, unit); any may be null. */
+
+QVT_API int32_t QVTGetTagAttr(QVT_HANDLE handle, char* name, char* dbname, char* dbtagname, char* desc, char* unit,
+                              int32_t* id, int16_t* type, int16_t* error, int32_t* flag);
+QVT_API int32_t QVTGetTagAttrFromQvt(QVT_HANDLE handle, char** names, char** dbnames, char** dbtagnames, char** descs,
+                                     char** units, int32_t* ids, int16_t* types, int16_t* errors, int32_t* flags,
+                                     int32_t count);
+QVT_API int32_t QVTQueryTagFromQvt(QVT_HANDLE handle, const char* namePattern, const char* descPattern,
+                                   int32_t dataType, int32_t* count);
+QVT_API int32_t QVTQueryTagFromQvt2(QVT_HANDLE handle, const char* namePattern, const char* descPattern,
+                                    int32_t dataType, int32_t tagType, int32_t* count);
+QVT_API int32_t QVTEnumTagAttr(QVT_HANDLE handle, char* name, char* dbname, char* dbtagname, char* desc, char* unit,
+                               int32_t* id, int16_t* type, int16_t* error, int32_t* flag, int32_t index);
+QVT_API int32_t QVTTagSearch(QVT_HANDLE handle, const char* pattern1, const char* pattern2, const char* pattern3,
+                             int32_t arg1, int32_t arg2, int32_t* count, int32_t* position, int32_t* total);
+QVT_API int32_t QVTGetTagSearchResult(QVT_HANDLE handle, char* name, char* dbname, char* dbtagname, char* desc,
+                                      char* unit, int32_t* id, int16_t* type, int16_t* error, int32_t* flag,
+                                      int32_t index);
+QVT_API int32_t QVTGetSnapshot(QVT_HANDLE handle, const char* const* names, int32_t* times, int16_t* qualities,
+                               double* dvalues, int32_t* ivalues, int32_t* types, int16_t* errors, int32_t count);
+QVT_API int32_t QVTWriteSnapshot(QVT_HANDLE handle, const char* const* names, const int32_t* times,
+                                 const int16_t* qualities, const double* dvalues, const int32_t* ivalues,
+                                 const int32_t* types, int16_t* errors, int32_t count);
+QVT_API int32_t QVTWriteHis(QVT_HANDLE handle, const char* const* names, const int32_t* times,
+                            const int16_t* qualities, const double* dvalues, const int32_t* ivalues,
+                            const int32_t* types, int16_t* errors, int32_t count);
+QVT_API int32_t QVTGetSnapshotStr(QVT_HANDLE handle, const char* tagname, int32_t* time, int16_t* quality,
+                                  char* buffer, int32_t size, int32_t* length);
+QVT_API int32_t QVTGetSnapshotBlob(QVT_HANDLE handle, const char* tagname, int32_t* time, int16_t* quality,
+                                   void* buffer, int32_t size, int32_t* length);
+QVT_API int32_t QVTGetHisStr(QVT_HANDLE handle, const char* tagname, int32_t time, int32_t mode, int32_t* timeOut,
+                             int16_t* quality, char* buffer, int32_t size, int32_t* length);
+QVT_API int32_t QVTGetHisBlob(QVT_HANDLE handle, const char* tagname, int32_t time, int32_t mode, int32_t* timeOut,
+                              int16_t* quality, void* buffer, int32_t size, int32_t* length);
+QVT_API int32_t QVTWriteSnapshotStr(QVT_HANDLE handle, const char* tagname, int32_t time, int16_t quality,
+                                    const char* text);
+QVT_API int32_t QVTWriteHisStr(QVT_HANDLE handle, const char* tagname, int32_t time, int16_t quality,
+                               const char* text);
+QVT_API int32_t QVTWriteSnapshotBlob(QVT_HANDLE handle, const char* tagname, int32_t time, int16_t quality,
+                                     const void* bytes, int32_t length);
+QVT_API int32_t QVTWriteHisBlob(QVT_HANDLE handle, const char* tagname, int32_t time, int16_t quality,
+                                const void* bytes, int32_t length);
+QVT_API int32_t QVTGetHisVal(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end, int32_t interval,
+                             int32_t type, double* dvalues, int32_t* ivalues, int32_t* times, int16_t* qualities,
+                             int32_t capacity, int32_t* valueType, int32_t* count);
+QVT_API int32_t QVTGetHisValFilter(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end,
+                                   int32_t interval, int32_t type, const char* filter, double* dvalues,
+                                   int32_t* ivalues, int32_t* times, int16_t* qualities, int32_t capacity,
+                                   int32_t* valueType, int32_t* count);
+QVT_API int32_t QVTGetSumVal(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end, int32_t interval,
+                             int32_t summaryType, int32_t* times, int16_t* qualities, double* dvalues,
+                             int32_t* ivalues, int32_t capacity, int32_t* valueType, int32_t* count);
+/* times: in the times asked for, out the times of the values found. */
+QVT_API int32_t QVTGetMultiPointHisVal(QVT_HANDLE handle, int32_t readType, const char* const* names, int32_t* times,
+                                       int32_t* types, double* dvalues, int32_t* ivalues, int16_t* qualities,
+                                       int16_t* errors, int32_t count);
+QVT_API int32_t QVTDelHis2(QVT_HANDLE handle, const char* const* names, const int32_t* times, int16_t* results,
+                           int32_t count);
+
+/* ---- Name-based family --------------------------------------------------- */
+
+QVT_API int32_t qvt_get_snapshot(QVT_HANDLE handle, const char* names, t_value* values, int32_t count);
+QVT_API int32_t qvt_write_snapshot(QVT_HANDLE handle, const char* names, t_value* values, int32_t count);
+QVT_API int32_t qvt_write_history(QVT_HANDLE handle, const char* names, t_value* values, int32_t count);
+QVT_API int32_t qvt_write_single_history(QVT_HANDLE handle, const char* tagname, t_value* values, int32_t count);
+/* count: in the capacity of values, out the number read. */
+QVT_API int32_t qvt_get_history(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end, int32_t interval,
+                                int32_t type, t_value* values, int32_t* count);
+QVT_API int32_t qvt_get_history_section(QVT_HANDLE handle, int32_t readType, const char* names, const int32_t* times,
+                                        t_value* values, int32_t count);
+QVT_API int32_t qvt_delete_history(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end);
+QVT_API int32_t qvt_delete_history2(QVT_HANDLE handle, const char* names, const int32_t* times, int16_t* results,
+                                    int32_t count);
+QVT_API int32_t qvt_get_property(QVT_HANDLE handle, const char* name, void* value, int32_t size);
+QVT_API int32_t qvt_set_property(QVT_HANDLE handle, const char* name, void* value, int32_t size);
+/* The generic call: create a stream, write the arguments, call, read the
+ * results; qvt_rpc_clear before writing the arguments of the next call. */
+QVT_API int32_t qvt_rpc_create(QVT_HANDLE handle, QVT_STREAM* stream);
+QVT_API int32_t qvt_rpc_destroy(QVT_STREAM stream);
+QVT_API int32_t qvt_rpc_call(QVT_STREAM stream, const char* name);
+QVT_API int32_t qvt_rpc_clear(QVT_STREAM stream);
+QVT_API int32_t qvt_rpc_size(QVT_STREAM stream, int32_t* size);
+QVT_API int32_t qvt_rpc_position(QVT_STREAM stream, int32_t* position);
+/* origin: 0 start, 1 current position, 2 end. */
+QVT_API int32_t qvt_rpc_seek(QVT_STREAM stream, int32_t offset, int32_t origin);
+QVT_API int32_t qvt_rpc_write(QVT_STREAM stream, const void* bytes, int32_t length);
+/* length: in the buffer size, out the bytes read. */
+QVT_API int32_t qvt_rpc_read(QVT_STREAM stream, void* buffer, int32_t* length);
+
 #ifdef __cplusplus
 }
 #endif

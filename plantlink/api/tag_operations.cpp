@@ -1,0 +1,257 @@
+// Tags: attributes, name resolution through the caches, queries, searches,
+// extended attributes, tag administration, quality names and properties.
+#include <algorithm>
+#include <cstring>
+
+#include "commands.h"
+#include "frame_header.h"
+#include "packed_tag_record.h"
+#include "payload_codec.h"
+#include "qvt_api.h"
+#include "tag_list_chunk.h"
+#include "wire_layouts.h"
+
+using namespace plantlink;
+
+namespace {
+
+bool appendNames(CByteBuffer& out, const char* names, size_t first, size_t count) {
+    for (size_t i = first; i < first + count; ++i)
+        if (!appendName(out, nameAt(names, i))) return false;
+    return true;
+}
+
+// Decodes exactly `expected` packed records, or nothing.
+bool decodeExactly(Bytes payload, size_t expected, std::vector<t_tagitem>& out) {
+    out = decodePackedTagRecords(payload, expected + 1);
+    return out.size() == expected;
+}
+
+}  // namespace
+
+int32_t CQvtApi::getTagAttr(t_tagitem* items, size_t count) {
+    if (!connected()) return E_APIE_CONNECT;
+    CByteBuffer& out = scratch();
+    for (size_t i = 0; i < count; ++i) {
+        items[i].name[79] = 0;
+        if (!appendName(out, fieldText(items[i].name))) return E_APIE_MEMORY;
+    }
+    const Exchange ex = exchange(CMD_GET_TAG_ATTR, out.bytes(), count);
+    if (!ex.parse()) return ex.result();
+    std::vector<t_tagitem> decoded;
+    if (!decodeExactly(ex.payload(), count, decoded)) return E_APIE_BADREPLY;
+    std::copy(decoded.begin(), decoded.end(), items);
+    return ex.result();
+}
+
+int32_t CQvtApi::lookupTag(std::string_view name, t_tagitem& item) {
+    name = cutText(name, kNameField - 1);
+    if (const t_tagitem* cached = tags_.byName(name)) {
+        item = *cached;
+        return 0;
+    }
+    if (!connected()) return E_APIE_CONNECT;
+    CByteBuffer& out = scratch();
+    if (!appendName(out, name)) return E_APIE_MEMORY;
+    const Exchange ex = exchange(CMD_GET_TAG_ATTR, out.bytes(), 1);
+    if (!ex.parse()) return ex.result() != 0 ? ex.result() : E_APIE_BADREPLY;
+    std::vector<t_tagitem> decoded;
+    if (!decodeExactly(ex.payload(), 1, decoded)) return E_APIE_BADREPLY;
+    if (decoded[0].error != 0 || decoded[0].id == 0) return E_QVTE_NOTAG;
+    item = decoded[0];
+    tags_.store(name, item);
+    return 0;
+}
+
+int32_t CQvtApi::resolveNames(const char* names, size_t count, std::vector<int32_t>& ids) {
+    std::vector<size_t> queue;
+    try {
+        ids.assign(count, 0);
+        queue.reserve(std::min(count, kTagBatch));
+    } catch (const std::bad_alloc&) {
+        return E_APIE_MEMORY;
+    }
+    auto sendQueue = [&]() {
+        CByteBuffer& out = scratch();
+        for (size_t position : queue) appendName(out, nameAt(names, position));
+        const Exchange ex = exchange(CMD_GET_TAG_ATTR, out.bytes(), queue.size());
+        std::vector<t_tagitem> decoded;
+        // A failed request, or records that cannot be matched to the names,
+        // leave the names unresolved.
+        if (ex.parse() && decodeExactly(ex.payload(), queue.size(), decoded)) {
+            for (size_t k = 0; k < queue.size(); ++k) {
+                if (decoded[k].error != 0 || decoded[k].id == 0) continue;
+                ids[queue[k]] = decoded[k].id;
+                tags_.store(nameAt(names, queue[k]), decoded[k]);
+            }
+        }
+        queue.clear();
+    };
+    for (size_t i = 0; i < count; ++i) {
+        if (const t_tagitem* cached = tags_.byName(nameAt(names, i))) {
+            ids[i] = cached->id;
+            continue;
+        }
+        queue.push_back(i);
+        if (queue.size() == kTagBatch) sendQueue();
+    }
+    if (!queue.empty()) sendQueue();
+    return 0;
+}
+
+int32_t CQvtApi::getTagAttrEx(const char* names, t_tagitemex* items, int16_t* errors, size_t count) {
+    if (!connected()) return E_APIE_CONNECT;
+    CByteBuffer& out = scratch();
+    if (!appendNames(out, names, 0, count)) return E_APIE_MEMORY;
+    const Exchange ex = exchange(CMD_GET_TAG_ATTR_EX, out.bytes(), count);
+    if (!ex.parse()) return ex.result();
+    const TagAttrExReply reply = readTagAttrExReply(ex.payload(), count);
+    if (reply.result != 0) return reply.result;
+    for (size_t i = 0; i < count; ++i) {
+        errors[i] = reply.entries[i].error;
+        if (reply.entries[i].error == 0) items[i] = reply.entries[i].item;
+        else std::memset(&items[i], 0, sizeof items[i]);
+    }
+    return ex.result();
+}
+
+int32_t CQvtApi::queryTags(std::string_view namePattern, std::string_view descPattern, int32_t dataType,
+                           int32_t tagType, const TagSink& sink) {
+    if (!connected()) return E_APIE_CONNECT;
+    CByteBuffer& out = scratch();
+    if (serverVersion() >= kVersionQueryLongPatterns) {
+        wire::QueryRequest q{};
+        setField(q.name, namePattern);
+        setField(q.desc, descPattern);
+        q.dataType = dataType;
+        q.tagType = tagType;
+        out.appendValue(q);
+    } else {
+        wire::QueryRequestOld q{};
+        setField(q.name, namePattern);
+        setField(q.desc, descPattern);
+        q.dataType = dataType;
+        q.tagType = tagType;
+        out.appendValue(q);
+    }
+    Exchange ex = exchange(CMD_QUERY_TAGS, out.bytes());
+    if (!ex.parse()) return ex.result();
+    const std::vector<int32_t> ids = readInt32List(ex.payload(), ex.payload().size() / 4);
+
+    for (size_t first = 0; first < ids.size(); first += kTagListRun) {
+        const size_t n = std::min(kTagListRun, ids.size() - first);
+        CByteBuffer& list = scratch();
+        for (size_t i = first; i < first + n; ++i) list.appendValue(ids[i]);
+        ex = exchange(CMD_GET_TAG_LIST, list.bytes(), n);
+        if (ex.result() == E_APIE_CONNECT || ex.result() == E_APIE_MEMORY) return ex.result();
+        if (!ex.parse()) continue;  // 16 bytes or less: nothing for this run
+        const DecodedChunk chunk = decodeTagListChunk(ex.payload());
+        if (!chunk.ok()) return chunk.error == ChunkError::OutOfMemory ? E_APIE_MEMORY : E_APIE_BADREPLY;
+        std::vector<t_tagitem> records = decodePackedTagRecords(chunk.data);
+        for (size_t k = 0; k < records.size(); k += kTagListRun) {
+            const size_t group = std::min(kTagListRun, records.size() - k);
+            sink(records.data() + k, static_cast<int32_t>(group));
+        }
+    }
+    return 0;
+}
+
+int32_t CQvtApi::tagSearch(std::string_view p1, std::string_view p2, std::string_view p3, int32_t arg1,
+                           int32_t arg2, t_tagitem* items, int32_t* capacity, int32_t* position, int32_t* total) {
+    if (const int32_t r = require(kVersionTagSearch)) return r;
+    if (capacity == nullptr || *capacity <= 0 || items == nullptr) return E_APIE_NOMOREBUF;
+    if (total) *total = 0;
+    TagSearchRequest request;
+    request.namePattern = p1;
+    request.descPattern = p2;
+    request.thirdPattern = p3;
+    request.arg1 = arg1;
+    request.arg2 = arg2;
+    request.capacity = *capacity;
+    request.position = position ? *position : 0;
+    CByteBuffer& out = scratch();
+    if (!appendTagSearchRequest(out, request)) return E_APIE_MEMORY;
+    const Exchange ex = exchange(CMD_TAG_SEARCH, out.bytes());
+    if (!ex.parse()) return ex.result();
+    const TagSearchReply reply = readTagSearchReply(ex.payload());
+    if (reply.result != 0) return reply.result;
+    const size_t wanted = std::min<size_t>(static_cast<size_t>(reply.count), static_cast<size_t>(*capacity));
+    if (reply.items.size() < wanted) return E_APIE_BADREPLY;
+    std::copy_n(reply.items.begin(), wanted, items);
+    *capacity = static_cast<int32_t>(wanted);
+    if (position) *position = reply.out1;
+    if (total) *total = reply.out2;
+    return ex.result();
+}
+
+int32_t CQvtApi::insertTags(t_tagdef* tags, size_t count, bool flag) {
+    if (const int32_t r = require(kVersionTagAdmin)) return r;
+    if (count < 1) return E_QVTE_NOTAG;
+    CByteBuffer& out = scratch();
+    if (!appendInsertTags(out, {tags, count}, flag)) return E_APIE_MEMORY;
+    const Exchange ex = exchange(CMD_INSERT_TAGS, out.bytes(), count);
+    if (!ex.parse()) return ex.result();
+    const std::vector<int16_t> results = readInt16List(ex.payload(), count);
+    for (size_t i = 0; i < results.size(); ++i) tags[i].result = results[i];
+    return ex.result();
+}
+
+int32_t CQvtApi::deleteTags(const char* names, size_t count, int16_t* results) {
+    if (const int32_t r = require(kVersionTagAdmin)) return r;
+    if (count < 1) return E_QVTE_NOTAG;
+    CByteBuffer& out = scratch();
+    if (!out.appendValue(static_cast<int32_t>(count)) || !appendNames(out, names, 0, count)) return E_APIE_MEMORY;
+    const Exchange ex = exchange(CMD_DELETE_TAGS, out.bytes(), count);
+    if (!ex.parse()) return ex.result();
+    const std::vector<int16_t> list = readInt16List(ex.payload(), count);
+    std::copy(list.begin(), list.end(), results);
+    return ex.result();
+}
+
+int32_t CQvtApi::importTags(const void* bytes, size_t length, bool flag) {
+    if (!connected()) return E_APIE_CONNECT;
+    const Bytes payload(static_cast<const uint8_t*>(bytes), bytes ? length : 0);
+    return exchange(CMD_IMPORT_TAGS, payload, 0, flag ? 0 : 1).result();
+}
+
+int32_t CQvtApi::qualityName(std::string_view tagName, int16_t quality, char* buffer, int32_t* size) {
+    if (tagName.empty() || buffer == nullptr || size == nullptr || *size <= 0) return E_APIE_MEMORY;
+    const size_t room = static_cast<size_t>(*size) - 1;
+    *size = 0;
+    auto deliver = [&](std::string_view text) {
+        text = cutText(text, room);
+        std::memcpy(buffer, text.data(), text.size());
+        buffer[text.size()] = 0;
+        *size = static_cast<int32_t>(text.size());
+    };
+    t_tagitem tag{};
+    if (const int32_t r = lookupTag(tagName, tag)) return r;
+    const std::string_view database = fieldText(tag.dbname);
+    if (database.empty()) return E_QVTE_NODB;
+    const std::string key = QualityNameCache::keyOf(database, quality);
+    if (const std::string* cached = qualities_.fresh(key)) {
+        deliver(*cached);
+        return 0;
+    }
+    wire::QualityRequest request{};
+    request.quality = quality;
+    setField(request.dbname, database);
+    const Exchange ex = exchange(CMD_GET_QUALITY_NAME, {reinterpret_cast<const uint8_t*>(&request), sizeof request});
+    if (!ex.parse()) return ex.result();
+    // The whole name is cached, not the part that fitted this buffer.
+    const std::string_view text = fieldText(ex.payload().first(wire::kQualityNameSize));
+    deliver(text);
+    qualities_.update(key, text);
+    return ex.result();
+}
+
+int32_t CQvtApi::property(std::string_view name, bool set, void* buffer, int32_t size) {
+    if (name.empty() || buffer == nullptr || size <= 0) return E_APIE_PARAM;
+    std::string key(name);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    key += set ? ".set" : ".get";
+    const auto it = properties_.find(key);
+    if (it == properties_.end()) return E_APIE_NOPROPERTY;
+    return it->second(*this, buffer, size);
+}

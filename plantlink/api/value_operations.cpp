@@ -1,0 +1,259 @@
+// Current values and value writes: by tag id (names resolved through the
+// caches), by tag name, and the string and blob values.
+#include <algorithm>
+#include <cstring>
+
+#include "commands.h"
+#include "frame_header.h"
+#include "payload_codec.h"
+#include "qvt_api.h"
+#include "value_record.h"
+#include "wire_layouts.h"
+
+using namespace plantlink;
+
+namespace {
+
+void clearRecord(t_value& v, int16_t error) {
+    std::memset(&v, 0, sizeof v);
+    v.error = error;
+}
+
+// A received record never carries a pointer: string and blob data travel
+// only through the string and blob commands.
+void dropPointer(t_value& v) {
+    if (v.type == dtString || v.type == dtBlob) std::memset(v.value.raw, 0, sizeof v.value.raw);
+}
+
+void markMissingTime(t_value& v) {
+    if (v.time <= 0 && v.error == 0) v.error = E_DBERR_FAIL;
+}
+
+bool isStringCommand(uint8_t c) {
+    return c == CMD_WRITE_SNAPSHOT_STR || c == CMD_WRITE_HISTORY_STR || c == CMD_GET_SNAPSHOT_STR ||
+           c == CMD_GET_HISTORY_STR;
+}
+
+// The names of a batch, one 80-byte field each.
+bool appendNameFields(CByteBuffer& out, const char* names, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (!appendName(out, nameAt(names, i))) return false;
+    return true;
+}
+
+// Per-item int16 results into the records' error fields; a reply holding
+// fewer results than items is malformed and the items without one get 196.
+int32_t storeResults(Bytes payload, t_value* const* targets, size_t count) {
+    const std::vector<int16_t> results = readInt16List(payload, count);
+    for (size_t k = 0; k < count; ++k) targets[k]->error = k < results.size() ? results[k] : int16_t{E_APIE_BADREPLY};
+    return results.size() < count ? E_APIE_BADREPLY : 0;
+}
+
+}  // namespace
+
+int32_t CQvtApi::getSnapshot(const char* names, t_value* values, size_t count) {
+    for (size_t i = 0; i < count; ++i) clearRecord(values[i], E_QVTE_NOTAG);
+    if (!connected()) return E_APIE_CONNECT;
+    std::vector<int32_t> ids;
+    if (const int32_t r = resolveNames(names, count, ids)) return r;
+    std::vector<size_t> collected;
+    CByteBuffer& out = scratch();
+    for (size_t i = 0; i < count; ++i) {
+        if (ids[i] == 0) continue;
+        collected.push_back(i);
+        out.appendValue(ids[i]);
+    }
+    if (collected.empty()) return E_QVTE_NOTAG;
+    const Exchange ex = exchange(CMD_GET_SNAPSHOT, out.bytes(), collected.size());
+    if (!ex.parse()) return ex.result();
+    Reader in(ex.payload());
+    if (in.remaining() < collected.size() * sizeof(wire::SnapshotEntry)) {
+        for (size_t position : collected) values[position].error = E_APIE_BADREPLY;
+        return E_APIE_BADREPLY;
+    }
+    for (size_t position : collected) {
+        wire::SnapshotEntry e{};
+        in.read(e);
+        t_value& v = values[position];
+        v.type = e.type;
+        v.length = 0;
+        std::memcpy(v.value.raw, e.value, sizeof e.value);
+        v.time = e.time;
+        v.quality = e.quality;
+        v.error = e.error;
+        dropPointer(v);
+        markMissingTime(v);
+    }
+    return 0;
+}
+
+int32_t CQvtApi::writeValues(bool history, const char* names, t_value* values, size_t count) {
+    if (!connected()) return E_APIE_CONNECT;
+    std::vector<int32_t> ids;
+    if (const int32_t r = resolveNames(names, count, ids)) return r;
+    std::vector<t_value*> collected;
+    CByteBuffer& out = scratch();
+    for (size_t i = 0; i < count; ++i) {
+        t_value& v = values[i];
+        if (ids[i] == 0 || (!history && v.time == 0)) {
+            v.error = E_QVTE_NOTAG;
+            continue;
+        }
+        if (!value::isNumeric(v.type)) {
+            v.error = E_QVTE_TYPE;
+            continue;
+        }
+        wire::WriteEntry e{};
+        e.id = ids[i];
+        e.time = v.time;
+        std::memcpy(e.value, v.value.raw, sizeof e.value);
+        e.quality = v.quality;
+        e.type = static_cast<uint16_t>(v.type);
+        out.appendValue(e);
+        collected.push_back(&v);
+    }
+    if (collected.empty()) return E_QVTE_NOTAG;
+    const Exchange ex = exchange(history ? CMD_WRITE_HISTORY : CMD_WRITE_SNAPSHOT, out.bytes(), collected.size());
+    if (!ex.parse()) {
+        if (ex.result() != 0)
+            for (t_value* v : collected) v->error = static_cast<int16_t>(ex.result());
+        return ex.result();
+    }
+    return storeResults(ex.payload(), collected.data(), collected.size());
+}
+
+int32_t CQvtApi::writeString(uint8_t command, std::string_view name, const t_value& v) {
+    const bool text = isStringCommand(command);
+    if (v.type != (text ? dtString : dtBlob)) return E_QVTE_TYPE;
+    if (!connected()) return E_APIE_CONNECT;
+    if (v.length < 0 || (v.length > 0 && v.value.blob == nullptr)) return E_APIE_MEMORY;
+    t_tagitem tag{};
+    if (const int32_t r = lookupTag(name, tag)) return r;
+    if (tag.type != (text ? dtString : dtBlob)) return E_QVTE_TYPE;
+    wire::StringHead head{};
+    setField(head.name, name);
+    head.time = v.time;
+    head.quality = v.quality;
+    head.error = v.error;
+    head.length = v.length;
+    CByteBuffer& out = scratch();
+    bool ok = out.appendValue(head);
+    if (v.length > 0) {
+        ok = ok && out.append(v.value.blob, static_cast<size_t>(v.length));
+        if (text) ok = ok && out.appendZeros(1);
+    }
+    if (!ok) return E_APIE_MEMORY;
+    return exchange(command, out.bytes()).result();
+}
+
+int32_t CQvtApi::readString(uint8_t command, std::string_view name, int32_t time, int32_t mode, t_value** out) {
+    if (out) *out = nullptr;
+    if (!connected()) return E_APIE_CONNECT;
+    const bool text = isStringCommand(command);
+    t_tagitem tag{};
+    if (const int32_t r = lookupTag(name, tag)) return r;
+    if (tag.type != (text ? dtString : dtBlob)) return E_QVTE_TYPE;
+    CByteBuffer& request = scratch();
+    if (command == CMD_GET_HISTORY_STR || command == CMD_GET_HISTORY_BLOB) {
+        wire::StringHistoryRequest r{};
+        setField(r.name, name);
+        r.time = time;
+        r.mode = mode;
+        request.appendValue(r);
+    } else {
+        appendName(request, name);
+    }
+    const Exchange ex = exchange(command, request.bytes());
+    if (!ex.parse()) return ex.result();
+    const Bytes payload = ex.payload();
+    Reader in(payload);
+    in.skip(80);
+    const int32_t replyTime = in.get<int32_t>();
+    const int16_t quality = in.get<int16_t>();
+    const int16_t error = in.get<int16_t>();
+    const int32_t length = in.get<int32_t>();
+    // The stated length must lie within the reply.
+    if (length < 0 || static_cast<size_t>(length) > in.remaining()) return E_APIE_BADREPLY;
+    const Bytes data = in.take(static_cast<size_t>(length));
+    t_value& slot = text ? stringSlot_ : blobSlot_;
+    if (text) {
+        value::clear(slot, dtString);
+        if (length > 0 && !value::setString(slot, fieldText(data))) return E_APIE_MEMORY;
+    } else {
+        // An empty blob empties the slot: the previous read's bytes must not
+        // pass for this one's.
+        value::clear(slot, dtBlob);
+        if (length > 0 && !value::setBlob(slot, data.data(), data.size())) return E_APIE_MEMORY;
+    }
+    slot.time = replyTime;
+    slot.quality = quality;
+    slot.error = error;
+    if (out) *out = &slot;
+    return ex.result();
+}
+
+int32_t CQvtApi::getSnapshotByName(const char* names, t_value* values, size_t count) {
+    for (size_t i = 0; i < count; ++i) clearRecord(values[i], 0);
+    auto fail = [&](int32_t code) {
+        for (size_t i = 0; i < count; ++i) values[i].error = static_cast<int16_t>(code);
+        return code;
+    };
+    if (!connected()) return fail(E_APIE_CONNECT);
+    CByteBuffer body;
+    if (!appendNameFields(body, names, count)) return fail(E_APIE_MEMORY);
+    CByteBuffer& out = scratch();
+    if (appendSection(out, static_cast<int32_t>(count), {}, body.bytes(), compressSnapshotNames(count)) !=
+        SectionStatus::Ok)
+        return fail(E_APIE_MEMORY);
+    const Exchange ex = exchange(CMD_GET_SNAPSHOT_BY_NAME, out.bytes(), count);
+    if (!ex.parse()) return ex.result() != 0 ? fail(ex.result()) : 0;
+    const Section section = readSection(ex.payload(), 0);
+    if (section.result != 0) return fail(section.result);
+    Reader in(section.body);
+    const size_t stated = static_cast<size_t>(section.n);
+    size_t k = 0;
+    for (; k < count && k < stated; ++k) {
+        if (!readWireValue(in, values[k])) break;
+        markMissingTime(values[k]);
+    }
+    // Fewer records than names: the rest is missing from a malformed reply.
+    if (k < count) {
+        for (; k < count; ++k) clearRecord(values[k], E_APIE_BADREPLY);
+        return E_APIE_BADREPLY;
+    }
+    return 0;
+}
+
+int32_t CQvtApi::writeByName(uint8_t command, const char* names, t_value* values, size_t count) {
+    if (!connected()) return E_APIE_CONNECT;
+    CByteBuffer body;
+    bool ok = appendNameFields(body, names, count);
+    for (size_t i = 0; i < count; ++i) ok = ok && appendWireValue(body, values[i]);
+    if (!ok) return E_APIE_MEMORY;
+    CByteBuffer& out = scratch();
+    if (appendSection(out, static_cast<int32_t>(count), {}, body.bytes(), compressNamedValues(count)) !=
+        SectionStatus::Ok)
+        return E_APIE_MEMORY;
+    const Exchange ex = exchange(command, out.bytes(), count);
+    if (!ex.parse()) return ex.result();
+    std::vector<t_value*> targets(count);
+    for (size_t i = 0; i < count; ++i) targets[i] = &values[i];
+    return storeResults(ex.payload(), targets.data(), count);
+}
+
+int32_t CQvtApi::writeSingleHistory(std::string_view name, t_value* values, size_t count) {
+    if (!connected()) return E_APIE_CONNECT;
+    CByteBuffer body;
+    bool ok = appendName(body, name);
+    for (size_t i = 0; i < count; ++i) ok = ok && appendWireValue(body, values[i]);
+    if (!ok) return E_APIE_MEMORY;
+    CByteBuffer& out = scratch();
+    if (appendSection(out, static_cast<int32_t>(count), {}, body.bytes(), compressTagHistory(count)) !=
+        SectionStatus::Ok)
+        return E_APIE_MEMORY;
+    const Exchange ex = exchange(CMD_WRITE_TAG_HISTORY, out.bytes(), count);
+    if (!ex.parse()) return ex.result();
+    std::vector<t_value*> targets(count);
+    for (size_t i = 0; i < count; ++i) targets[i] = &values[i];
+    return storeResults(ex.payload(), targets.data(), count);
+}

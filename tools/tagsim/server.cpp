@@ -1,0 +1,218 @@
+#include "server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+#include "frame_header.h"
+#include "frame_parser.h"
+#include "handlers.h"
+#include "wire.h"
+
+namespace tagsim {
+
+using namespace plantlink;
+
+namespace {
+
+bool sendBytes(int fd, const uint8_t* p, size_t n) {
+    while (n > 0) {
+        const ssize_t sent = ::send(fd, p, n, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return false;
+        p += sent;
+        n -= static_cast<size_t>(sent);
+    }
+    return true;
+}
+
+// Bytes a faulty link might carry: noise with stray sync bytes and a
+// complete sync word followed by junk.
+std::vector<uint8_t> garbage(std::mt19937& rng) {
+    std::vector<uint8_t> out(23);
+    for (auto& b : out) b = static_cast<uint8_t>(rng());
+    const uint8_t stray[] = {0x5A, 0xA5, 0x5A, 0x00, 0x5A, 0xA5, 0x5A, 0xA5, 0x01, 0x02};
+    out.insert(out.begin() + 5, std::begin(stray), std::end(stray));
+    return out;
+}
+
+}  // namespace
+
+Server::~Server() { stop(); }
+
+bool Server::listen(const std::string& host, uint16_t port, std::string& error) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    if (inet_pton(AF_INET, host.c_str(), &addr.sin_addr) != 1) {
+        error = "not a dotted IPv4 address: " + host;
+        return false;
+    }
+    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(listenFd_, 64) != 0) {
+        error = std::string("cannot listen: ") + std::strerror(errno);
+        return false;
+    }
+    socklen_t len = sizeof addr;
+    getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    if (pipe2(wakeFds_, O_CLOEXEC) != 0) {
+        error = "cannot create a pipe";
+        return false;
+    }
+    return true;
+}
+
+void Server::start() { acceptThread_ = std::thread([this] { acceptLoop(); }); }
+
+void Server::stop() {
+    if (stopping_.exchange(true)) return;
+    if (wakeFds_[1] >= 0) {
+        const char c = 0;
+        [[maybe_unused]] ssize_t n = ::write(wakeFds_[1], &c, 1);
+    }
+    if (acceptThread_.joinable()) acceptThread_.join();
+    {
+        std::lock_guard lock(clientsMutex_);
+        for (auto& c : clients_) ::shutdown(c->fd, SHUT_RDWR);
+    }
+    for (auto& c : clients_)
+        if (c->thread.joinable()) c->thread.join();
+    for (auto& c : clients_) ::close(c->fd);
+    clients_.clear();
+    for (int fd : {listenFd_, wakeFds_[0], wakeFds_[1]})
+        if (fd >= 0) ::close(fd);
+    listenFd_ = wakeFds_[0] = wakeFds_[1] = -1;
+}
+
+void Server::reapFinished() {
+    std::lock_guard lock(clientsMutex_);
+    for (auto it = clients_.begin(); it != clients_.end();) {
+        if ((*it)->done) {
+            (*it)->thread.join();
+            ::close((*it)->fd);
+            it = clients_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Server::acceptLoop() {
+    while (!stopping_) {
+        pollfd p[2] = {{listenFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
+        if (::poll(p, 2, 1000) < 0 && errno != EINTR) break;
+        reapFinished();
+        if (p[1].revents != 0 || stopping_) break;
+        if ((p[0].revents & POLLIN) == 0) continue;
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        std::lock_guard lock(clientsMutex_);
+        if (static_cast<int>(clients_.size()) >= maxClients_) {
+            ::close(fd);
+            continue;
+        }
+        const int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        auto client = std::make_unique<Client>();
+        client->fd = fd;
+        Client& ref = *client;
+        clients_.push_back(std::move(client));
+        ref.thread = std::thread([this, &ref] {
+            serve(ref);
+            ref.done = true;
+        });
+    }
+}
+
+void Server::serve(Client& client) {
+    ctx_.connections++;
+    Session session;
+    session.connectionId = ctx_.nextConnectionId++;
+    if (ctx_.verbose) std::fprintf(stderr, "tagsim: connection %d opened\n", session.connectionId);
+    std::mt19937 rng(static_cast<unsigned>(session.connectionId));
+    CFrameParser parser;
+    std::vector<uint8_t> chunk(65536);
+    bool open = true;
+    while (open && !stopping_) {
+        const ssize_t n = ::recv(client.fd, chunk.data(), chunk.size(), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        std::span<const uint8_t> input(chunk.data(), static_cast<size_t>(n));
+        for (;;) {
+            const auto status = parser.feed(input);
+            input = {};
+            if (status != CFrameParser::Status::Complete) {
+                if (status == CFrameParser::Status::Failed) open = false;
+                break;
+            }
+            const auto frame = parser.frame();
+            Request request;
+            request.command = frameCommand(frame);
+            request.flag2 = frameFlag2(frame);
+            request.payload = framePayload(frame);
+
+            for (const auto& problem : ctx_.faults.pollControlFile(ctx_.settings, false))
+                std::fprintf(stderr, "tagsim: %s\n", problem.c_str());
+            std::string detail;
+            Reply reply = handleRequest(ctx_, session, request, detail);
+            ctx_.record(std::to_string(request.command) + " " + std::to_string(frame.size()) + " " +
+                        std::to_string(request.flag2) + (detail.empty() ? "" : " " + detail));
+            if (ctx_.verbose)
+                std::fprintf(stderr, "tagsim: connection %d command %u length %zu -> %u result %u\n",
+                             session.connectionId, request.command, frame.size(), reply.command, reply.result);
+            parser.resetFrame();
+
+            const auto faults = ctx_.faults.take(request.command);
+            auto has = [&](FaultKind k) { return std::find(faults.begin(), faults.end(), k) != faults.end(); };
+            if (has(FaultKind::Silence)) continue;
+            CByteBuffer out;
+            uint8_t command = reply.command;
+            if (has(FaultKind::WrongCommand)) command = static_cast<uint8_t>(command + 1);
+            if (!buildFrame(out, command, reply.payload.bytes(), 0, reply.flag2, reply.result)) {
+                buildFrame(out, reply.command, {}, 0, 0, E_QVTE_MEMORY);
+            }
+            std::vector<uint8_t> bytes;
+            if (has(FaultKind::Garbage)) bytes = garbage(rng);
+            if (has(FaultKind::BadCrc)) {
+                std::vector<uint8_t> bad(out.data(), out.data() + kHeaderSize);
+                bad[12] ^= 0xFF;
+                bytes.insert(bytes.end(), bad.begin(), bad.end());
+                bytes.insert(bytes.end(), {0x11, 0x22, 0x33});
+            }
+            bytes.insert(bytes.end(), out.data(), out.data() + out.size());
+            if (has(FaultKind::Close)) {
+                sendBytes(client.fd, bytes.data(), bytes.size() - out.size() / 2 - 1);
+                open = false;
+                break;
+            }
+            if (has(FaultKind::Split)) {
+                for (size_t i = 0; i < bytes.size() && open; ++i) {
+                    open = sendBytes(client.fd, &bytes[i], 1);
+                    if (i < 256) usleep(200);  // keep the first segments apart
+                }
+            } else {
+                open = sendBytes(client.fd, bytes.data(), bytes.size());
+            }
+            if (!open) break;
+        }
+    }
+    ::shutdown(client.fd, SHUT_RDWR);
+    ctx_.connections--;
+    if (ctx_.verbose) std::fprintf(stderr, "tagsim: connection %d closed\n", session.connectionId);
+}
+
+}  // namespace tagsim
