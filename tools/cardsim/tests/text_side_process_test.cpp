@@ -65,7 +65,11 @@ TEST(CardsimTextSide, ServesManyClientsAtOnce) {
     // Every client asks before any reads: they are all served side by side.
     for (auto& client : clients) ASSERT_TRUE(client->send(kHeartbeat));
     std::set<std::string> replies;
-    for (auto& client : clients) replies.insert(client->read(2000, 18) + client->read(50));
+    for (auto& client : clients) {
+        std::string reply = client->read(2000, 18);  // the shortest reply
+        reply += client->read(50);
+        replies.insert(reply);
+    }
     EXPECT_EQ(replies.size(), static_cast<size_t>(kClients));
     for (int number = 1; number <= kClients; ++number)
         EXPECT_EQ(replies.count("\nled dtm data 1 " + std::to_string(number) + "\n"), 1u) << number;
