@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
-#include <sstream>
+#include <string_view>
 
 #include "platform/code_page.h"
 #include "signdesk/text_metrics.h"
@@ -57,26 +57,31 @@ ReadOutcome readDocument(const std::string& path) {
     return out;
 }
 
+// A member of an object, or null (also when the value is not an object).
+const Json::Value* memberOf(const Json::Value& object, std::string_view name) {
+    if (!object.isObject()) return nullptr;
+    return object.find(name.data(), name.data() + name.size());
+}
+
 // Pages[0].Regions of a document, or null when the path is not there.
 const Json::Value* regionsOf(const Json::Value& root) {
     if (!root.isObject()) return nullptr;
-    const Json::Value* programs = root.find("Programs", "Programs" + 8);
+    const Json::Value* programs = memberOf(root, "Programs");
     if (programs == nullptr || !programs->isObject()) return nullptr;
-    const Json::Value* program = programs->find("Program", "Program" + 7);
+    const Json::Value* program = memberOf(*programs, "Program");
     if (program == nullptr || !program->isObject()) return nullptr;
-    const Json::Value* pages = program->find("Pages", "Pages" + 5);
+    const Json::Value* pages = memberOf(*program, "Pages");
     if (pages == nullptr || !pages->isArray() || pages->empty()) return nullptr;
     const Json::Value& page = (*pages)[0];
     if (!page.isObject()) return nullptr;
-    const Json::Value* regions = page.find("Regions", "Regions" + 7);
+    const Json::Value* regions = memberOf(page, "Regions");
     if (regions == nullptr || !regions->isArray()) return nullptr;
     return regions;
 }
 
 // A member that must be a JSON string; nullopt when missing or not a string.
 std::optional<std::string> stringMember(const Json::Value& object, const char* name) {
-    if (!object.isObject()) return std::nullopt;
-    const Json::Value* v = object.find(name, name + std::char_traits<char>::length(name));
+    const Json::Value* v = memberOf(object, name);
     if (v == nullptr || !v->isString()) return std::nullopt;
     return v->asString();
 }
@@ -133,8 +138,8 @@ ProgramFileLoad ProgramFile::load(const std::string& path) {
             ++result.skipped;
             continue;
         }
-        const Json::Value* rect = region.find("Rect", "Rect" + 4);
-        const Json::Value* items = region.find("Items", "Items" + 5);
+        const Json::Value* rect = memberOf(region, "Rect");
+        const Json::Value* items = memberOf(region, "Items");
         if (rect == nullptr || items == nullptr || !items->isArray() || items->empty()) {
             ++result.skipped;
             continue;
@@ -168,7 +173,7 @@ ProgramFileLoad ProgramFile::load(const std::string& path) {
             const auto y = stringMember(*rect, "Y");
             const auto width = stringMember(*rect, "Width");
             const auto height = stringMember(*rect, "Height");
-            const Json::Value* source = item.isObject() ? item.find("FileSource", "FileSource" + 10) : nullptr;
+            const Json::Value* source = item.isObject() ? memberOf(item, "FileSource") : nullptr;
             const auto filePath = source != nullptr ? stringMember(*source, "FilePath") : std::nullopt;
             ok = y && width && height && filePath && storeGbk(candidate.x_text, *x, cut) &&
                  storeGbk(candidate.y_text, *y, cut) && storeGbk(candidate.width_text, *width, cut) &&
@@ -215,7 +220,7 @@ ProgramFileStatus ProgramFile::store(const std::string& path) const {
 
     if (regionList.isArray() && !regionList.empty()) {
         const Json::Value& firstRegion = regionList[0];
-        const Json::Value* firstRect = firstRegion.isObject() ? firstRegion.find("Rect", "Rect" + 4) : nullptr;
+        const Json::Value* firstRect = firstRegion.isObject() ? memberOf(firstRegion, "Rect") : nullptr;
         const Json::Value templateRect =
             (firstRect != nullptr && firstRect->isObject()) ? *firstRect : Json::Value(Json::objectValue);
         for (Json::ArrayIndex i = 0; i < static_cast<Json::ArrayIndex>(kRegionCount) && i < regionList.size(); ++i) {
