@@ -285,7 +285,7 @@ std::string timeText(const t_value& v) {
     const time_t t = v.time;
     tm local{};
     if (localtime_r(&t, &local) == nullptr) return {};
-    char buffer[32];
+    char buffer[80];
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
                   local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     return buffer;

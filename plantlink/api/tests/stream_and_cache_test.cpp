@@ -1,0 +1,104 @@
+// The call stream's modes and positions, and the handle's caches.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "serialize_stream.h"
+#include "tag_cache.h"
+#include "wire.h"
+
+using namespace plantlink;
+
+TEST(SerializeStream, WriteAppendsAndSeekStaysInside) {
+    CSerializeStream s;
+    ASSERT_TRUE(s.write("abcdef", 6));
+    EXPECT_EQ(s.position(), 6u);
+    ASSERT_TRUE(s.seek(2, 0));
+    ASSERT_TRUE(s.write("gh", 2));  // appends at the end, not at the position
+    EXPECT_EQ(s.size(), 8u);
+    EXPECT_EQ(s.position(), 8u);
+
+    struct Case {
+        int64_t offset;
+        int origin;
+        size_t from;
+        size_t expected;
+    };
+    const Case cases[] = {{3, 0, 0, 3}, {100, 0, 0, 8}, {-2, 1, 5, 3}, {-100, 1, 5, 0},
+                          {-3, 2, 1, 5}, {4, 2, 1, 1}, {0, 2, 1, 8}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(s.seek(static_cast<int64_t>(c.from), 0));
+        ASSERT_TRUE(s.seek(c.offset, c.origin));
+        EXPECT_EQ(s.position(), c.expected) << c.offset << " " << c.origin;
+    }
+    EXPECT_FALSE(s.seek(0, 3));
+
+    char buffer[16] = {};
+    ASSERT_TRUE(s.seek(6, 0));
+    EXPECT_EQ(s.read(buffer, sizeof buffer), 2);
+    EXPECT_EQ(std::string(buffer, 2), "gh");
+    EXPECT_EQ(s.read(buffer, sizeof buffer), 0);  // past the end: nothing, no failure
+}
+
+TEST(SerializeStream, ModesGuardReadsAndWrites) {
+    CSerializeStream s;
+    s.setMode(CSerializeStream::kWritable);
+    char b[4];
+    EXPECT_EQ(s.read(b, 4), -1);
+    s.setMode(CSerializeStream::kReadable);
+    EXPECT_FALSE(s.write("x", 1));
+}
+
+TEST(SerializeStream, GrowsPastManyStepsAndClearReleases) {
+    CSerializeStream s;
+    std::vector<uint8_t> big(3 * CSerializeStream::kGrowthStep + 17, 0x5A);
+    ASSERT_TRUE(s.write(big.data(), big.size()));
+    ASSERT_TRUE(s.write(big.data(), 5));
+    EXPECT_EQ(s.size(), big.size() + 5);
+    EXPECT_TRUE(std::equal(big.begin(), big.end(), s.bytes().begin()));
+    s.clear();
+    EXPECT_EQ(s.size(), 0u);
+    EXPECT_EQ(s.position(), 0u);
+    ASSERT_TRUE(s.write("z", 1));
+    EXPECT_EQ(s.bytes()[0], 'z');
+}
+
+TEST(TagCache, NamesAreCaseSensitiveAndSharedWithIds) {
+    TagCache cache;
+    t_tagitem item{};
+    setField(item.name, "Boiler.T1");
+    item.id = 41;
+    ASSERT_TRUE(cache.store("Boiler.T1", item));
+    EXPECT_FALSE(cache.store("Boiler.T1", item));  // already cached
+    EXPECT_EQ(cache.byName("boiler.t1"), nullptr);
+    ASSERT_NE(cache.byName("Boiler.T1"), nullptr);
+    EXPECT_EQ(cache.byId(41), cache.byName("Boiler.T1"));
+
+    t_tagitem unknown = item;
+    unknown.error = 161;
+    EXPECT_FALSE(cache.store("Other", unknown));
+    t_tagitem noId = item;
+    noId.id = 0;
+    EXPECT_FALSE(cache.store("Other", noId));
+    cache.clear();
+    EXPECT_EQ(cache.byId(41), nullptr);
+}
+
+TEST(QualityNameCache, KeysAndSixHundredSecondLife) {
+    EXPECT_EQ(QualityNameCache::keyOf("PlantDB", -3), "plantdb_-3");
+    // The trail byte 0x41 of a GBK character stays a capital.
+    EXPECT_EQ(QualityNameCache::keyOf("\x81\x41X", 1), "\x81\x41x_1");
+
+    int64_t now = 1000;
+    QualityNameCache cache([&] { return now; });
+    const std::string key = QualityNameCache::keyOf("DB", 1);
+    cache.update(key, "Good");
+    now += 599;
+    ASSERT_NE(cache.fresh(key), nullptr);
+    now += 1;
+    EXPECT_EQ(cache.fresh(key), nullptr);
+    cache.update(key, "Changed");  // refresh keeps the first text
+    ASSERT_NE(cache.fresh(key), nullptr);
+    EXPECT_EQ(*cache.fresh(key), "Good");
+}
