@@ -1,0 +1,129 @@
+#include "signdesk/render/frame.h"
+
+#include <cstdio>
+
+#include "signdesk/render/elements.h"
+#include "signdesk/render/text_items.h"
+
+namespace signdesk::render {
+namespace {
+
+constexpr int kToolboxShift = 145;
+constexpr int kNoFocus = 429;
+
+struct ToolboxLabel {
+    const char16_t* text;
+    int x, y;
+};
+
+constexpr ToolboxLabel kToolboxLabels[] = {
+    {u"日期", 35, 35},   {u"农历", 35, 85},   {u"星期", 35, 135},  {u"时间", 32, 185},  {u"文本", 32, 235},
+    {u"Modbus", 30, 272}, {u"变量", 30, 295}, {u"表格", 30, 322},  {u"绘制", 30, 345},  {u"安全日", 30, 372},
+    {u"计数", 30, 395},  {u"风向", 28, 435},  {u"开关量", 30, 472}, {u"计数", 30, 495},  {u"图形一", 28, 535},
+    {u"图形二", 28, 585},
+};
+
+bool anySelected(const ScreenModel& model) {
+    for (const auto& t : model.texts)
+        if (t.selected) return true;
+    for (const auto& e : model.elements)
+        if (e.selected) return true;
+    return false;
+}
+
+}  // namespace
+
+bool elementSelectedForm(const ScreenModel& model, int index) {
+    return (model.focused_element < kNoFocus && model.focused_element == index) ||
+           model.elements[static_cast<size_t>(index)].selected == 1;
+}
+
+bool textSelectedForm(const ScreenModel& model, int index) {
+    return (model.focused_text < kNoFocus && model.focused_text == index) ||
+           model.texts[static_cast<size_t>(index)].selected != 0;
+}
+
+void drawToolboxLabels(Canvas& canvas, const RenderKit& kit) {
+    if (!kit.ui) return;
+    canvas.pushTranslation(0, kToolboxShift);
+    canvas.setColor({1, 1, 1});
+    for (const auto& label : kToolboxLabels) kit.ui->draw(canvas, label.text, label.x, label.y, 89, 25);
+    canvas.popTranslation();
+}
+
+void drawToolboxGrid(Canvas& canvas) {
+    canvas.pushTranslation(0, kToolboxShift);
+    canvas.setColor({1, 1, 1});
+    for (float x : {25.f, 85.f, 225.f}) canvas.line({x, 0.f}, {x, 1200.f});
+    for (int y = 0; y <= 1950; y += 50) canvas.line({225.f, static_cast<float>(y)}, {25.f, static_cast<float>(y)});
+    canvas.popTranslation();
+}
+
+void drawFrameBackground(Canvas& canvas, const RenderKit& kit, const ScreenModel& model) {
+    canvas.clear();
+    drawToolboxLabels(canvas, kit);
+    if (kit.overlay) kit.overlay->drawFixedButtons(canvas);
+    const led_unit& sign = model.modules[0];
+    const int q = model.dot_scale;
+    const auto x0 = static_cast<float>(sign.origin_x), y0 = static_cast<float>(sign.origin_y);
+    const auto x1 = static_cast<float>(sign.origin_x + sign.width * q);
+    const auto y1 = static_cast<float>(sign.origin_y + sign.height * q);
+    canvas.setColor({0, 0, 0});
+    canvas.fillQuad({PointF{x0, y0}, PointF{x1, y0}, PointF{x1, y1}, PointF{x0, y1}});
+    canvas.setLineWidth(1);
+}
+
+void drawFrameForeground(Canvas& canvas, const RenderKit& kit, ScreenModel& model, const FrameInputs& inputs) {
+    const Surface s{canvas, model.dot_scale};
+    const int q = model.dot_scale == 0 ? 1 : model.dot_scale;
+    drawToolboxGrid(canvas);
+
+    // Tables first, so that every other element lies over them.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < kElementCount; ++i) {
+            Digit_unit& e = model.elements[static_cast<size_t>(i)];
+            if (!e.visible || (e.type == kTable) != (pass == 0)) continue;
+            if (elementSelectedForm(model, i))
+                drawElementSelected(s, kit, e, i, model.focused_element == i && e.selected == 0);
+            else
+                drawElementPlain(s, kit, e);
+        }
+    }
+
+    char readout[96];
+    if (inputs.coordinateDisplay && inputs.pointerX > kCanvasOriginX && inputs.pointerY > kCanvasOriginY && kit.ui) {
+        std::snprintf(readout, sizeof readout, "[%d , %d]", (inputs.pointerX - kCanvasOriginX) / q,
+                      (inputs.pointerY - kCanvasOriginY) / q);
+        canvas.setColor({1, 1, 1});
+        kit.ui->drawGbk(canvas, readout, inputs.pointerX, inputs.pointerY, 289, 25);
+    }
+    if (anySelected(model) && inputs.selectionX > kCanvasOriginX) {
+        if (kit.ui) {
+            std::snprintf(readout, sizeof readout, "[x=%d,y=%d,w=%d,h=%d]", (inputs.selectionX - kCanvasOriginX) / q,
+                          (inputs.selectionY - kCanvasOriginY) / q, inputs.selectionWidth / q,
+                          inputs.selectionHeight / q);
+            canvas.setColor({1, 1, 1});
+            kit.ui->drawGbk(canvas, readout, 195, 120, 289, 25);
+        }
+        if (kit.overlay) kit.overlay->drawAlignmentButtons(canvas);
+    }
+
+    for (int i = 0; i < kTextCount; ++i) {
+        string_draw& t = model.texts[static_cast<size_t>(i)];
+        if (!t.visible) continue;
+        if (textSelectedForm(model, i))
+            drawTextSelected(s, kit, t, i, model.focused_text == i && t.selected == 0);
+        else
+            drawTextPlain(s, kit, t);
+    }
+
+    if (inputs.rubberBandMode) drawPicture(s, model.rubber_band);
+    canvas.flush();
+}
+
+void composeFrame(Canvas& canvas, const RenderKit& kit, ScreenModel& model, const FrameInputs& inputs) {
+    drawFrameBackground(canvas, kit, model);
+    drawFrameForeground(canvas, kit, model, inputs);
+}
+
+}  // namespace signdesk::render

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "font_fixture.h"
+#include "signdesk/render/recording_canvas.h"
+#include "signdesk/render/text_items.h"
+#include "signdesk/text_metrics.h"
+
+namespace signdesk::render {
+namespace {
+
+class TextItems : public ::testing::Test {
+protected:
+    TextItems() {
+        for (char c = 33; c < 127; ++c) fonts.set(testing::FixtureFile::Asc16, c, 0, {{0, 0}});
+        for (char c = 33; c < 127; ++c) fonts.set(testing::FixtureFile::Asc12, c, 0, {{0, 0}});
+        fonts.set(testing::FixtureFile::Hzk16, 0xD6, 0xD0, {{0, 0}});
+        fonts.set(testing::FixtureFile::Hzk16, 0xB9, 0xFA, {{0, 0}});
+    }
+    string_draw item(std::string_view text, uint8_t size, uint8_t kind) {
+        string_draw t;
+        t.visible = 1;
+        t.x = 300;
+        t.y = 200;
+        t.font_size = size;
+        t.text_kind = kind;
+        copyText(t.text, text);
+        t.widest_line = 0;
+        measureTextItem(t);
+        return t;
+    }
+    testing::FontFixture fonts;
+    BitmapFontFiles files{fonts.directory()};
+    BitmapTextPainter painter{files};
+    RenderKit kit{painter};
+};
+
+TEST_F(TextItems, BoxedTextShowsWhatFitsWithoutHalfCharacters) {
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"\xD6\xD0\xB9\xFA\xD6\xD0", "\xD6\xD0\xB9\xFA"},  // two Chinese characters
+        {"ABCDEFG", "ABCD"},
+        {"A\xD6\xD0\xB9\xFA", "A\xD6\xD0"},  // the fourth byte, a lead byte, is dropped
+        {"AB", "AB"},
+    };
+    for (const auto& c : cases) {
+        string_draw t = item(c.text, 16, kScrollingControllable);
+        t.box_width = 64;
+        EXPECT_EQ(boxedShownText(t, 2), c.shown);
+    }
+    string_draw t = item("ABCDEFG", 16, kScrollingConstant);
+    t.box_width = 64;
+    RecordingCanvas canvas;
+    drawTextPlain({canvas, 2}, kit, t);
+    EXPECT_EQ(canvas.points().size(), 4u);
+    EXPECT_EQ(t.box_width, 64);  // boxed kinds keep their box
+}
+
+TEST_F(TextItems, PlainTextSizesItsBoxAndKeepsTheWidestLine) {
+    string_draw t = item("abc", 12, kStaticConstant);
+    RecordingCanvas canvas;
+    drawTextPlain({canvas, 2}, kit, t);
+    EXPECT_EQ(t.box_width, 36);
+    EXPECT_EQ(t.box_height, 28);
+    EXPECT_STREQ(t.shown_text, "abc");
+    EXPECT_EQ(canvas.points().size(), 3u);
+    copyText(t.text, "a");
+    drawTextPlain({canvas, 2}, kit, t);
+    EXPECT_EQ(t.box_width, 36);  // shortened, the widest line stays
+    string_draw two = item("ab\\C4abcd", 16, kStaticControllable);
+    drawTextPlain({canvas, 2}, kit, two);
+    EXPECT_EQ(two.box_width, 8 * 2 * 4);
+    EXPECT_EQ(two.box_height, 18 * 2 * 2);
+}
+
+TEST_F(TextItems, DisabledOrSizeZeroItemsDrawNothing) {
+    string_draw off = item("abc", 16, kStaticConstant);
+    off.enabled = 0;
+    string_draw zero = item("abc", 0, kScrollingConstant);
+    zero.box_width = 64;
+    RecordingCanvas canvas;
+    drawTextPlain({canvas, 2}, kit, off);
+    drawTextSelected({canvas, 2}, kit, off, 0, true);
+    drawTextPlain({canvas, 2}, kit, zero);
+    EXPECT_TRUE(canvas.ops().empty());
+}
+
+TEST_F(TextItems, SelectedFormDrawsDashedFrameAndCaret) {
+    string_draw t = item("ab\\C4abc", 16, kStaticConstant);
+    t.frame_colour[0] = 0.5f;
+    RecordingCanvas canvas;
+    drawTextSelected({canvas, 2}, kit, t, 0, true);
+    const auto loops = canvas.opsOf<RecordedLineLoop>();
+    ASSERT_EQ(loops.size(), 1u);
+    EXPECT_EQ(loops[0].stippleFactor, 2);
+    EXPECT_EQ(loops[0].stipplePattern, 0xAAAA);
+    EXPECT_EQ(loops[0].colour, (Rgb{0.5f, 1, 1}));
+    EXPECT_EQ(loops[0].corners[2].x, 300 + t.box_width);
+    EXPECT_EQ(loops[0].corners[2].y, 200 + t.box_height);
+    const auto lines = canvas.opsOf<RecordedLine>();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].from.x, 300 + 48);
+    EXPECT_EQ(lines[0].from.y, 200 + 36);
+    EXPECT_EQ(lines[0].to.x, 300 + 48);
+    EXPECT_EQ(lines[0].to.y, 200 + 68);
+    EXPECT_EQ(lines[0].width, 2);
+    EXPECT_EQ(lines[0].stippleFactor, 0);
+    EXPECT_EQ(lines[0].colour, (Rgb{1, 1, 1}));
+    EXPECT_EQ(canvas.lineWidth(), 1);
+    EXPECT_EQ(canvas.stippleFactor(), 0);
+    // The selected form shows the whole text, even of a boxed item.
+    string_draw boxed = item("ABCDEFG", 16, kScrollingConstant);
+    boxed.box_width = 64;
+    RecordingCanvas whole;
+    drawTextSelected({whole, 2}, kit, boxed, 1, false);
+    EXPECT_EQ(whole.points().size(), 7u);
+}
+
+void writeBmp(const std::string& path, int width, int height, bool valid = true) {
+    const int stride = (width * 3 + 3) & ~3;
+    std::vector<uint8_t> bytes(54 + static_cast<size_t>(stride * height), 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    bytes[0] = valid ? 'B' : 'X';
+    bytes[1] = 'M';
+    put32(2, static_cast<uint32_t>(bytes.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(width));
+    put32(22, static_cast<uint32_t>(height));
+    bytes[26] = 1;
+    bytes[28] = 24;
+    put32(34, 0);  // image size 0, as many writers leave it
+    for (int r = 0; r < height; ++r)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* px = &bytes[54 + static_cast<size_t>(r * stride + x * 3)];
+            px[0] = static_cast<uint8_t>(10 * r);  // blue
+            px[1] = static_cast<uint8_t>(x);       // green
+            px[2] = 200;                           // red
+        }
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST(Pictures, OutlineWithoutImage) {
+    graph_draw band;
+    band.x = 10;
+    band.y = 20;
+    band.width = 5;
+    band.height = 3;
+    RecordingCanvas canvas;
+    drawPicture({canvas, 2}, band);
+    const auto loops = canvas.opsOf<RecordedLineLoop>();
+    ASSERT_EQ(loops.size(), 1u);
+    EXPECT_EQ(loops[0].corners[2], (PointF{20, 26}));
+    EXPECT_EQ(loops[0].stippleFactor, 2);
+    EXPECT_EQ(loops[0].width, 1);
+    EXPECT_EQ(canvas.stippleFactor(), 0);
+}
+
+TEST(Pictures, BitmapBecomesAnRgbTextureOnce) {
+    const std::string path = (std::filesystem::temp_directory_path() / "signdesk-picture-test.bmp").string();
+    writeBmp(path, 3, 2);  // rows padded to 12 bytes
+    graph_draw picture;
+    picture.has_image = 1;
+    picture.x = 100;
+    picture.y = 50;
+    picture.width = 3;
+    picture.height = 2;
+    copyText(picture.bitmap_path, path);
+    RecordingCanvas canvas;
+    drawPicture({canvas, 3}, picture);
+    drawPicture({canvas, 3}, picture);
+    EXPECT_EQ(canvas.textureCount(), 1u);
+    EXPECT_EQ(picture.texture_loaded, 1);
+    const auto& texture = canvas.texture(picture.texture);
+    EXPECT_EQ(texture.width, 3);
+    EXPECT_EQ(texture.height, 2);
+    EXPECT_EQ(texture.filter, TextureFilter::Nearest);
+    const std::vector<uint8_t> expected = {200, 0, 0, 200, 1, 0, 200, 2, 0, 200, 0, 10, 200, 1, 10, 200, 2, 10};
+    EXPECT_EQ(texture.texels, expected);
+    const auto quads = canvas.opsOf<RecordedTexturedQuad>();
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_EQ(quads[0].right, 109);
+    EXPECT_EQ(quads[0].bottom, 56);
+    EXPECT_FALSE(quads[0].blend);
+    std::filesystem::remove(path);
+}
+
+TEST(Pictures, NonBitmapLeavesATextureWithoutPixelsAndSaysSo) {
+    const std::string path = (std::filesystem::temp_directory_path() / "signdesk-not-a-bitmap.bmp").string();
+    writeBmp(path, 2, 2, false);
+    graph_draw picture;
+    picture.has_image = 1;
+    picture.width = picture.height = 2;
+    copyText(picture.bitmap_path, path);
+    RecordingCanvas canvas;
+    ::testing::internal::CaptureStderr();
+    drawPicture({canvas, 2}, picture);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error in LoadBitmapFile: the file is not a bitmap file\n");
+    EXPECT_TRUE(canvas.texture(picture.texture).texels.empty());
+    EXPECT_EQ(canvas.opsOf<RecordedTexturedQuad>().size(), 1u);
+    std::filesystem::remove(path);
+    // A missing file is not retried either.
+    graph_draw missing;
+    missing.has_image = 1;
+    copyText(missing.bitmap_path, "/nonexistent.bmp");
+    drawPicture({canvas, 2}, missing);
+    drawPicture({canvas, 2}, missing);
+    EXPECT_EQ(canvas.textureCount(), 2u);
+}
+
+}  // namespace
+}  // namespace signdesk::render
