@@ -27,7 +27,7 @@ struct DatagramSetup {
     Driver driver;
 };
 
-TEST(Datagram, FramedSendIsTwoDatagramsHeaderFirst) {
+TEST(WirelinkDatagram, FramedSendIsTwoDatagramsHeaderFirst) {
     DatagramSetup s(true);
     const Bytes data = pattern(10, 'd');
     ASSERT_EQ(s.driver.ops->send(s.driver.conn, data.data(), 10), 0);
@@ -37,7 +37,7 @@ TEST(Datagram, FramedSendIsTwoDatagramsHeaderFirst) {
     EXPECT_EQ(s.peer.receive(2000), data);
 }
 
-TEST(Datagram, UnframedReceiveGathersDatagramsUntilTheTimeout) {
+TEST(WirelinkDatagram, UnframedReceiveGathersDatagramsUntilTheTimeout) {
     DatagramSetup s(false);
     s.peer.sendTo(pattern(30, 'a'), s.local());
     s.peer.sendTo(pattern(20, 'z'), s.local());
@@ -53,7 +53,7 @@ TEST(Datagram, UnframedReceiveGathersDatagramsUntilTheTimeout) {
     EXPECT_EQ(buffer[50], 0xEE);
 }
 
-TEST(Datagram, UnframedRequestSendsOneDatagramAndGathersTheAnswer) {
+TEST(WirelinkDatagram, UnframedRequestSendsOneDatagramAndGathersTheAnswer) {
     DatagramSetup s(false);
     s.peer.start({expect(1), reply(pattern(7, 'r'))});
     uint8_t buffer[7];
@@ -72,7 +72,7 @@ struct RequestCase {
     int32_t received;
 };
 
-TEST(Datagram, FramedRequestAcceptsOnlyAReplyOfTheReplySize) {
+TEST(WirelinkDatagram, FramedRequestAcceptsOnlyAReplyOfTheReplySize) {
     const std::vector<RequestCase> cases = {
         {"exact", {frameHeader(FRAME_REQUEST, 8, 0), pattern(8, 'r')}, 0, 8},
         {"length 4 for size 8", {frameHeader(FRAME_REQUEST, 4, 0), pattern(4, 'r')}, E_DRV_BADREPLY, -1},
@@ -106,7 +106,7 @@ TEST(Datagram, FramedRequestAcceptsOnlyAReplyOfTheReplySize) {
     for (auto& t : threads) t.join();
 }
 
-TEST(Datagram, FramedReceiveAsksWithAHeaderDatagram) {
+TEST(WirelinkDatagram, FramedReceiveAsksWithAHeaderDatagram) {
     DatagramSetup s(true);
     s.peer.start({expect(1), reply(frameHeader(FRAME_READ, 6, 0)), reply(pattern(6, 'x'))});
     uint8_t buffer[6];
@@ -117,7 +117,7 @@ TEST(Datagram, FramedReceiveAsksWithAHeaderDatagram) {
     EXPECT_EQ(s.peer.join(), std::vector<Bytes>{frameHeader(FRAME_READ, 0, 6)});
 }
 
-TEST(Datagram, BadTargetAddressIsRefusedAtConnect) {
+TEST(WirelinkDatagram, BadTargetAddressIsRefusedAtConnect) {
     DRV_UDP_CONFIG config = udpConfig(0, "not.an.address", 9, false);
     Driver d(DRV_UDP, &config);
     EXPECT_EQ(d.ops->connect(d.conn, "127.0.0.1"), 87);
@@ -142,7 +142,7 @@ struct ConnectedSetup {
     std::string bound;
 };
 
-TEST(ConnectedDatagram, InputWaitingBeforeASendIsDropped) {
+TEST(WirelinkConnectedDatagram, InputWaitingBeforeASendIsDropped) {
     ConnectedSetup s(false);
     s.peer.sendTo(pattern(5, 's'), s.local());
     s.peer.sendTo(pattern(3, 't'), s.local());
@@ -157,7 +157,7 @@ TEST(ConnectedDatagram, InputWaitingBeforeASendIsDropped) {
     EXPECT_EQ(s.peer.join(), std::vector<Bytes>{Bytes({'a', 's', 'k'})});
 }
 
-TEST(ConnectedDatagram, FramedRequestRoundTrip) {
+TEST(WirelinkConnectedDatagram, FramedRequestRoundTrip) {
     ConnectedSetup s(true);
     s.peer.start({expect(2), reply(frameHeader(FRAME_REQUEST, 4, 0)), reply(pattern(4, 'r'))}, s.local());
     uint8_t buffer[4];
@@ -168,7 +168,7 @@ TEST(ConnectedDatagram, FramedRequestRoundTrip) {
     EXPECT_EQ(s.peer.join(), (std::vector<Bytes>{frameHeader(FRAME_REQUEST, 3, 4), Bytes{'a', 'b', 'c'}}));
 }
 
-TEST(ConnectedDatagram, UnframedReadKeepsWholeDatagrams) {
+TEST(WirelinkConnectedDatagram, UnframedReadKeepsWholeDatagrams) {
     ConnectedSetup s(false);
     s.peer.start({expect(1), reply(pattern(5, 'a')), reply(pattern(3, 'b'))}, s.local());
     uint8_t buffer[16];
@@ -179,7 +179,7 @@ TEST(ConnectedDatagram, UnframedReadKeepsWholeDatagrams) {
     s.peer.join();
 }
 
-TEST(ConnectedDatagram, PendingErrorFailsTheSendBeforeAnythingGoesOut) {
+TEST(WirelinkConnectedDatagram, PendingErrorFailsTheSendBeforeAnythingGoesOut) {
     ConnectedSetup s(false);
     const uint16_t port = s.peer.port();
     s.peer.close();  // the peer's port is closed: the next datagram is refused

@@ -20,7 +20,7 @@ const DRV_OPS* table(uint32_t type) {
     return ops;
 }
 
-TEST(DriverGet, LooksOnlyAtTheLowEightBits) {
+TEST(WirelinkDriverGet, LooksOnlyAtTheLowEightBits) {
     const DRV_OPS* stream = table(DRV_TCP);
     const DRV_OPS* datagram = table(DRV_UDP);
     const DRV_OPS* connected = table(DRV_UDPC);
@@ -40,7 +40,7 @@ TEST(DriverGet, LooksOnlyAtTheLowEightBits) {
     }
 }
 
-TEST(DriverGet, RefusesOtherTypesAndLeavesOutAlone) {
+TEST(WirelinkDriverGet, RefusesOtherTypesAndLeavesOutAlone) {
     for (uint32_t type : {87u, 0u, 127u, 129u, 0x100u, 0xFFu}) {
         const DRV_OPS* ops = reinterpret_cast<const DRV_OPS*>(0x1234);
         EXPECT_EQ(DRV_Get(type, &ops), 87) << type;
@@ -49,7 +49,7 @@ TEST(DriverGet, RefusesOtherTypesAndLeavesOutAlone) {
     EXPECT_EQ(DRV_Get(DRV_TCP, nullptr), 87);
 }
 
-TEST(Connection, NullArgumentsGiveInvalidParameter) {
+TEST(WirelinkConnection, NullArgumentsGiveInvalidParameter) {
     const DRV_OPS* ops = table(DRV_TCP);
     DRV_CONN* conn = nullptr;
     EXPECT_EQ(ops->create(nullptr, &conn), 87);
@@ -77,7 +77,7 @@ TEST(Connection, NullArgumentsGiveInvalidParameter) {
     EXPECT_EQ(d.ops->request(d.conn, buffer, 4, nullptr, 4, &received), 87);
 }
 
-TEST(Connection, MalformedAddressesAreRefused) {
+TEST(WirelinkConnection, MalformedAddressesAreRefused) {
     const DRV_TCP_CONFIG config = tcpConfig(1, false);
     Driver d(DRV_TCP, &config);
     for (const char* address : {"", "localhost", "127.0.0", "127.0.0.1.5", "256.1.1.1", "127.0.0.1 "})
@@ -87,7 +87,7 @@ TEST(Connection, MalformedAddressesAreRefused) {
     EXPECT_EQ(d.ops->connectW(d.conn, broken), 87);
 }
 
-TEST(Connection, RefusedConnectReportsTheSocketError) {
+TEST(WirelinkConnection, RefusedConnectReportsTheSocketError) {
     // A bound but never listening socket: nothing accepts on its port.
     const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a = loopbackAddress("127.0.0.1", 0);
@@ -102,7 +102,7 @@ TEST(Connection, RefusedConnectReportsTheSocketError) {
     ::close(holder);
 }
 
-TEST(Connection, ConnectsAgainAfterDisconnect) {
+TEST(WirelinkConnection, ConnectsAgainAfterDisconnect) {
     const std::string text = "Heart Pack \n";
     TcpPeer peer({expect(text.size())}, "127.0.0.1", 2);
     const DRV_TCP_CONFIG config = tcpConfig(peer.port(), false);
@@ -120,7 +120,7 @@ TEST(Connection, ConnectsAgainAfterDisconnect) {
     EXPECT_EQ(peer.received(2 * text.size()), Bytes(text.begin(), text.end()) + Bytes(text.begin(), text.end()));
 }
 
-TEST(ConnectionMutex, WithoutConnectLockIsImmediate) {
+TEST(WirelinkConnectionMutex, WithoutConnectLockIsImmediate) {
     const DRV_TCP_CONFIG config = tcpConfig(1, true);
     Driver d(DRV_TCP, &config);
     const Stopwatch watch;
@@ -129,7 +129,7 @@ TEST(ConnectionMutex, WithoutConnectLockIsImmediate) {
     EXPECT_LT(watch.elapsedMs(), 1000);
 }
 
-TEST(ConnectionMutex, ConnectionsToOneAddressExcludeEachOtherAcrossThreads) {
+TEST(WirelinkConnectionMutex, ConnectionsToOneAddressExcludeEachOtherAcrossThreads) {
     const std::string address = uniqueLoopbackAddress();
     TcpPeer first({}, address);
     TcpPeer second({}, address);

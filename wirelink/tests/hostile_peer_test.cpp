@@ -44,7 +44,7 @@ struct HostileCase {
     long long below;   // ends within this many ms
 };
 
-TEST(HostilePeer, StreamRequestsStayInTheBufferAndTheirTimeouts) {
+TEST(WirelinkHostilePeer, StreamRequestsStayInTheBufferAndTheirTimeouts) {
     const std::vector<HostileCase> cases = {
         {"huge length", true, {reply(frameHeader(FRAME_REQUEST, 0x7FFFFFFF, 0)), flood()}, E_DRV_BADREPLY, -1, 900},
         {"negative length", true, {reply(frameHeader(FRAME_REQUEST, -1, 0)), flood()}, E_DRV_BADREPLY, -1, 900},
@@ -80,7 +80,7 @@ TEST(HostilePeer, StreamRequestsStayInTheBufferAndTheirTimeouts) {
     for (auto& t : threads) t.join();
 }
 
-TEST(HostilePeer, FramedReceiveNeverReadsAnAnnouncedLengthThatDiffersFromItsBuffer) {
+TEST(WirelinkHostilePeer, FramedReceiveNeverReadsAnAnnouncedLengthThatDiffersFromItsBuffer) {
     TcpPeer peer({expect(12), reply(frameHeader(FRAME_READ, 0x7FFFFFFF, 0)), flood()});
     const DRV_TCP_CONFIG config = tcpConfig(peer.port(), true);
     Driver d(DRV_TCP, &config);
@@ -95,7 +95,7 @@ TEST(HostilePeer, FramedReceiveNeverReadsAnAnnouncedLengthThatDiffersFromItsBuff
     EXPECT_TRUE(buffer.guardIntact());
 }
 
-TEST(HostilePeer, EndlessZeroHeadersEndAfterTheLastAttempt) {
+TEST(WirelinkHostilePeer, EndlessZeroHeadersEndAfterTheLastAttempt) {
     TcpPeer peer({expect(12 + 1), flood(Bytes(12, 0))});
     wirelink::Timing timing;
     timing.ioTimeoutMs = 50;
@@ -114,7 +114,7 @@ TEST(HostilePeer, EndlessZeroHeadersEndAfterTheLastAttempt) {
     peer.stop();
 }
 
-TEST(HostilePeer, OversizedDatagramIsCutAtTheBuffer) {
+TEST(WirelinkHostilePeer, OversizedDatagramIsCutAtTheBuffer) {
     UdpPeer peer;
     const uint16_t localPort = freeUdpPort("127.0.0.1");
     const DRV_UDP_CONFIG config = udpConfig(localPort, "127.0.0.1", peer.port(), false);
@@ -128,7 +128,7 @@ TEST(HostilePeer, OversizedDatagramIsCutAtTheBuffer) {
     EXPECT_TRUE(buffer.guardIntact());
 }
 
-TEST(HostilePeer, EmptyDatagramsDoNotKeepAReadAlive) {
+TEST(WirelinkHostilePeer, EmptyDatagramsDoNotKeepAReadAlive) {
     UdpPeer peer;
     const uint16_t localPort = freeUdpPort("127.0.0.1");
     wirelink::Timing timing = wirelink::DatagramTransport::defaultTiming();

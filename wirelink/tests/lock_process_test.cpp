@@ -95,7 +95,7 @@ private:
     FILE* out_ = nullptr;
 };
 
-class LockAcrossProcesses : public ::testing::Test {
+class WirelinkLockAcrossProcesses : public ::testing::Test {
 protected:
     std::string address_ = uniqueLoopbackAddress();
     Listener listener_{address_};
@@ -105,7 +105,7 @@ protected:
     void SetUp() override { ASSERT_EQ(driver_.ops->connect(driver_.conn, address_.c_str()), 0); }
 };
 
-TEST_F(LockAcrossProcesses, TwoProcessesExcludeEachOther) {
+TEST_F(WirelinkLockAcrossProcesses, TwoProcessesExcludeEachOther) {
     Holder holder(address_, listener_.port());
     ASSERT_EQ(holder.line(), "locked 0");
     const Stopwatch watch;
@@ -118,7 +118,7 @@ TEST_F(LockAcrossProcesses, TwoProcessesExcludeEachOther) {
     EXPECT_EQ(holder.ask("lock 1000"), "0");
 }
 
-TEST_F(LockAcrossProcesses, LockOfAKilledHolderIsTakenOver) {
+TEST_F(WirelinkLockAcrossProcesses, LockOfAKilledHolderIsTakenOver) {
     Holder holder(address_, listener_.port());
     ASSERT_EQ(holder.line(), "locked 0");
     EXPECT_EQ(driver_.ops->lock(driver_.conn, 100), 1460);
@@ -127,7 +127,7 @@ TEST_F(LockAcrossProcesses, LockOfAKilledHolderIsTakenOver) {
     EXPECT_EQ(driver_.ops->unlock(driver_.conn), 0);
 }
 
-TEST_F(LockAcrossProcesses, OtherAddressesHaveTheirOwnMutex) {
+TEST_F(WirelinkLockAcrossProcesses, OtherAddressesHaveTheirOwnMutex) {
     const std::string other = uniqueLoopbackAddress();
     Listener otherListener(other);
     Holder holder(other, otherListener.port());

@@ -17,7 +17,7 @@ namespace {
 
 constexpr uint8_t kUntouched = 0xEE;
 
-TEST(StreamFramed, HeaderWordsAreLittleEndianOnTheWire) {
+TEST(WirelinkStreamFramed, HeaderWordsAreLittleEndianOnTheWire) {
     const Bytes data = pattern(0x0102, 1);
     TcpPeer peer({expect(12 + data.size())});
     const DRV_TCP_CONFIG config = tcpConfig(peer.port(), true);
@@ -28,7 +28,7 @@ TEST(StreamFramed, HeaderWordsAreLittleEndianOnTheWire) {
     EXPECT_EQ(peer.received(expected.size()), expected);
 }
 
-TEST(StreamFramed, RequestRoundTrip) {
+TEST(WirelinkStreamFramed, RequestRoundTrip) {
     const Bytes data = pattern(20, 'q');
     const Bytes answer = pattern(8, 'r');
     TcpPeer peer({expect(12 + data.size()), reply(frameHeader(FRAME_REQUEST, 8, 0) + answer)});
@@ -55,7 +55,7 @@ struct ReplyCase {
     size_t payload;    // bytes of the reply that land in the buffer
 };
 
-TEST(StreamFramed, RequestChecksTheReplyHeader) {
+TEST(WirelinkStreamFramed, RequestChecksTheReplyHeader) {
     const Bytes payload = pattern(12, 'p');
     const std::vector<ReplyCase> cases = {
         {"status passed through", frameHeader(FRAME_REQUEST, 12, 7) + payload, 16, 7, -1, 0},
@@ -88,7 +88,7 @@ TEST(StreamFramed, RequestChecksTheReplyHeader) {
     for (auto& t : threads) t.join();
 }
 
-TEST(StreamFramed, ReceiveAsksForTheSizeAndReadsOnlyAnExactReply) {
+TEST(WirelinkStreamFramed, ReceiveAsksForTheSizeAndReadsOnlyAnExactReply) {
     struct Case {
         const char* name;
         Bytes replyBytes;
@@ -143,7 +143,7 @@ std::unique_ptr<wirelink::Connection> fastConnection(uint16_t port) {
     return connection;
 }
 
-TEST(StreamFramedWait, RequestKeepsWaitingForALateReplyHeader) {
+TEST(WirelinkStreamFramedWait, RequestKeepsWaitingForALateReplyHeader) {
     // Three receive time-outs pass before the header comes.
     TcpPeer peer({expect(12 + 1), pause(230), reply(frameHeader(FRAME_REQUEST, 2, 0) + Bytes{9, 8})});
     auto connection = fastConnection(peer.port());
@@ -154,7 +154,7 @@ TEST(StreamFramedWait, RequestKeepsWaitingForALateReplyHeader) {
     EXPECT_EQ(Bytes(buffer, buffer + 2), (Bytes{9, 8}));
 }
 
-TEST(StreamFramedWait, RequestGivesUpAfterTheLastAttempt) {
+TEST(WirelinkStreamFramedWait, RequestGivesUpAfterTheLastAttempt) {
     TcpPeer peer({expect(12 + 1)});
     auto connection = fastConnection(peer.port());
     uint8_t buffer[8];
@@ -167,7 +167,7 @@ TEST(StreamFramedWait, RequestGivesUpAfterTheLastAttempt) {
     EXPECT_EQ(received, -1);
 }
 
-TEST(StreamFramedWait, HeaderArrivingInPiecesIsKept) {
+TEST(WirelinkStreamFramedWait, HeaderArrivingInPiecesIsKept) {
     const Bytes header = frameHeader(FRAME_REQUEST, 3, 0);
     TcpPeer peer({expect(12 + 1), reply(Bytes(header.begin(), header.begin() + 6)), pause(150),
                   reply(Bytes(header.begin() + 6, header.end()) + Bytes{1, 2, 3})});
@@ -179,7 +179,7 @@ TEST(StreamFramedWait, HeaderArrivingInPiecesIsKept) {
     EXPECT_EQ(Bytes(buffer, buffer + 3), (Bytes{1, 2, 3}));
 }
 
-TEST(StreamFramedWait, HeadersOfKindZeroAreSkipped) {
+TEST(WirelinkStreamFramedWait, HeadersOfKindZeroAreSkipped) {
     TcpPeer peer({expect(12 + 1), reply(frameHeader(0, 0, 0) + frameHeader(0, 5, 0)), pause(100),
                   reply(frameHeader(FRAME_REQUEST, 1, 0) + Bytes{42})});
     auto connection = fastConnection(peer.port());
@@ -190,7 +190,7 @@ TEST(StreamFramedWait, HeadersOfKindZeroAreSkipped) {
     EXPECT_EQ(buffer[0], 42);
 }
 
-TEST(StreamFramedWait, ReceiveGivesTheReplyHeaderOneTimeout) {
+TEST(WirelinkStreamFramedWait, ReceiveGivesTheReplyHeaderOneTimeout) {
     TcpPeer peer({expect(12), pause(200), reply(frameHeader(FRAME_READ, 4, 0) + pattern(4))});
     auto connection = fastConnection(peer.port());
     uint8_t buffer[4];
@@ -199,7 +199,7 @@ TEST(StreamFramedWait, ReceiveGivesTheReplyHeaderOneTimeout) {
     EXPECT_EQ(received, -1);
 }
 
-TEST(StreamFramedWait, PayloadThatStopsArrivingIsAFailureNotAShortReply) {
+TEST(WirelinkStreamFramedWait, PayloadThatStopsArrivingIsAFailureNotAShortReply) {
     TcpPeer peer({expect(12 + 1), reply(frameHeader(FRAME_REQUEST, 10, 0) + pattern(4))});
     auto connection = fastConnection(peer.port());
     uint8_t buffer[16];

@@ -27,7 +27,7 @@ struct UnframedCase {
 };
 
 // Each case takes about a second of waiting: they run side by side.
-TEST(StreamUnframed, RequestEndsOneTimeoutAfterTheLastByte) {
+TEST(WirelinkStreamUnframed, RequestEndsOneTimeoutAfterTheLastByte) {
     const std::vector<UnframedCase> cases = {
         {"five bytes", {reply(pattern(5, 'a'))}, 0, pattern(5, 'a'), 900, 3000},
         {"no answer", {}, 0, {}, 900, 3000},
@@ -70,7 +70,7 @@ TEST(StreamUnframed, RequestEndsOneTimeoutAfterTheLastByte) {
     for (auto& t : threads) t.join();
 }
 
-TEST(StreamUnframed, ReplyLongerThanTheBufferStopsAtItsEndAndTheRestStaysInTheStream) {
+TEST(WirelinkStreamUnframed, ReplyLongerThanTheBufferStopsAtItsEndAndTheRestStaysInTheStream) {
     TcpPeer peer({expect(1), reply(pattern(10, 'a'))});
     const DRV_TCP_CONFIG config = tcpConfig(peer.port(), false);
     Driver d(DRV_TCP, &config);
@@ -89,7 +89,7 @@ TEST(StreamUnframed, ReplyLongerThanTheBufferStopsAtItsEndAndTheRestStaysInTheSt
     EXPECT_EQ(Bytes(rest, rest + 6), pattern(6, 'a' + 4));
 }
 
-TEST(StreamUnframed, SendPassesTheBytesUnchanged) {
+TEST(WirelinkStreamUnframed, SendPassesTheBytesUnchanged) {
     const Bytes data = pattern(3000, 7);
     TcpPeer peer({expect(data.size())});
     const DRV_TCP_CONFIG config = tcpConfig(peer.port(), false);
@@ -100,7 +100,7 @@ TEST(StreamUnframed, SendPassesTheBytesUnchanged) {
     EXPECT_EQ(peer.received(data.size()), data);
 }
 
-TEST(StreamUnframed, PendingSocketErrorFailsTheSend) {
+TEST(WirelinkStreamUnframed, PendingSocketErrorFailsTheSend) {
     // The peer resets the connection: the socket keeps the error pending.
     TcpPeer peer({expect(1), resetConnection()});
     const DRV_TCP_CONFIG config = tcpConfig(peer.port(), false);

@@ -17,7 +17,7 @@ using namespace wltest;
 
 namespace {
 
-class TrafficLogTest : public ::testing::Test {
+class WirelinkLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         char pattern[] = "/tmp/wirelink-log-XXXXXX";
@@ -43,7 +43,7 @@ protected:
     std::string path_;
 };
 
-TEST_F(TrafficLogTest, FramedStreamTrafficIsDumpedInBothDirections) {
+TEST_F(WirelinkLogTest, FramedStreamTrafficIsDumpedInBothDirections) {
     TcpPeer peer({expect(12 + 3), reply(frameHeader(FRAME_REQUEST, 2, 0) + Bytes{0xAB, 0xCD}), expect(12 + 1)});
     const DRV_TCP_CONFIG config = tcpConfig(peer.port(), true, log_);
     {
@@ -66,7 +66,7 @@ TEST_F(TrafficLogTest, FramedStreamTrafficIsDumpedInBothDirections) {
     EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
 }
 
-TEST_F(TrafficLogTest, UnframedReplyDumpHoldsTheBytesThatArrived) {
+TEST_F(WirelinkLogTest, UnframedReplyDumpHoldsTheBytesThatArrived) {
     TcpPeer peer({expect(2), reply(Bytes{'o', 'k'}), closeConnection()});
     const DRV_TCP_CONFIG config = tcpConfig(peer.port(), false, log_);
     {
@@ -82,7 +82,7 @@ TEST_F(TrafficLogTest, UnframedReplyDumpHoldsTheBytesThatArrived) {
     EXPECT_NE(log.find("[OUT DATA: ] [INFO] 6F 6B \r\n"), std::string::npos) << log;
 }
 
-TEST_F(TrafficLogTest, FailuresAreWrittenWithTheirCodeAndStep) {
+TEST_F(WirelinkLogTest, FailuresAreWrittenWithTheirCodeAndStep) {
     TcpPeer peer({expect(12 + 1), reply(frameHeader(FRAME_READ, 0, 0))});
     const DRV_TCP_CONFIG config = tcpConfig(peer.port(), true, log_);
     {
@@ -98,7 +98,7 @@ TEST_F(TrafficLogTest, FailuresAreWrittenWithTheirCodeAndStep) {
     EXPECT_NE(log.find("[WIRE] [INFO] LINE: 504 ERROR : 0xe6000003\r\n"), std::string::npos) << log;
 }
 
-TEST_F(TrafficLogTest, DatagramTitlesEndTheirLine) {
+TEST_F(WirelinkLogTest, DatagramTitlesEndTheirLine) {
     UdpPeer peer;
     const DRV_UDP_CONFIG config = udpConfig(0, "127.0.0.1", peer.port(), true, log_);
     {
@@ -111,7 +111,7 @@ TEST_F(TrafficLogTest, DatagramTitlesEndTheirLine) {
     EXPECT_NE(log.find("[IN DATA: \r\n] [INFO] 01 02 \r\n"), std::string::npos) << log;
 }
 
-TEST_F(TrafficLogTest, NothingIsLoggedWithoutALoggerOrByTheLockEntries) {
+TEST_F(WirelinkLogTest, NothingIsLoggedWithoutALoggerOrByTheLockEntries) {
     const std::string address = uniqueLoopbackAddress();
     TcpPeer quiet({expect(12 + 1), reply(frameHeader(FRAME_READ, 0, 0))}, address);
     TcpPeer logged({}, address);
