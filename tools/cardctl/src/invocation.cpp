@@ -1,0 +1,296 @@
+#include "invocation.h"
+
+#include <arpa/inet.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <string_view>
+#include <vector>
+
+#include "text_argument.h"
+
+namespace cardctl {
+
+const char* usageText() {
+    return "Usage: cardctl [options] ADDRESS:PORT COMMAND [ARGUMENTS]\n"
+           "Talks to an LED controller card through cardkit.\n"
+           "\n"
+           "Commands:\n"
+           "  heartbeat               send \"Heart Pack \\n\" and print the card's reply\n"
+           "  info TEXT               send TEXT unchanged and print the card's reply\n"
+           "  raw TEXT                send TEXT as a command (at most 259 bytes)\n"
+           "  area [AREA OPTIONS] TEXT  show TEXT in a dynamic area\n"
+           "  line [AREA OPTIONS]     send a led line with the area's data id\n"
+           "  delete AREA             delete dynamic area AREA (0-255)\n"
+           "  set NUMBER TEXT         send \"file cmd NUMBER LENGTH \\nTEXT\" without waiting\n"
+           "\n"
+           "Area options (numbers in decimal or 0x hex; all 0 unless given):\n"
+           "  --mode N (0-255)        low 4 bits 0: text form, else Zimu form\n"
+           "  --x N, --y N (0-65535)  position\n"
+           "  --font N (0-255)        font size (default 16)\n"
+           "  --data-id N (0-65535)   data id\n"
+           "  --area N (0-255)        area number (Zimu form)\n"
+           "  --zimu A,B,C            Zimu numbers (0-65535, 0-65535, 0-255)\n"
+           "  --follow-up N           also send the area as \"file cmd\" with N (area only)\n"
+           "  --size N                line: 16 sends \"led t\", anything else \"led 32t\" (default 16)\n"
+           "\n"
+           "Other options:\n"
+           "  --capacity N            reply area of heartbeat and info (default 40960)\n"
+           "  --length N              set: the length written into the command (default:\n"
+           "                          the text's length in bytes)\n"
+           "  --escape                print the reply on one line with \\n and \\xHH escapes\n"
+           "  --literal               take TEXT as typed (no \\n \\r \\t \\\\ \\xHH escapes)\n"
+           "  --gbk                   texts and replies are GBK bytes already (no conversion\n"
+           "                          from and to the terminal's UTF-8)\n"
+           "  -v, --verbose           report each step on standard error\n"
+           "  -h, --help              show this text\n"
+           "\n"
+           "A request waits for the card's answer until no byte came for one second.\n"
+           "Exit status: 0 success, 1 the card could not be reached or failed, 2 bad\n"
+           "arguments.\n";
+}
+
+namespace {
+
+bool parseNumber(std::string_view text, long long minimum, long long maximum, int64_t& value) {
+    if (text.empty()) return false;
+    const std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    const long long parsed = std::strtoll(copy.c_str(), &end, 0);
+    if (errno != 0 || end != copy.c_str() + copy.size() || parsed < minimum || parsed > maximum) return false;
+    value = parsed;
+    return true;
+}
+
+const std::map<std::string_view, Command>& commandNames() {
+    static const std::map<std::string_view, Command> names = {
+        {"heartbeat", Command::Heartbeat}, {"info", Command::Info}, {"raw", Command::Raw},
+        {"area", Command::Area},           {"line", Command::Line}, {"delete", Command::Delete},
+        {"set", Command::Set}};
+    return names;
+}
+
+}  // namespace
+
+bool parseInvocation(int argc, const char* const* argv, Invocation& invocation, std::string& error) {
+    std::vector<std::string_view> positional;
+    std::map<std::string_view, int64_t> numbers;  // numeric options given
+    std::string_view zimu;
+    TextRules rules;
+    static const std::map<std::string_view, std::pair<long long, long long>> numericOptions = {
+        {"--mode", {0, 255}},        {"--x", {0, 65535}},           {"--y", {0, 65535}},
+        {"--font", {0, 255}},        {"--data-id", {0, 65535}},     {"--area", {0, 255}},
+        {"--follow-up", {INT32_MIN, INT32_MAX}}, {"--size", {INT32_MIN, INT32_MAX}},
+        {"--capacity", {1, INT32_MAX}}, {"--length", {INT32_MIN, INT32_MAX}}};
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "-h" || argument == "--help") {
+            invocation.help = true;
+            return true;
+        }
+        if (argument == "-v" || argument == "--verbose") {
+            invocation.verbose = true;
+        } else if (argument == "--escape") {
+            invocation.escapeReply = true;
+        } else if (argument == "--literal") {
+            rules.escapes = false;
+        } else if (argument == "--gbk") {
+            rules.convert = false;
+        } else if (argument == "--") {
+            for (++i; i < argc; ++i) positional.push_back(argv[i]);
+        } else if (argument.starts_with("--") && argument.size() > 2) {
+            std::string_view name = argument;
+            std::string_view value;
+            const size_t equals = argument.find('=');
+            if (equals != std::string_view::npos) {
+                name = argument.substr(0, equals);
+                value = argument.substr(equals + 1);
+            }
+            const auto range = numericOptions.find(name);
+            if (range == numericOptions.end() && name != "--zimu") {
+                error = "unknown option " + std::string(name);
+                return false;
+            }
+            if (equals == std::string_view::npos) {
+                if (i + 1 >= argc) {
+                    error = std::string(name) + " needs a value";
+                    return false;
+                }
+                value = argv[++i];
+            }
+            if (name == "--zimu") {
+                zimu = value;
+                continue;
+            }
+            int64_t number = 0;
+            if (!parseNumber(value, range->second.first, range->second.second, number)) {
+                error = std::string(name) + ": \"" + std::string(value) + "\" is not a number from " +
+                        std::to_string(range->second.first) + " to " + std::to_string(range->second.second);
+                return false;
+            }
+            numbers[name] = number;
+        } else {
+            positional.push_back(argument);
+        }
+    }
+
+    if (positional.empty()) {
+        error = "the card's ADDRESS:PORT is missing";
+        return false;
+    }
+    const std::string_view target = positional[0];
+    const size_t colon = target.rfind(':');
+    int64_t port = 0;
+    in_addr parsedAddress{};
+    if (colon == std::string_view::npos || !parseNumber(target.substr(colon + 1), 1, 65535, port)) {
+        error = "\"" + std::string(target) + "\" is not ADDRESS:PORT (for example 192.168.1.100:5005)";
+        return false;
+    }
+    invocation.address = std::string(target.substr(0, colon));
+    if (::inet_pton(AF_INET, invocation.address.c_str(), &parsedAddress) != 1) {
+        error = "\"" + invocation.address + "\" is not a dotted IPv4 address (names are not resolved)";
+        return false;
+    }
+    invocation.port = static_cast<int32_t>(port);
+    if (positional.size() < 2) {
+        error = "the command is missing (heartbeat, info, raw, area, line, delete, set)";
+        return false;
+    }
+    const auto command = commandNames().find(positional[1]);
+    if (command == commandNames().end()) {
+        error = "unknown command \"" + std::string(positional[1]) + "\"";
+        return false;
+    }
+    invocation.command = command->second;
+    const std::string commandName(positional[1]);
+    const std::vector<std::string_view> arguments(positional.begin() + 2, positional.end());
+
+    // Which options and how many arguments each command takes.
+    struct Shape {
+        std::vector<std::string_view> options;
+        std::vector<const char*> arguments;
+    };
+    static const std::vector<std::string_view> areaOptions = {"--mode", "--x", "--y", "--font", "--data-id",
+                                                              "--area", "--zimu"};
+    Shape shape;
+    switch (invocation.command) {
+        case Command::Heartbeat: shape = {{"--capacity"}, {}}; break;
+        case Command::Info: shape = {{"--capacity"}, {"TEXT"}}; break;
+        case Command::Raw: shape = {{}, {"TEXT"}}; break;
+        case Command::Area:
+            shape = {areaOptions, {"TEXT"}};
+            shape.options.push_back("--follow-up");
+            break;
+        case Command::Line:
+            shape = {areaOptions, {}};
+            shape.options.push_back("--size");
+            break;
+        case Command::Delete: shape = {{}, {"AREA"}}; break;
+        case Command::Set: shape = {{"--length"}, {"NUMBER", "TEXT"}}; break;
+    }
+    auto allowed = [&](std::string_view option) {
+        for (std::string_view name : shape.options)
+            if (name == option) return true;
+        return false;
+    };
+    for (const auto& [name, value] : numbers) {
+        if (!allowed(name)) {
+            error = std::string(name) + " does not apply to " + commandName;
+            return false;
+        }
+    }
+    if (!zimu.empty() && !allowed("--zimu")) {
+        error = "--zimu does not apply to " + commandName;
+        return false;
+    }
+    if (arguments.size() != shape.arguments.size()) {
+        error = commandName + " takes ";
+        if (shape.arguments.empty()) {
+            error += "no arguments";
+        } else {
+            for (size_t i = 0; i < shape.arguments.size(); ++i) error += (i ? " " : "") + std::string(shape.arguments[i]);
+        }
+        error += " (see cardctl --help)";
+        return false;
+    }
+
+    auto numberOr = [&](std::string_view name, int64_t fallback) {
+        const auto found = numbers.find(name);
+        return found == numbers.end() ? fallback : found->second;
+    };
+    invocation.capacity = static_cast<int32_t>(numberOr("--capacity", 40960));
+    invocation.area.mode = static_cast<uint8_t>(numberOr("--mode", 0));
+    invocation.area.x = static_cast<uint16_t>(numberOr("--x", 0));
+    invocation.area.y = static_cast<uint16_t>(numberOr("--y", 0));
+    invocation.area.fontSize = static_cast<uint8_t>(numberOr("--font", 16));
+    invocation.area.dataId = static_cast<uint16_t>(numberOr("--data-id", 0));
+    invocation.area.area = static_cast<uint8_t>(numberOr("--area", 0));
+    invocation.followUp = static_cast<int32_t>(numberOr("--follow-up", SDK_NO_FOLLOW_UP));
+    invocation.size = static_cast<int32_t>(numberOr("--size", 16));
+    if (!zimu.empty()) {
+        int64_t parts[3] = {};
+        const long long limits[3] = {65535, 65535, 255};
+        std::string_view rest = zimu;
+        for (int i = 0; i < 3; ++i) {
+            const size_t comma = rest.find(',');
+            const std::string_view part = rest.substr(0, comma);
+            if ((comma == std::string_view::npos) != (i == 2) || !parseNumber(part, 0, limits[i], parts[i])) {
+                error = "--zimu: \"" + std::string(zimu) + "\" is not A,B,C (0-65535, 0-65535, 0-255)";
+                return false;
+            }
+            rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        }
+        invocation.area.zimuA = static_cast<uint16_t>(parts[0]);
+        invocation.area.zimuB = static_cast<uint16_t>(parts[1]);
+        invocation.area.zimuC = static_cast<uint8_t>(parts[2]);
+    }
+
+    invocation.convert = rules.convert;
+    auto takeText = [&](std::string_view typed) {
+        auto bytes = cardBytes(typed, rules, &error);
+        if (!bytes) return false;
+        invocation.text = std::move(*bytes);
+        return true;
+    };
+    switch (invocation.command) {
+        case Command::Heartbeat: invocation.text = "Heart Pack \n"; break;
+        case Command::Info:
+        case Command::Raw:
+        case Command::Area:
+            if (!takeText(arguments[0])) return false;
+            break;
+        case Command::Line: break;
+        case Command::Delete: {
+            int64_t area = 0;
+            if (!parseNumber(arguments[0], 0, 255, area)) {
+                error = "delete: \"" + std::string(arguments[0]) + "\" is not an area number from 0 to 255";
+                return false;
+            }
+            invocation.areaNumber = static_cast<int32_t>(area);
+            break;
+        }
+        case Command::Set: {
+            int64_t number = 0;
+            if (!parseNumber(arguments[0], INT32_MIN, INT32_MAX, number)) {
+                error = "set: \"" + std::string(arguments[0]) + "\" is not a number";
+                return false;
+            }
+            invocation.number = static_cast<int32_t>(number);
+            if (!takeText(arguments[1])) return false;
+            invocation.length = static_cast<int32_t>(numberOr("--length", static_cast<int64_t>(invocation.text.size())));
+            break;
+        }
+    }
+    const bool textCommand = invocation.command == Command::Info || invocation.command == Command::Raw ||
+                             invocation.command == Command::Area || invocation.command == Command::Set;
+    if (textCommand && invocation.text.find('\0') != std::string::npos && invocation.command != Command::Info) {
+        error = "the text holds a NUL byte, which would end the command there";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace cardctl

@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdio>
+
+#include "invocation.h"
+
+namespace cardctl {
+
+// Exit codes.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// Carries out the invocation through cardkit; replies go to `out`,
+// messages to `err`. Returns the exit code.
+int run(const Invocation& invocation, std::FILE* out, std::FILE* err);
+
+}  // namespace cardctl
