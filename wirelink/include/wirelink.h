@@ -28,7 +28,12 @@
  *   - framed: a header or payload that the peer closes in the middle of
  *     fails with ECONNRESET (104).
  * A framed payload that stops arriving for one receive time-out (1 s) fails
- * with EAGAIN (11) instead of returning a short buffer as complete. */
+ * with EAGAIN (11) instead of returning a short buffer as complete.
+ *
+ * Time-outs: stream send and receive 1 s (a connect gives up after 1 s with
+ * ETIMEDOUT); datagram receive 300 ms; connected datagram receive 1,000 ms.
+ * The datagram transports gather whole datagrams (each cut at the space
+ * left) until the buffer is full or a receive time-out passes. */
 #ifndef WIRELINK_H
 #define WIRELINK_H
 
@@ -98,10 +103,20 @@ typedef struct DRV_CONN DRV_CONN;
  * connectW    as connect with a UTF-16 address.
  * disconnect  closes the socket and the mutex; connect may be called again.
  * send        sends the bytes (framed: a FRAME_SEND header first).
- * receive     reads up to size bytes (framed: asks with a FRAME_READ header);
- *             *received gets the count (framed: the reply's length word).
+ * receive     unframed: reads up to size bytes until one receive time-out
+ *             passes without data; *received gets the count.
+ *             framed: asks with a FRAME_READ header (status = size); the
+ *             payload is read only when the reply's length equals size, and
+ *             *received gets the reply's length word either way (a length
+ *             that differs leaves the buffer untouched and its bytes unread).
  * request     sends the bytes and reads the reply into reply (at most
- *             replySize bytes); *received gets the reply's length.
+ *             replySize bytes). Unframed: as receive. Framed stream: waits
+ *             for the reply header (600 attempts of one receive time-out and
+ *             a 100 ms pause); a length of 0 returns 0 with *received
+ *             untouched, a longer one than replySize gives E_DRV_BADREPLY.
+ *             Framed datagram: only a reply of exactly replySize is taken.
+ *             *received gets the reply's length.
+ * The received count is written only on success.
  * destroy     disconnects and frees the handle; null is ignored.
  * lock        waits up to ms milliseconds (0xFFFFFFFF: no limit) for the
  *             mutex of the connection's address, shared by all processes;
