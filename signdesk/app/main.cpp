@@ -3,10 +3,11 @@
 #include <cstdio>
 
 #include "cli.h"
+#include "window_mode.h"
 
 int main(int argc, char** argv) {
+    if (signdesk::app::isWindowCommand(argc, argv)) return signdesk::app::runWindow(argc, argv);
     const int code = signdesk::app::runCommandLine(argc, argv);
     if (code >= 0) return code;
-    std::fputs("signdesk: this build has no editor window yet; see --help for what it can do\n", stderr);
-    return 1;
+    return signdesk::app::runWindow(argc, argv);
 }
