@@ -28,7 +28,7 @@ ProcessRun run(const std::string& arguments, const std::string& stderrTo = "2>&1
     return r;
 }
 
-class AppTest : public ::testing::Test {
+class SigndeskAppTest : public ::testing::Test {
 protected:
     signdesk::test::ScratchDir dir;
     std::string home = " --home " + dir.dir();
@@ -37,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(AppTest, CheckLayoutReportsUnknownRefusedAndCutLines) {
+TEST_F(SigndeskAppTest, CheckLayoutReportsUnknownRefusedAndCutLines) {
     const std::string file = dir.file("cmd.txt");
     std::string layout = "led clearall \r\nled 16t 1 3 4 AB\r\nshow me\r\ninsmod 19 800 led key 1 1 1 5 4 4 1 0 0\r\n";
     layout += "led 16t 1 0 0 " + std::string(300, 'x') + "\r\nled c 1 4 4 2\r\n";
@@ -57,7 +57,7 @@ TEST_F(AppTest, CheckLayoutReportsUnknownRefusedAndCutLines) {
     EXPECT_EQ(run("--check-layout " + file + home).code, 0);
 }
 
-TEST_F(AppTest, NormalizeWritesTheFileAsTheEditorSavesIt) {
+TEST_F(SigndeskAppTest, NormalizeWritesTheFileAsTheEditorSavesIt) {
     const std::string file = dir.file("cmd.txt");
     signdesk::test::writeFile(file, "\r\nLED 16t 1 3 4 AB\r\n\r\nled  c 3 40 20 6\r\nled 16t 1 300 4 Off\r\nled begin r 1 1\r\n"
                                     "led r 2 10 10 12 12\r\nled end r");
@@ -75,7 +75,7 @@ TEST_F(AppTest, NormalizeWritesTheFileAsTheEditorSavesIt) {
     EXPECT_EQ(signdesk::test::readFile(file), expected);
 }
 
-TEST_F(AppTest, NormalizeWithoutASignSizeLeavesTheFileAlone) {
+TEST_F(SigndeskAppTest, NormalizeWithoutASignSizeLeavesTheFileAlone) {
     std::remove(dir.file("SysCfg.ini").c_str());
     const std::string file = dir.file("cmd.txt");
     signdesk::test::writeFile(file, "led 16t 1 3 4 AB\n");
@@ -88,7 +88,7 @@ TEST_F(AppTest, NormalizeWithoutASignSizeLeavesTheFileAlone) {
     EXPECT_EQ(signdesk::test::readFile(file), "led clearall \nled clearall \nled 16t 1 3 4 AB\n\n\n");
 }
 
-TEST_F(AppTest, BadArgumentsAndMissingFiles) {
+TEST_F(SigndeskAppTest, BadArgumentsAndMissingFiles) {
     const struct {
         std::string arguments;
         int code;
@@ -111,7 +111,7 @@ TEST_F(AppTest, BadArgumentsAndMissingFiles) {
     }
 }
 
-TEST_F(AppTest, PathsFollowTheHomeDirectory) {
+TEST_F(SigndeskAppTest, PathsFollowTheHomeDirectory) {
     const ProcessRun r = run("--paths" + home);
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("layout file:       " + dir.dir() + "ledsys//CMD1//cmd.txt"), std::string::npos) << r.out;

@@ -12,7 +12,7 @@ namespace {
 
 using test::CapturedStream;
 
-class InterpreterTest : public ::testing::Test {
+class SigndeskInterpreterTest : public ::testing::Test {
 protected:
     std::unique_ptr<ScreenModel> model = test::startedModel();
     CapturedStream errors;
@@ -23,7 +23,7 @@ protected:
     const Digit_unit& element(int i) const { return model->elements[static_cast<size_t>(i)]; }
 };
 
-TEST(NumberForm, EveryCharacterIsADigit) {
+TEST(SigndeskNumberForm, EveryCharacterIsADigit) {
     const struct {
         const char* word;
         uint32_t value;
@@ -36,7 +36,7 @@ TEST(NumberForm, EveryCharacterIsADigit) {
     for (const auto& c : cases) EXPECT_EQ(parseNumber(c.word), c.value) << c.word;
 }
 
-TEST_F(InterpreterTest, CommandTableHasTwoEntries) {
+TEST_F(SigndeskInterpreterTest, CommandTableHasTwoEntries) {
     const auto& table = interpreter.commandTable();
     EXPECT_STREQ(table[0].name, "LED");
     EXPECT_STREQ(table[0].alias, "led");
@@ -49,7 +49,7 @@ TEST_F(InterpreterTest, CommandTableHasTwoEntries) {
     }
 }
 
-TEST_F(InterpreterTest, CommandWordIsCaseInsensitiveButSubcommandsAreExact) {
+TEST_F(SigndeskInterpreterTest, CommandWordIsCaseInsensitiveButSubcommandsAreExact) {
     EXPECT_EQ(run("LED 16t 1 0 0 Hello").outcome, Outcome::Applied);
     EXPECT_EQ(run("led 16t 1 0 0 Hello").outcome, Outcome::Applied);
     EXPECT_EQ(run("Led 16t 1 0 0 Hello").outcome, Outcome::Applied);
@@ -60,7 +60,7 @@ TEST_F(InterpreterTest, CommandWordIsCaseInsensitiveButSubcommandsAreExact) {
     EXPECT_EQ(errors.text(), "");
 }
 
-TEST_F(InterpreterTest, UnknownCommandsPrintTheErrorAndChangeNothing) {
+TEST_F(SigndeskInterpreterTest, UnknownCommandsPrintTheErrorAndChangeNothing) {
     for (const char* line : {"show 16t 1 0 0 X", " led 16t 1 0 0 X", "", "ledd 16t 1 0 0 X", "H"}) {
         EXPECT_EQ(run(line).outcome, Outcome::UnknownCommand) << line;
     }
@@ -70,7 +70,7 @@ TEST_F(InterpreterTest, UnknownCommandsPrintTheErrorAndChangeNothing) {
     EXPECT_EQ(errors.text(), expected);
 }
 
-TEST_F(InterpreterTest, StaticTextWithAndWithoutId) {
+TEST_F(SigndeskInterpreterTest, StaticTextWithAndWithoutId) {
     run("led 16t 1 0 0 7 Hi");
     EXPECT_EQ(text(0).data_id, 7);
     EXPECT_EQ(text(0).text_kind, kStaticControllable);
@@ -98,7 +98,7 @@ TEST_F(InterpreterTest, StaticTextWithAndWithoutId) {
     EXPECT_EQ(text(3).visible, 0);
 }
 
-TEST_F(InterpreterTest, ScrollingTextExample) {
+TEST_F(SigndeskInterpreterTest, ScrollingTextExample) {
     run("led 16st 0 0 0 64 16 10 60 0 A B C");
     const string_draw& t = text(0);
     EXPECT_STREQ(t.text, "ABC");
@@ -119,7 +119,7 @@ TEST_F(InterpreterTest, ScrollingTextExample) {
     EXPECT_EQ(text(2).speed_term, -10);
 }
 
-TEST_F(InterpreterTest, PlainTextKeepsWhatTheSlotHeld) {
+TEST_F(SigndeskInterpreterTest, PlainTextKeepsWhatTheSlotHeld) {
     run("led lt 4 1 1 Word");
     EXPECT_EQ(text(0).font_size, 16);
     EXPECT_EQ(text(0).colour, 4);
@@ -129,7 +129,7 @@ TEST_F(InterpreterTest, PlainTextKeepsWhatTheSlotHeld) {
     EXPECT_EQ(text(0).text_kind, kStaticConstant);
 }
 
-TEST_F(InterpreterTest, DtmDataReplacesTheFirstEnabledTextWithTheId) {
+TEST_F(SigndeskInterpreterTest, DtmDataReplacesTheFirstEnabledTextWithTheId) {
     run("led dtm data 1 23.5");
     EXPECT_STREQ(text(0).text, "23.5");
     EXPECT_STREQ(text(0).shown_text, "23.5");
@@ -152,7 +152,7 @@ TEST_F(InterpreterTest, DtmDataReplacesTheFirstEnabledTextWithTheId) {
     EXPECT_STREQ(text(1).text, "Txt");
 }
 
-TEST_F(InterpreterTest, Hj212ReplacesTheFirstTextWithTheIdEnabledOrNot) {
+TEST_F(SigndeskInterpreterTest, Hj212ReplacesTheFirstTextWithTheIdEnabledOrNot) {
     model->texts[7].enabled = 0;
     run("led hj212 7 a b c 12.5");
     EXPECT_STREQ(text(7).text, "12.5");
@@ -162,7 +162,7 @@ TEST_F(InterpreterTest, Hj212ReplacesTheFirstTextWithTheIdEnabledOrNot) {
     EXPECT_EQ(run("led hj212 300 a b c V").outcome, Outcome::NoEffect);
 }
 
-TEST_F(InterpreterTest, ShapesFillTheirGroups) {
+TEST_F(SigndeskInterpreterTest, ShapesFillTheirGroups) {
     run("led p_mutle 1 2 3 4");
     EXPECT_EQ(element(53).type, kDotBlock);
     EXPECT_EQ(element(53).width, 8);
@@ -211,7 +211,7 @@ TEST_F(InterpreterTest, ShapesFillTheirGroups) {
     EXPECT_EQ(run("led frobnicate 1 2").outcome, Outcome::NoEffect);
 }
 
-TEST_F(InterpreterTest, TableExampleWithSixCells) {
+TEST_F(SigndeskInterpreterTest, TableExampleWithSixCells) {
     run("led begin r 2 3");
     EXPECT_EQ(model->table_build.in_table, 1);
     run("led l 1 0 0 50 0");  // lines have no effect inside a table
@@ -243,7 +243,7 @@ TEST_F(InterpreterTest, TableExampleWithSixCells) {
     EXPECT_EQ(model->next_rectangle, 1);
 }
 
-TEST_F(InterpreterTest, TableEraseLinesComeBackFromTheirLines) {
+TEST_F(SigndeskInterpreterTest, TableEraseLinesComeBackFromTheirLines) {
     run("led begin r 2 1");
     run("led r 1 0 0 10 5");
     run("led r 1 10 0 30 5");
@@ -262,7 +262,7 @@ TEST_F(InterpreterTest, TableEraseLinesComeBackFromTheirLines) {
     EXPECT_EQ(table.erase_lines[1].in_use, 0);
 }
 
-TEST_F(InterpreterTest, TableOfZeroRowsTakesNoCells) {
+TEST_F(SigndeskInterpreterTest, TableOfZeroRowsTakesNoCells) {
     run("led begin r 3 0");
     run("led r 1 0 0 10 5");
     run("led end r");
@@ -271,7 +271,7 @@ TEST_F(InterpreterTest, TableOfZeroRowsTakesNoCells) {
     EXPECT_EQ(model->next_table, 1);
 }
 
-TEST_F(InterpreterTest, InsmodExampleMovesTheSolarYear) {
+TEST_F(SigndeskInterpreterTest, InsmodExampleMovesTheSolarYear) {
     run("insmod 20 800 led key 1 10 5 5 4 4 1 0 0");
     const Digit_unit& e = element(0);
     EXPECT_EQ(e.x, 10 * 2 + 1 + 265);
@@ -283,7 +283,7 @@ TEST_F(InterpreterTest, InsmodExampleMovesTheSolarYear) {
     EXPECT_EQ(e.visible, 1);
 }
 
-TEST_F(InterpreterTest, InsmodByKind) {
+TEST_F(SigndeskInterpreterTest, InsmodByKind) {
     model->dot_scale = 3;  // insmod always uses a factor of 2
     run("INSMOD 29 800 led key 2 1 1 16 2 24 3 4 1");  // weekday at element 9
     EXPECT_EQ(element(9).label_size, 24);
@@ -312,7 +312,7 @@ TEST_F(InterpreterTest, InsmodByKind) {
     EXPECT_EQ(element(263).visible, 1);
 }
 
-TEST_F(InterpreterTest, ReplyBlockAppliesOnlyCompleteLines) {
+TEST_F(SigndeskInterpreterTest, ReplyBlockAppliesOnlyCompleteLines) {
     char block[] = "\nled dtm data 1 5\nled dtm data 2 6";
     interpreter.interpretBlock(block);
     EXPECT_STREQ(text(0).text, "5");
@@ -326,7 +326,7 @@ TEST_F(InterpreterTest, ReplyBlockAppliesOnlyCompleteLines) {
 }
 
 // Every limit of the tables: refused without effect, or cut, never past an end.
-TEST_F(InterpreterTest, FullGroupsAreRefused) {
+TEST_F(SigndeskInterpreterTest, FullGroupsAreRefused) {
     const struct {
         const char* line;
         int capacity;
@@ -349,7 +349,7 @@ TEST_F(InterpreterTest, FullGroupsAreRefused) {
     EXPECT_EQ(element(420).x, 110);
 }
 
-TEST_F(InterpreterTest, TextTableAndTableGroupLimits) {
+TEST_F(SigndeskInterpreterTest, TextTableAndTableGroupLimits) {
     for (int i = 0; i < kTextCount; ++i) ASSERT_EQ(run("led 12t 1 1 1 T").outcome, Outcome::Applied);
     EXPECT_EQ(run("led 12t 1 1 1 U").outcome, Outcome::Refused);
     EXPECT_EQ(run("led 16st 0 0 0 64 16 10 60 0 A").outcome, Outcome::Refused);
@@ -371,7 +371,7 @@ TEST_F(InterpreterTest, TextTableAndTableGroupLimits) {
     EXPECT_EQ(run("led end r").outcome, Outcome::NoEffect);  // nothing open
 }
 
-TEST_F(InterpreterTest, InsmodSlotsAndKindsOutOfRangeAreRefused) {
+TEST_F(SigndeskInterpreterTest, InsmodSlotsAndKindsOutOfRangeAreRefused) {
     const Digit_unit before = element(0);
     for (const char* line : {"insmod 19 800 led key 1 1 1 5 4 4 1 0 0", "insmod 450 800 led key 1 1 1 5 4 4 1 0 0",
                              "insmod 0 800 led key 1 1 1 5 4 4 1 0 0", "insmod 4294967295 800 led key 1 1 1 5 4 4 1 0 0",
@@ -387,7 +387,7 @@ TEST_F(InterpreterTest, InsmodSlotsAndKindsOutOfRangeAreRefused) {
     EXPECT_EQ(element(352).x, 268);
 }
 
-TEST_F(InterpreterTest, TablesBeyondFiftyColumnsOrRowsAreCut) {
+TEST_F(SigndeskInterpreterTest, TablesBeyondFiftyColumnsOrRowsAreCut) {
     run("led begin r 60 2");
     for (int c = 0; c < 60; ++c) {
         for (int r = 0; r < 2; ++r) {
@@ -410,7 +410,7 @@ TEST_F(InterpreterTest, TablesBeyondFiftyColumnsOrRowsAreCut) {
     EXPECT_EQ(element(421).row_heights[49], 4);
 }
 
-TEST_F(InterpreterTest, EraseLinesStopAtFifty) {
+TEST_F(SigndeskInterpreterTest, EraseLinesStopAtFifty) {
     run("led begin r 1 1");
     run("led r 1 0 0 10 10");
     for (int i = 0; i < 50; ++i) ASSERT_EQ(run("led l 255 5 1 5 9").outcome, Outcome::Applied);
@@ -418,7 +418,7 @@ TEST_F(InterpreterTest, EraseLinesStopAtFifty) {
     EXPECT_EQ(element(420).erase_line_count, 50);
 }
 
-TEST_F(InterpreterTest, OverlongWordsLinesAndTextsAreCut) {
+TEST_F(SigndeskInterpreterTest, OverlongWordsLinesAndTextsAreCut) {
     // Words beyond 18 are dropped.
     LineResult r = run("led 16t 1 0 0 A b c d e f g h i j k l m n o p q r s t u");
     EXPECT_TRUE(r.cut);

@@ -16,7 +16,7 @@ std::unique_ptr<ScreenModel> startModel(int width = 128, int height = 32) {
     return model;
 }
 
-TEST(ScreenModelStart, RecordsHaveTheirStartValues) {
+TEST(SigndeskScreenModelStart, RecordsHaveTheirStartValues) {
     const auto model = std::make_unique<ScreenModel>();
     EXPECT_EQ(model->dot_scale, 2);
     EXPECT_EQ(model->focused_element, 429);
@@ -48,7 +48,7 @@ TEST(ScreenModelStart, RecordsHaveTheirStartValues) {
     EXPECT_EQ(model->modules[5].width, 64);
 }
 
-TEST(ScreenModelStart, TextDataIdsWrapToEightBits) {
+TEST(SigndeskScreenModelStart, TextDataIdsWrapToEightBits) {
     const auto model = std::make_unique<ScreenModel>();
     const struct {
         int index;
@@ -57,7 +57,7 @@ TEST(ScreenModelStart, TextDataIdsWrapToEightBits) {
     for (const auto& c : cases) EXPECT_EQ(model->texts[static_cast<size_t>(c.index)].data_id, c.id) << c.index;
 }
 
-TEST(ScreenModelStart, EditorStartLayout) {
+TEST(SigndeskScreenModelStart, EditorStartLayout) {
     const auto model = startModel(160, 48);
     EXPECT_EQ(model->modules[0].width, 160);
     EXPECT_EQ(model->modules[0].height, 48);
@@ -95,7 +95,7 @@ TEST(ScreenModelStart, EditorStartLayout) {
     EXPECT_EQ(table.row_heights[0], 10);
 }
 
-TEST(Geometry, DotsAndPixels) {
+TEST(SigndeskGeometry, DotsAndPixels) {
     EXPECT_EQ(dotToPixelX(0, 2), 266);
     EXPECT_EQ(dotToPixelY(0, 2), 146);
     EXPECT_EQ(pixelToDotX(267, 2), 1);
@@ -115,7 +115,7 @@ TEST(Geometry, DotsAndPixels) {
     EXPECT_TRUE(liesOnModule(sign, 0x7ffffff0, 146, 2));
 }
 
-TEST(TextMetrics, EscapesCountByTheirRules) {
+TEST(SigndeskTextMetrics, EscapesCountByTheirRules) {
     const struct {
         const char* text;
         int last;
@@ -142,7 +142,7 @@ TEST(TextMetrics, EscapesCountByTheirRules) {
     EXPECT_EQ(measureText("AB", 7).widest_line, 7);  // never lowered
 }
 
-TEST(TextMetrics, CutsNeverSplitADoubleByteCharacter) {
+TEST(SigndeskTextMetrics, CutsNeverSplitADoubleByteCharacter) {
     EXPECT_EQ(gbkCutLength("ABCDEF", 4), 4u);
     EXPECT_EQ(gbkCutLength("A\xd6\xd0" "B", 2), 1u);
     EXPECT_EQ(gbkCutLength("A\xd6\xd0" "B", 3), 3u);

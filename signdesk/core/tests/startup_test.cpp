@@ -17,7 +17,7 @@ std::string settingsText(const std::string& ledpara, const std::string& rest = "
     return "[LEDPARA]\n" + ledpara + rest;
 }
 
-TEST(Settings, DefaultsWhenTheFileIsMissing) {
+TEST(SigndeskSettings, DefaultsWhenTheFileIsMissing) {
     test::ScratchDir dir;
     const Settings s = readSettings(dir.file("SysCfg.ini"));
     EXPECT_EQ(s.width_text, "Error");
@@ -29,7 +29,7 @@ TEST(Settings, DefaultsWhenTheFileIsMissing) {
     EXPECT_EQ(s.sync_enabled, 0);  // "Error" counts as 0: no link
 }
 
-TEST(Settings, ValuesAndTheWindowWidth) {
+TEST(SigndeskSettings, ValuesAndTheWindowWidth) {
     const struct {
         const char* width;
         int windowWidth;
@@ -57,7 +57,7 @@ TEST(Settings, ValuesAndTheWindowWidth) {
     }
 }
 
-TEST(Settings, LinkDisabledByZeroOrAbsence) {
+TEST(SigndeskSettings, LinkDisabledByZeroOrAbsence) {
     for (const std::string& netsyc : {std::string("[NetSyc]\nSyc_Enable=0\n"), std::string(""),
                                       std::string("[NetSyc]\nOther=1\n")}) {
         test::ScratchDir dir;
@@ -66,7 +66,7 @@ TEST(Settings, LinkDisabledByZeroOrAbsence) {
     }
 }
 
-TEST(Settings, LongValuesAreCutTo259Characters) {
+TEST(SigndeskSettings, LongValuesAreCutTo259Characters) {
     test::ScratchDir dir;
     test::writeFile(dir.file("SysCfg.ini"), settingsText("PROGRAMID=" + std::string(400, '7') + "\n"));
     const Settings s = readSettings(dir.file("SysCfg.ini"));
@@ -75,7 +75,7 @@ TEST(Settings, LongValuesAreCutTo259Characters) {
     EXPECT_EQ(layoutFilePath("/opt/" + std::string(40, 'd') + "/", s.program_id).size(), 299u);
 }
 
-TEST(Paths, FormedFromTheProgramDirectory) {
+TEST(SigndeskPaths, FormedFromTheProgramDirectory) {
     const Paths p = formPaths("/opt/sign/");
     EXPECT_EQ(p.settings_file, "/opt/sign//SysCfg.ini");
     EXPECT_EQ(p.program_file, "/opt/sign/one_pic_effect.vsn");
@@ -88,7 +88,7 @@ TEST(Paths, FormedFromTheProgramDirectory) {
     EXPECT_EQ(formPaths(std::string(290, 'd') + "/").program_file.size(), 299u);
 }
 
-TEST(Paths, MissingProgramIdGivesFolderOne) {
+TEST(SigndeskPaths, MissingProgramIdGivesFolderOne) {
     test::ScratchDir dir;
     test::writeFile(dir.file("SysCfg.ini"), settingsText("WIDTH=128\nHEIGHT=32\n"));
     CoreSession session(dir.dir(), nullptr);
@@ -96,7 +96,7 @@ TEST(Paths, MissingProgramIdGivesFolderOne) {
     EXPECT_EQ(session.paths().layout_file, dir.dir() + "ledsys//CMD1//cmd.txt");
 }
 
-TEST(Paths, HomeVariableNamesTheDataDirectory) {
+TEST(SigndeskPaths, HomeVariableNamesTheDataDirectory) {
     const char* old = std::getenv(kHomeVariable);
     const std::string saved = old ? old : "";
     setenv(kHomeVariable, "/srv/signs/a", 1);
@@ -109,7 +109,7 @@ TEST(Paths, HomeVariableNamesTheDataDirectory) {
     else unsetenv(kHomeVariable);
 }
 
-TEST(LayoutFile, LineEndsBlankLinesAndNoFinalLineEnd) {
+TEST(SigndeskLayoutFile, LineEndsBlankLinesAndNoFinalLineEnd) {
     const struct {
         const char* text;
         std::vector<std::string> lines;
@@ -134,7 +134,7 @@ TEST(LayoutFile, LineEndsBlankLinesAndNoFinalLineEnd) {
     EXPECT_EQ(numbered.lines[2].number, 4);
 }
 
-class ReplayTest : public ::testing::Test {
+class SigndeskReplayTest : public ::testing::Test {
 protected:
     test::ScratchDir dir;
     std::unique_ptr<ScreenModel> model = test::startedModel();
@@ -142,7 +142,7 @@ protected:
     CommandInterpreter interpreter{*model, errors.get()};
 };
 
-TEST_F(ReplayTest, ReplaysEveryLineInOrder) {
+TEST_F(SigndeskReplayTest, ReplaysEveryLineInOrder) {
     const std::string path = dir.file("cmd.txt");
     test::writeFile(path, "led clearall \r\nled clearall \r\n\r\nled 16t 1 3 4 AB\r\nbogus line\r\nled 16t 2 5 6 CD");
     std::vector<int> numbers;
@@ -156,7 +156,7 @@ TEST_F(ReplayTest, ReplaysEveryLineInOrder) {
     EXPECT_EQ(errors.text(), "Error command! Help with 'H/h'\n");
 }
 
-TEST_F(ReplayTest, A400CharacterLineIsReplayedAsIts299FirstCharacters) {
+TEST_F(SigndeskReplayTest, A400CharacterLineIsReplayedAsIts299FirstCharacters) {
     const std::string head = "led 16t 1 0 0 ";
     const std::string line = head + std::string(400 - head.size(), 'x');
     const std::string path = dir.file("cmd.txt");
@@ -166,7 +166,7 @@ TEST_F(ReplayTest, A400CharacterLineIsReplayedAsIts299FirstCharacters) {
     EXPECT_EQ(std::string(model->texts[0].text), std::string(299 - head.size(), 'x'));
 }
 
-TEST_F(ReplayTest, MissingFileKeepsTheDefaults) {
+TEST_F(SigndeskReplayTest, MissingFileKeepsTheDefaults) {
     const ReplaySummary s = replayLayoutFile(interpreter, dir.file("nothing.txt"));
     EXPECT_TRUE(s.missing);
     EXPECT_EQ(s.lines, 0);
@@ -174,7 +174,7 @@ TEST_F(ReplayTest, MissingFileKeepsTheDefaults) {
     EXPECT_STREQ(model->texts[0].text, "Txt");
 }
 
-TEST_F(ReplayTest, FilesBeyondTheReadLimitStopAtALineEnd) {
+TEST_F(SigndeskReplayTest, FilesBeyondTheReadLimitStopAtALineEnd) {
     std::string big;
     big.reserve(kLayoutFileLimit + 100);
     const std::string line = "led dtm data 1 " + std::string(40, 'v') + "\n";
@@ -190,7 +190,7 @@ TEST_F(ReplayTest, FilesBeyondTheReadLimitStopAtALineEnd) {
     EXPECT_EQ(f.lines.back().text, "led dtm data 1 SHORT");  // nothing half read
 }
 
-TEST(Pictures, RegisteredFromTheRegionsWithTheirBitmapPaths) {
+TEST(SigndeskPictures, RegisteredFromTheRegionsWithTheirBitmapPaths) {
     auto model = test::startedModel();
     std::array<RegionRecord, kRegionCount> regions{};
     const struct {
@@ -235,7 +235,7 @@ TEST(Pictures, RegisteredFromTheRegionsWithTheirBitmapPaths) {
     EXPECT_STREQ(other->pictures[9].bitmap_path, "/opt/sign/last.bmp");
 }
 
-TEST(Session, StartsSavesAndStartsAgainToTheSameLayout) {
+TEST(SigndeskSession, StartsSavesAndStartsAgainToTheSameLayout) {
     test::ScratchDir dir;
     test::writeFile(dir.file("SysCfg.ini"), settingsText("WIDTH=192\nHEIGHT=64\nPROGRAMID=2\n"));
     const std::string layout = dir.dir() + "ledsys/CMD2/cmd.txt";
