@@ -103,7 +103,10 @@ bool TcpServer::listen(std::string_view endpoint, std::string* error) {
     }
     const int on = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 || ::listen(fd, 64) != 0) {
+    // A long queue: clients that connect in bursts are never dropped while
+    // the accepting thread starts a client's thread.
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
+        ::listen(fd, SOMAXCONN) != 0) {
         if (error) *error = "cannot listen on " + std::string(endpoint) + ": " + std::strerror(errno);
         ::close(fd);
         return false;
