@@ -5,6 +5,7 @@
 #include <string>
 
 #include "src/control_loop.h"
+#include "src/firmware_endpoint.h"
 #include "src/options.h"
 #include "src/tcp_server.h"
 #include "src/text_side.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
         return fail(error + " (see cardsim --help)", 2);
     if (options.help) {
         std::fputs(usageText(), stdout);
+        std::fputs(firmwareUsageText(), stdout);
         return 0;
     }
 
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
     TextSide textSide(TextSideConfig{options.gapMs}, faults, scripts, log);
     TcpServer textServer(textSide, log, stop, options.maxClients);
     if (!textServer.listen(options.listen, &error)) return fail(error, 1);
+    FirmwareEndpoint firmware(options.firmware, faults, log, stop, options.maxClients);
+    if (!firmware.listen(&error)) return fail(error, 1);
 
     // Tests and scripts read the chosen port from this line.
     std::printf("cardsim: text side listening on %s\n", endpointText(textServer.address()).c_str());
@@ -61,9 +65,11 @@ int main(int argc, char** argv) {
     log.write("cardsim started, text side on " + endpointText(textServer.address()) + ", fault mode " +
               describe(faults.get()));
     textServer.start();
+    firmware.start();
 
     const std::string reason = control.run();
     textServer.join();
+    firmware.finish();
     log.write("cardsim stopped (" + reason + ")");
     return 0;
 }

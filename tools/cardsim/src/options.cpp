@@ -105,6 +105,8 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
             uint32_t seed = 0;
             if (!parseNumber<uint32_t>(value, seed, 0)) return bad("a number");
             options.seed = seed;
+        } else if (isFirmwareOption(name)) {
+            if (!takeValue() || !parseFirmwareOption(name, value, options.firmware, error)) return false;
         } else {
             error = "unknown option \"" + std::string(name) + "\"";
             return false;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fault_switch.h"
+#include "firmware_options.h"
 
 namespace cardsim {
 
@@ -17,6 +18,7 @@ struct Options {
     int maxClients = 64;
     std::optional<uint32_t> seed;
     bool help = false;
+    FirmwareOptions firmware;
 };
 
 // Parses the command line (argv[0] skipped). "--name value" and
