@@ -43,6 +43,8 @@ std::string_view faultName(FaultKind kind) {
     case FaultKind::Close: return "close";
     case FaultKind::Silence: return "silence";
     case FaultKind::WrongCommand: return "wrongcmd";
+    case FaultKind::Extra: return "extra";
+    case FaultKind::Trim: return "trim";
     }
     return "?";
 }
@@ -58,6 +60,17 @@ std::optional<FaultRule> parseFaultRule(std::string_view text) {
             rule.kind = k;
             known = true;
         }
+    }
+    if (!known && w[0] == "extra") {
+        rule.kind = FaultKind::Extra;
+        known = true;
+    }
+    if (!known && w[0].rfind("trim", 0) == 0 && w[0].size() > 4) {
+        auto size = number(w[0].substr(4));
+        if (!size) return std::nullopt;
+        rule.kind = FaultKind::Trim;
+        rule.size = *size;
+        known = true;
     }
     if (!known) return std::nullopt;
     if (w.size() > 1) {
@@ -79,15 +92,21 @@ void Faults::setRules(std::vector<FaultRule> rules) {
 }
 
 std::vector<FaultKind> Faults::take(int command) {
-    std::lock_guard lock(mutex_);
     std::vector<FaultKind> out;
+    for (const FaultRule& rule : takeRules(command)) out.push_back(rule.kind);
+    return out;
+}
+
+std::vector<FaultRule> Faults::takeRules(int command) {
+    std::lock_guard lock(mutex_);
+    std::vector<FaultRule> out;
     for (auto it = rules_.begin(); it != rules_.end();) {
         const bool applies = it->command == command || (it->command == 0 && command != 64);
         if (!applies) {
             ++it;
             continue;
         }
-        out.push_back(it->kind);
+        out.push_back(*it);
         if (it->remaining > 0 && --it->remaining == 0) {
             it = rules_.erase(it);
         } else {

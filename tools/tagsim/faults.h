@@ -5,6 +5,8 @@
 //   close     half of the reply, then the connection is closed
 //   silence   no reply at all (the connection stays open)
 //   wrongcmd  the reply carries another command code
+//   extra     one zero byte appended to the reply payload
+//   trimN     the reply payload cut to N bytes (e.g. "trim100")
 // A rule is "KIND [COMMAND [COUNT]]": COMMAND 0 (or "*") means every command
 // but the login, COUNT how many replies it spoils (0 or absent: all).
 // The control file holds rules one a line, plus "load N", "version N" and
@@ -21,12 +23,13 @@
 
 namespace tagsim {
 
-enum class FaultKind { Garbage, Split, BadCrc, Close, Silence, WrongCommand };
+enum class FaultKind { Garbage, Split, BadCrc, Close, Silence, WrongCommand, Extra, Trim };
 
 struct FaultRule {
     FaultKind kind;
     int command = 0;   // 0: every command but the login
     int remaining = 0; // 0: unlimited
+    int size = 0;      // trim: payload bytes kept
 };
 
 std::optional<FaultRule> parseFaultRule(std::string_view text);
@@ -43,6 +46,8 @@ public:
     void setRules(std::vector<FaultRule> rules);
     // The faults that apply to one reply to `command` (counts are consumed).
     std::vector<FaultKind> take(int command);
+    // The same, with the rules' parameters.
+    std::vector<FaultRule> takeRules(int command);
 
     // Control file: re-read when its modification time or size changed, or
     // when forced (SIGHUP). Returns problems found in it.

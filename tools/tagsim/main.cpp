@@ -33,6 +33,7 @@ const char kUsage[] = R"(usage: tagsim [options]
   --history-step S         seconds between generated values (default 60)
   --fault RULE             a fault rule "KIND[:COMMAND[:COUNT]]" (repeatable); kinds:
                            garbage split badcrc close silence wrongcmd
+                           extra (one byte more payload) trimN (payload cut to N bytes)
   --control FILE           control file, re-read when it changes and on SIGHUP
   --record FILE            append one line per received request
   --port-file FILE         write the listening port into FILE

@@ -176,7 +176,12 @@ void Server::serve(Client& client) {
                              session.connectionId, request.command, frame.size(), reply.command, reply.result);
             parser.resetFrame();
 
-            const auto faults = ctx_.faults.take(request.command);
+            std::vector<FaultKind> faults;
+            for (const FaultRule& rule : ctx_.faults.takeRules(request.command)) {
+                faults.push_back(rule.kind);
+                if (rule.kind == FaultKind::Trim) reply.payload.truncate(static_cast<size_t>(rule.size));
+                if (rule.kind == FaultKind::Extra) reply.payload.appendZeros(1);
+            }
             auto has = [&](FaultKind k) { return std::find(faults.begin(), faults.end(), k) != faults.end(); };
             if (has(FaultKind::Silence)) continue;
             CByteBuffer out;

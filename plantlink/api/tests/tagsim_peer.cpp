@@ -1,0 +1,179 @@
+#include "tagsim_peer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <platform/program_dir.h>
+
+#include "wire.h"
+
+extern char** environ;
+
+namespace plantlink::testing {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void writeWhole(const std::string& path, std::string_view content) {
+    const std::string temporary = path + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    }
+    std::rename(temporary.c_str(), path.c_str());
+}
+
+int waitForExit(pid_t pid, int timeoutMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (done < 0 || Clock::now() >= deadline) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+}  // namespace
+
+std::string siblingProgram(std::string_view name) { return platform::programDirectory() + std::string(name); }
+
+uint16_t unusedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+TagsimPeer::TagsimPeer(Setup setup) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tagsim-peer-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        startError_ = "cannot create a temporary directory";
+        return;
+    }
+    directory_ = pattern;
+    writeWhole(directory_ + "/control", "");
+    std::vector<std::string> arguments = {"--listen", "127.0.0.1:0", "--control", directory_ + "/control",
+                                          "--record", directory_ + "/record"};
+    if (!setup.tags.empty()) {
+        writeWhole(directory_ + "/tags", setup.tags);
+        arguments.insert(arguments.end(), {"--tags", directory_ + "/tags"});
+    }
+    arguments.insert(arguments.end(), setup.arguments.begin(), setup.arguments.end());
+
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) {
+        startError_ = "cannot create a pipe";
+        return;
+    }
+    const std::string program = siblingProgram("tagsim");
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (spawned != 0) {
+        ::close(out[0]);
+        pid_ = -1;
+        startError_ = "cannot start " + program;
+        return;
+    }
+    // "tagsim listening on 127.0.0.1:PORT with N tags"
+    std::string line;
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (line.find('\n') == std::string::npos && Clock::now() < deadline) {
+        pollfd ready{out[0], POLLIN, 0};
+        if (::poll(&ready, 1, 100) <= 0) continue;
+        char buffer[256];
+        const ssize_t got = ::read(out[0], buffer, sizeof buffer);
+        if (got <= 0) break;
+        line.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(out[0]);
+    const size_t at = line.find("listening on ");
+    const size_t colon = at == std::string::npos ? std::string::npos : line.find(':', at);
+    if (colon == std::string::npos) {
+        startError_ = "tagsim did not report its port: \"" + line + "\"";
+        return;
+    }
+    port_ = static_cast<uint16_t>(std::atoi(line.c_str() + colon + 1));
+}
+
+TagsimPeer::~TagsimPeer() {
+    stop();
+    if (!directory_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
+    }
+}
+
+int TagsimPeer::stop() {
+    if (pid_ <= 0) return -1;
+    ::kill(pid_, SIGTERM);
+    int code = waitForExit(pid_, 5000);
+    if (code < 0) {
+        ::kill(pid_, SIGKILL);
+        code = waitForExit(pid_, 5000);
+    }
+    pid_ = -1;
+    return code;
+}
+
+t_serveritem TagsimPeer::server(std::string_view user, std::string_view password) const {
+    t_serveritem s{};
+    setField(s.ip, "127.0.0.1");
+    setField(s.user, user);
+    setField(s.password, password);
+    s.port = port_;
+    return s;
+}
+
+void TagsimPeer::setControl(std::string_view text) const { writeWhole(directory_ + "/control", text); }
+
+std::vector<std::string> TagsimPeer::records() const {
+    std::ifstream in(directory_ + "/record");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::pair<size_t, int>> TagsimPeer::requests(int command) const {
+    std::vector<std::pair<size_t, int>> out;
+    for (const std::string& line : records()) {
+        std::istringstream words(line);
+        int code = 0;
+        size_t length = 0;
+        int flag2 = 0;
+        if (words >> code >> length >> flag2 && code == command) out.emplace_back(length, flag2);
+    }
+    return out;
+}
+
+size_t TagsimPeer::count(int command) const { return requests(command).size(); }
+
+}  // namespace plantlink::testing

@@ -1,0 +1,177 @@
+// Frame header, byte buffer and frame parser.
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "byte_buffer.h"
+#include "commands.h"
+#include "frame_header.h"
+#include "frame_parser.h"
+#include "support/bytes.h"
+
+using namespace plantlink;
+using plantlink::testing::ByteString;
+
+namespace {
+
+std::vector<uint8_t> frameWith(uint8_t command, std::vector<uint8_t> payload, uint8_t result = 0) {
+    ByteString b;
+    b.header(static_cast<uint32_t>(16 + payload.size()), command, 0, result).append(payload);
+    return b.bytes;
+}
+
+std::vector<uint8_t> toVector(std::span<const uint8_t> s) { return {s.begin(), s.end()}; }
+
+}  // namespace
+
+TEST(FrameHeader, IdleRequestIsTheKnownSixteenBytes) {
+    CByteBuffer out;
+    ASSERT_TRUE(buildFrame(out, CMD_IDLE, {}));
+    const std::vector<uint8_t> expected{0x5A, 0xA5, 0x5A, 0xA5, 0x10, 0x00, 0x00, 0x00,
+                                        0x5B, 0x00, 0x00, 0x00, 0xA2, 0x0A, 0x01, 0x4D};
+    EXPECT_EQ(toVector(out.bytes()), expected);
+}
+
+TEST(FrameHeader, DecodeChecksSyncCrcAndLength) {
+    const auto good = ByteString().header(20, 155, 1, 7).bytes;
+    auto h = decodeHeader(good);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->length, 20u);
+    EXPECT_EQ(h->command, 155);
+    EXPECT_EQ(h->flag2, 1);
+    EXPECT_EQ(h->result, 7);
+    EXPECT_FALSE(decodeHeader(ByteString().header(20, 155, 0, 0, true).bytes));
+    EXPECT_TRUE(decodeHeader(ByteString().header(kMaxFrameLength, 1).bytes));
+    EXPECT_FALSE(decodeHeader(ByteString().header(kMaxFrameLength + 1, 1).bytes));
+    // A checksummed header announcing less than itself cannot start a frame.
+    EXPECT_TRUE(headerChecksumValid(ByteString().header(15, 1).bytes));
+    EXPECT_FALSE(decodeHeader(ByteString().header(15, 1).bytes));
+    auto wrongSync = good;
+    wrongSync[0] = 0x5B;
+    EXPECT_FALSE(decodeHeader(wrongSync));
+}
+
+TEST(FrameHeader, BuildRefusesPayloadBeyondTheFrameLimit) {
+    CByteBuffer out;
+    std::vector<uint8_t> payload(kMaxPayload, 0x11);
+    ASSERT_TRUE(buildFrame(out, 65, payload));
+    EXPECT_EQ(out.size(), kMaxFrameLength);
+    payload.push_back(0);
+    EXPECT_FALSE(buildFrame(out, 65, payload));
+    EXPECT_EQ(out.size(), 0u);
+}
+
+TEST(ByteBuffer, GrowsInStepsAndStopsAtTheLimit) {
+    CByteBuffer b;
+    ASSERT_TRUE(b.append("x", 1));
+    EXPECT_EQ(b.capacity(), CByteBuffer::kGrowthStep);
+    std::vector<uint8_t> big(CByteBuffer::kGrowthStep * 2 + 5, 1);
+    ASSERT_TRUE(b.append(big));
+    // An append longer than a step grows by step * (length / step + 1).
+    EXPECT_EQ(b.capacity(), CByteBuffer::kGrowthStep + CByteBuffer::kGrowthStep * 3);
+    b.clear();
+    EXPECT_EQ(b.capacity(), CByteBuffer::kGrowthStep * 4);  // 64 KiB is kept
+    ASSERT_TRUE(b.appendZeros(CByteBuffer::kMaxSize));
+    EXPECT_EQ(b.capacity(), CByteBuffer::kMaxSize);
+    EXPECT_FALSE(b.append("y", 1));
+    EXPECT_EQ(b.size(), CByteBuffer::kMaxSize);
+    b.clear();
+    EXPECT_EQ(b.capacity(), 0u);  // storage beyond 64 KiB is released
+    EXPECT_FALSE(b.appendZeros(CByteBuffer::kMaxSize + 1));
+    EXPECT_TRUE(b.empty());
+}
+
+TEST(ByteBuffer, ConsumeAndTruncate) {
+    CByteBuffer b;
+    b.append("abcdef", 6);
+    b.consume(2);
+    EXPECT_EQ(std::string(b.bytes().begin(), b.bytes().end()), "cdef");
+    b.truncate(3);
+    EXPECT_EQ(std::string(b.bytes().begin(), b.bytes().end()), "cde");
+    b.consume(10);
+    EXPECT_TRUE(b.empty());
+}
+
+TEST(FrameParser, FindsTheFrameBehindGarbage) {
+    auto frame = frameWith(155, {1, 2, 3, 4});
+    std::vector<uint8_t> stream{0x00, 0x5A, 0xA5, 0x5A, 0x13, 0x5A, 0xA5, 0x99, 0x5A};
+    stream.insert(stream.end(), frame.begin(), frame.end());
+    CFrameParser p;
+    ASSERT_EQ(p.feed(stream), CFrameParser::Status::Complete);
+    EXPECT_EQ(toVector(p.frame()), frame);
+}
+
+TEST(FrameParser, ReassemblesOneByteChunks) {
+    std::vector<uint8_t> payload(300);
+    std::iota(payload.begin(), payload.end(), 0);
+    auto frame = frameWith(129, payload);
+    std::vector<uint8_t> stream{0xEE, 0xEE, 0x5A};
+    stream.insert(stream.end(), frame.begin(), frame.end());
+    CFrameParser p;
+    for (size_t i = 0; i + 1 < stream.size(); ++i)
+        ASSERT_EQ(p.feed({&stream[i], 1}), CFrameParser::Status::NeedMore) << i;
+    ASSERT_EQ(p.feed({&stream.back(), 1}), CFrameParser::Status::Complete);
+    EXPECT_EQ(toVector(p.frame()), frame);
+}
+
+TEST(FrameParser, SkipsAHeaderWithAWrongChecksum) {
+    auto good = frameWith(150, {9, 9});
+    ByteString b;
+    b.header(18, 150, 0, 0, true).raw({0x5A, 0xA5}).append(good);
+    CFrameParser p;
+    ASSERT_EQ(p.feed(b.bytes), CFrameParser::Status::Complete);
+    EXPECT_EQ(toVector(p.frame()), good);
+}
+
+TEST(FrameParser, RefusesAFrameAnnouncingMoreThanTheLimit) {
+    auto good = frameWith(150, {});
+    ByteString b;
+    b.header(kMaxFrameLength + 1, 150).zeros(8).append(good);
+    CFrameParser p;
+    ASSERT_EQ(p.feed(b.bytes), CFrameParser::Status::Complete);
+    EXPECT_EQ(toVector(p.frame()), good);
+    // Alone, such a header never starts collecting.
+    CFrameParser q;
+    EXPECT_EQ(q.feed(ByteString().header(kMaxFrameLength + 1, 150).zeros(100).bytes), CFrameParser::Status::NeedMore);
+    EXPECT_FALSE(q.collecting());
+}
+
+TEST(FrameParser, KeepsSurplusBytesForTheNextFrame) {
+    auto first = frameWith(155, {1, 0, 0, 0});
+    auto second = frameWith(156, {2, 0, 0, 0});
+    std::vector<uint8_t> stream = first;
+    stream.insert(stream.end(), second.begin(), second.begin() + 10);
+    CFrameParser p;
+    ASSERT_EQ(p.feed(stream), CFrameParser::Status::Complete);
+    EXPECT_EQ(toVector(p.frame()), first);
+    p.resetFrame();
+    EXPECT_EQ(p.pendingBytes(), 10u);
+    ASSERT_EQ(p.feed({second.data() + 10, second.size() - 10}), CFrameParser::Status::Complete);
+    EXPECT_EQ(toVector(p.frame()), second);
+}
+
+TEST(FrameParser, SurplusWhileCollectingIsKept) {
+    std::vector<uint8_t> payload(40, 7);
+    auto first = frameWith(140, payload);
+    auto second = frameWith(141, {});
+    CFrameParser p;
+    ASSERT_EQ(p.feed({first.data(), 20}), CFrameParser::Status::NeedMore);
+    EXPECT_TRUE(p.collecting());
+    std::vector<uint8_t> rest(first.begin() + 20, first.end());
+    rest.insert(rest.end(), second.begin(), second.end());
+    ASSERT_EQ(p.feed(rest), CFrameParser::Status::Complete);
+    EXPECT_EQ(toVector(p.frame()), first);
+    EXPECT_EQ(p.pendingBytes(), second.size());
+}
+
+TEST(FrameParser, GarbageAloneKeepsOnlyThreeBytes) {
+    std::vector<uint8_t> noise(5000, 0x33);
+    CFrameParser p;
+    EXPECT_EQ(p.feed(noise), CFrameParser::Status::NeedMore);
+    EXPECT_EQ(p.pendingBytes(), 3u);
+    // A sync word near the end waits for the rest of its header.
+    std::vector<uint8_t> tail(20, 0x44);
+    tail.insert(tail.end(), {0x5A, 0xA5, 0x5A, 0xA5, 0x20});
+    EXPECT_EQ(p.feed(tail), CFrameParser::Status::NeedMore);
+    EXPECT_EQ(p.pendingBytes(), 5u);
+}
