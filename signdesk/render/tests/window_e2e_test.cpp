@@ -1,0 +1,217 @@
+// The program under a virtual X server of the test's own: a known layout,
+// a screenshot, and the colours at known window pixels.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "font_fixture.h"
+#include "mesa_points.h"
+
+namespace signdesk::render {
+namespace {
+
+using namespace std::chrono_literals;
+
+pid_t spawn(const std::vector<std::string>& args, const std::string& display, int keepFd = -1) {
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(1);
+        if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        for (int fd = 3; fd < 256; ++fd)
+            if (fd != keepFd) close(fd);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+void stop(pid_t& pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 50; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            pid = -1;
+            return;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+std::string output(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, p)) out += buffer;
+        pclose(p);
+    }
+    return out;
+}
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    std::array<int, 3> at(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+std::optional<Image> readPpm(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    Image image;
+    if (!(in >> magic >> image.width >> image.height >> maxValue) || magic != "P6" || maxValue != 255) return std::nullopt;
+    in.get();
+    image.rgb.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3);
+    if (!in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size())))
+        return std::nullopt;
+    return image;
+}
+
+class WindowUnderXvfb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "xdotool", "import", "identify"})
+            ASSERT_FALSE(output(std::string("command -v ") + tool).empty()) << tool << " is missing (scripts/setup installs it)";
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        xvfb = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "3000x1900x24", "-nolisten", "tcp"},
+                     "", fds[1]);
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (poll(&p, 1, 15000) > 0) {
+            char c = 0;
+            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        display = ":" + number;
+    }
+    void TearDown() override {
+        stop(program);
+        stop(xvfb);
+    }
+    std::string x(const std::string& command) { return output("DISPLAY=" + display + " " + command + " 2>/dev/null"); }
+
+    pid_t xvfb = -1, program = -1;
+    std::string display;
+};
+
+TEST_F(WindowUnderXvfb, SignDotsAndToolboxAtKnownPixels) {
+    testing::FontFixture fonts;
+    fonts.set(testing::FixtureFile::Asc16, 'T', 0, {{0, 0}, {1, 0}, {2, 0}, {1, 1}});
+    const std::string home = fonts.directory();
+    std::ofstream(home + "SysCfg.ini") << "[LEDPARA]\nWIDTH=100\nHEIGHT=50\n";
+    std::filesystem::create_directories(home + "ledsys/CMD1");
+    std::ofstream(home + "ledsys/CMD1/cmd.txt") << "led 16t 0 10 5 T\n"
+                                                    "insmod 20 800 led key 1 40 5 41 1 4 1 0 0\n"
+                                                    "led begin r 2 1\n"
+                                                    "led r 6 10 30 20 40\n"
+                                                    "led r 6 20 30 30 40\n"
+                                                    "led end r\n";
+    program = spawn({"./signdesk", "--home", home}, display);
+
+    std::string window;
+    for (auto until = std::chrono::steady_clock::now() + 30s; window.empty() && std::chrono::steady_clock::now() < until;) {
+        window = x("xdotool search --name '^signdesk$'");
+        if (window.empty()) std::this_thread::sleep_for(200ms);
+    }
+    ASSERT_FALSE(window.empty()) << "no signdesk window";
+    window = window.substr(0, window.find('\n'));
+    // The program places its window at (-257, -113) once it has started;
+    // bring it fully on screen (again, until it stays there).
+
+    const std::string shot = home + "shot.ppm";
+    const auto red = std::array<int, 3>{255, 0, 0};
+    const int textX = 10 * 2 + 266, textY = 5 * 2 + 146;  // dot (10, 5) at dot scale 2
+    std::optional<Image> image;
+    for (auto until = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < until;) {
+        x("xdotool windowmove --sync " + window + " 0 0");
+        std::this_thread::sleep_for(300ms);
+        if (x("xdotool getwindowgeometry " + window).find("Position: 0,0") == std::string::npos) continue;
+        x("import -window root -depth 8 " + shot);
+        image = readPpm(shot);
+        if (image && image->at(textX, textY) == red) break;
+        std::this_thread::sleep_for(300ms);
+    }
+    ASSERT_TRUE(image);
+    const auto black = std::array<int, 3>{0, 0, 0};
+    const auto green = std::array<int, 3>{0, 255, 0};
+    const auto white = std::array<int, 3>{255, 255, 255};
+
+    // The red static text: the dots of 'T', each covering its Mesa pixel block.
+    for (auto [column, row] : std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {1, 1}}) {
+        const auto span = testing::mesaPointCoverage(textX + column * 2, textY + row * 2, 2);
+        for (int px = span.firstColumn; px <= span.lastColumn; ++px)
+            for (int py = span.firstRow; py <= span.lastRow; ++py) EXPECT_EQ(image->at(px, py), red) << px << "," << py;
+    }
+    EXPECT_EQ(image->at(textX, textY + 5), black);
+
+    // The green seven-segment 8 of the register element at dot (40, 5): segment
+    // A on the top row, G on row 8, dark between them.
+    const int digitX = 40 * 2 + 266, digitY = 5 * 2 + 146;
+    EXPECT_EQ(image->at(digitX + 4, digitY), green);
+    EXPECT_EQ(image->at(digitX + 4, digitY + 8), green);
+    EXPECT_EQ(image->at(digitX + 4, digitY + 4), black);
+    EXPECT_EQ(image->at(digitX - 1, digitY + 4), green);  // segment F, column 0 covers one to the left
+
+    // The white table grid at dot (10, 30): two 20-pixel cells.
+    const int tableX = 10 * 2 + 266, tableY = 30 * 2 + 146;
+    EXPECT_EQ(image->at(tableX, tableY), white);
+    EXPECT_EQ(image->at(tableX + 20, tableY + 10), white);  // the border between the cells
+    EXPECT_EQ(image->at(tableX + 10, tableY + 10), black);  // inside a cell
+    EXPECT_EQ(image->at(tableX + 10, tableY + 20), white);  // the bottom border
+
+    // The black canvas over the grey-free background and the toolbox: its
+    // white grid line at X 25 and the label in the first cell.
+    const int gridColumn = image->at(25, 400) == white ? 25 : 24;
+    EXPECT_EQ(image->at(gridColumn, 400), white);
+    EXPECT_EQ(image->at(55, 400), black);
+    int labelPixels = 0;
+    for (int px = 35; px < 80; ++px)
+        for (int py = 160; py < 182; ++py) labelPixels += image->at(px, py)[0] > 128;
+    EXPECT_GT(labelPixels, 10) << "toolbox label";
+}
+
+TEST_F(WindowUnderXvfb, SnapshotWritesOneFrameAndEnds) {
+    testing::FontFixture fonts;
+    const std::string home = fonts.directory();
+    std::ofstream(home + "SysCfg.ini") << "[LEDPARA]\nWIDTH=64\nHEIGHT=32\n";
+    const std::string png = home + "preview.png";
+    const pid_t pid = spawn({"./signdesk", "--home", home, "--snapshot", png}, display);
+    int status = -1;
+    for (int i = 0; i < 300 && waitpid(pid, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(WIFEXITED(status)) << "signdesk --snapshot did not end";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(png, std::ios::binary);
+    char signature[8] = {};
+    in.read(signature, 8);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+    EXPECT_EQ(x("identify -format %wx%h " + png), "2900x1791");
+}
+
+}  // namespace
+}  // namespace signdesk::render
