@@ -81,7 +81,8 @@ Reply writeText(ServerContext& ctx, const Request& request, bool isString, bool 
     Reader in(request.payload);
     wire::StringHead head;
     if (!in.read(head) || head.length < 0) return statusReply(request.command, E_DBERR_FAIL);
-    const size_t wanted = static_cast<size_t>(head.length) + (isString ? 1 : 0);
+    // An empty value travels as the head alone (no NUL behind it).
+    const size_t wanted = head.length == 0 ? 0 : static_cast<size_t>(head.length) + (isString ? 1 : 0);
     const Bytes data = in.take(wanted);
     if (!in.ok()) return statusReply(request.command, E_DBERR_FAIL);
     Tag* tag = ctx.db.byName(fieldText(head.name));
