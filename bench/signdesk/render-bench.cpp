@@ -1,0 +1,210 @@
+// Frame time of a dense sign: the OpenGL canvas (batched points) beside an
+// empty frame and beside one immediate-mode call per point, under a virtual
+// X server when there is no display; painter CPU time with the recording
+// canvas. Figures are medians over interleaved rounds, with their ratios.
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bake.h"
+#include "platform/code_page.h"
+#include "signdesk/model.h"
+#include "signdesk/render/frame.h"
+#include "signdesk/render/gl_canvas.h"
+#include "signdesk/render/recording_canvas.h"
+#include "signdesk/start_values.h"
+#include "signdesk/text_metrics.h"
+#include "virtual_display.h"
+
+namespace {
+
+using namespace signdesk;
+using namespace signdesk::render;
+
+// The way the frame was first drawn: every point its own glBegin/glEnd with
+// its own colour and size. Everything else as the OpenGL canvas draws it.
+class ImmediateCanvas final : public Canvas {
+public:
+    void setColor(Rgb c) override { inner_.setColor(c); }
+    Rgb color() const override { return inner_.color(); }
+    void setPointSize(float s) override { size_ = s; }
+    void setLineWidth(float w) override { inner_.setLineWidth(w); }
+    void setLineStipple(int f, uint16_t p) override { inner_.setLineStipple(f, p); }
+    void pushTranslation(float dx, float dy) override { inner_.pushTranslation(dx, dy); }
+    void popTranslation() override { inner_.popTranslation(); }
+    void point(float x, float y) override {
+        const Rgb c = inner_.color();
+        glPointSize(size_);
+        glColor3f(c.r, c.g, c.b);
+        glBegin(GL_POINTS);
+        glVertex3f(x, y, 0.f);
+        glEnd();
+    }
+    void line(PointF a, PointF b) override { inner_.line(a, b); }
+    void lineLoop(std::span<const PointF> c) override { inner_.lineLoop(c); }
+    void fillQuad(const std::array<PointF, 4>& c) override { inner_.fillQuad(c); }
+    TextureId createTexture(int w, int h, TexelFormat f, TextureFilter t, std::span<const uint8_t> d) override {
+        return inner_.createTexture(w, h, f, t, d);
+    }
+    void texturedQuad(TextureId t, float l, float tp, float r, float b, bool bl) override {
+        inner_.texturedQuad(t, l, tp, r, b, bl);
+    }
+    void clear() override { inner_.clear(); }
+    void flush() override { inner_.flush(); }
+
+private:
+    GlCanvas inner_;
+    float size_ = 1;
+};
+
+std::string gbk(const char* utf8);
+
+// Every text slot used in mixed sizes and colours, every element group filled.
+void fillDenseLayout(ScreenModel& m) {
+    applyEditorStartValues(m, 1280, 780);
+    const uint8_t sizes[] = {12, 16, 24, 32, 12, 16};
+    const char* texts[] = {"Temp 25.6", "欢迎光临", "A\\C2B\\C3C", "安全生产", "Line\\C4Two", "值班 ABC"};
+    for (int i = 0; i < kTextCount; ++i) {
+        string_draw& t = m.texts[static_cast<size_t>(i)];
+        t.visible = t.enabled = 1;
+        t.font_size = (i % 43 == 0) ? 48 : sizes[i % 6];
+        t.colour = i % 7;
+        t.text_kind = static_cast<uint8_t>(i % 4 == 1 ? kScrollingConstant : kStaticConstant);
+        t.box_width = 200;
+        t.x = 266 + (i % 10) * 250;
+        t.y = 150 + (i / 10) * 36;
+        copyText(t.text, gbk(texts[i % 6]));
+    }
+    for (int i = 0; i < kElementCount; ++i) {
+        Digit_unit& e = m.elements[static_cast<size_t>(i)];
+        e.visible = 1;
+        e.colour = static_cast<uint8_t>(i % 7);
+        e.x = 300 + (i % 20) * 120;
+        e.y = 170 + (i / 20) * 70;
+        e.stroke = 1 + i % 3;
+        if (e.type == kDataElement) {
+            e.digits = 4;
+            e.digit_size = 6;
+        }
+        if (e.type == kTable) {
+            e.table_columns = 4;
+            e.table_rows = 3;
+        }
+    }
+}
+
+std::string gbk(const char* utf8) { return platform::utf8ToGbk(utf8).value_or(utf8); }
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Milliseconds per call of `f`, median of `rounds`.
+double timeMs(const std::function<void()>& f, int rounds) {
+    std::vector<double> samples;
+    for (int i = 0; i < rounds; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return median(samples);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
+    const auto dir = std::filesystem::temp_directory_path() / ("signdesk-render-bench-" + std::to_string(getpid()));
+    std::string error;
+    if (!fontbake::bakeAll(fontbake::findSystemFonts(), dir.string() + "/", &error)) {
+        std::fprintf(stderr, "render-bench: cannot bake fonts: %s\n", error.c_str());
+        return 1;
+    }
+    Display* probe = std::getenv("DISPLAY") ? XOpenDisplay(nullptr) : nullptr;
+    if (probe) XCloseDisplay(probe);
+    else {
+        auto* display = signdesk::app::VirtualDisplay::start(2900, 1800, &error);
+        if (!display) {
+            std::fprintf(stderr, "render-bench: %s\n", error.c_str());
+            return 1;
+        }
+        setenv("DISPLAY", display->name().c_str(), 1);
+    }
+    int glutArgc = 1;
+    char* glutArgv[] = {argv[0], nullptr};
+    glutInit(&glutArgc, glutArgv);
+    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB);
+    glutInitWindowSize(2900, 1791);
+    glutCreateWindow("signdesk render bench");
+    GlCanvas::setUpState();
+    GlCanvas::reshape(2900, 1791);
+
+    const auto font = chooseUiFont("");
+    auto faces = UiFaces::open(font.file, font.faceIndex, &error);
+    if (!faces) {
+        std::fprintf(stderr, "render-bench: %s\n", error.c_str());
+        return 1;
+    }
+    UiTextPainter ui(*faces);
+    BitmapFontFiles files(dir.string() + "/");
+    BitmapTextPainter text(files);
+    RenderKit kit{text, &ui};
+    auto dense = std::make_unique<ScreenModel>();
+    fillDenseLayout(*dense);
+    auto empty = std::make_unique<ScreenModel>();
+    for (auto& t : empty->texts) t.visible = 0;
+    for (auto& e : empty->elements) e.visible = 0;
+
+    GlCanvas batched;
+    ImmediateCanvas immediate;
+    RecordingCanvas recording;
+    const FrameInputs inputs;
+    auto glFrame = [&](Canvas& canvas, ScreenModel& model) {
+        return [&] {
+            composeFrame(canvas, kit, model, inputs);
+            glFinish();
+            glutSwapBuffers();
+        };
+    };
+    // Warm up: glyph textures, font files, the 12-dot cache.
+    glFrame(batched, *dense)();
+    glFrame(immediate, *dense)();
+    recording.clearRecording();
+    composeFrame(recording, kit, *dense, inputs);
+    size_t points = recording.points().size();
+
+    std::vector<double> e, b, im, rec;
+    for (int r = 0; r < rounds; ++r) {
+        e.push_back(timeMs(glFrame(batched, *empty), 1));
+        b.push_back(timeMs(glFrame(batched, *dense), 1));
+        if (r < std::max(3, rounds / 3)) im.push_back(timeMs(glFrame(immediate, *dense), 1));
+        rec.push_back(timeMs([&] {
+            recording.clearRecording();
+            composeFrame(recording, kit, *dense, inputs);
+        }, 1));
+    }
+    const double emptyMs = median(e), batchedMs = median(b), immediateMs = median(im), recordingMs = median(rec);
+    std::printf("dense reference layout: 430 texts, 430 elements, %zu GL points per frame\n", points);
+    std::printf("%-44s %9.2f ms\n", "empty frame (OpenGL canvas)", emptyMs);
+    std::printf("%-44s %9.2f ms  (%.1f x empty)\n", "dense frame, batched points (OpenGL canvas)", batchedMs,
+                batchedMs / emptyMs);
+    std::printf("%-44s %9.2f ms  (%.1f x empty, %.1f x batched)\n", "dense frame, one call per point", immediateMs,
+                immediateMs / emptyMs, immediateMs / batchedMs);
+    std::printf("%-44s %9.2f ms  (%.2f x batched frame)\n", "painters only (recording canvas)", recordingMs,
+                recordingMs / batchedMs);
+    std::printf("point batches per dense frame: %llu\n",
+                static_cast<unsigned long long>(batched.pointBatches() / static_cast<uint64_t>(rounds * 2 + 1)));
+    std::filesystem::remove_all(dir);
+    return 0;
+}
