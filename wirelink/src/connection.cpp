@@ -29,11 +29,13 @@ std::span<uint8_t> bytes(void* data, int32_t length) {
 int32_t Connection::connect(const char* address) {
     const TrafficLog& log = transport_->log();
     if (address == nullptr) return log.failure(FailStep::ConnectNullAddress, kInvalidParameter);
+    // Connecting again replaces the old socket and mutex; a failed connect
+    // leaves neither behind.
+    disconnect();
     if (const int32_t error = transport_->open(address); error != 0) return error;
     if (transport_->framed())
         std::this_thread::sleep_for(std::chrono::milliseconds(transport_->timing().framedConnectPauseMs));
     // Every connection to this address, in any process, shares the mutex.
-    mutex_.reset();
     int error = 0;
     mutex_ = platform::NamedMutex::open(address, &error);
     if (!mutex_) return log.failure(FailStep::ConnectMutex, error != 0 ? error : kInvalidParameter);

@@ -120,6 +120,22 @@ TEST(WirelinkConnection, ConnectsAgainAfterDisconnect) {
     EXPECT_EQ(peer.received(2 * text.size()), Bytes(text.begin(), text.end()) + Bytes(text.begin(), text.end()));
 }
 
+TEST(WirelinkConnection, FailedReconnectLeavesNoSocketAndNoMutex) {
+    const std::string address = uniqueLoopbackAddress();
+    TcpPeer peer({}, address);
+    const DRV_TCP_CONFIG config = tcpConfig(peer.port(), false);
+    Driver d(DRV_TCP, &config);
+    Driver other(DRV_TCP, &config);
+    ASSERT_EQ(d.ops->connect(d.conn, address.c_str()), 0);
+    ASSERT_EQ(other.ops->connect(other.conn, address.c_str()), 0);
+    ASSERT_EQ(other.ops->lock(other.conn, 1000), 0);
+    EXPECT_EQ(d.ops->connect(d.conn, "no address"), 87);
+    EXPECT_EQ(d.ops->send(d.conn, "x", 1), EBADF);
+    // No mutex any more: lock returns at once although another holds it.
+    std::thread([&] { EXPECT_EQ(d.ops->lock(d.conn, 100), 0); }).join();
+    EXPECT_EQ(other.ops->unlock(other.conn), 0);
+}
+
 TEST(WirelinkConnectionMutex, WithoutConnectLockIsImmediate) {
     const DRV_TCP_CONFIG config = tcpConfig(1, true);
     Driver d(DRV_TCP, &config);
