@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -110,12 +111,17 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Milliseconds per call of `f`, median of `rounds`.
+// Process CPU time (every thread, the renderer's included) of the last timeMs call.
+double lastCpuMs = 0;
+
+// Wall milliseconds per call of `f`, median of `rounds`.
 double timeMs(const std::function<void()>& f, int rounds) {
     std::vector<double> samples;
     for (int i = 0; i < rounds; ++i) {
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpu = std::clock();
         f();
+        lastCpuMs = 1000.0 * static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
         samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     return median(samples);
@@ -167,6 +173,8 @@ int main(int argc, char** argv) {
     for (auto& e : empty->elements) e.visible = 0;
 
     GlCanvas batched;
+    GlCanvas runs;
+    const bool runsOn = runs.calibrate(2900, 1791);
     ImmediateCanvas immediate;
     RecordingCanvas recording;
     const FrameInputs inputs;
@@ -180,29 +188,41 @@ int main(int argc, char** argv) {
     // Warm up: glyph textures, font files, the 12-dot cache.
     glFrame(batched, *dense)();
     glFrame(immediate, *dense)();
+    glFrame(runs, *dense)();
     recording.clearRecording();
     composeFrame(recording, kit, *dense, inputs);
     size_t points = recording.points().size();
 
-    std::vector<double> e, b, im, rec;
+    std::vector<double> e, b, im, rec, ru, cpuBatched, cpuRuns, cpuImmediate;
     for (int r = 0; r < rounds; ++r) {
         e.push_back(timeMs(glFrame(batched, *empty), 1));
         b.push_back(timeMs(glFrame(batched, *dense), 1));
-        if (r < std::max(3, rounds / 3)) im.push_back(timeMs(glFrame(immediate, *dense), 1));
+        cpuBatched.push_back(lastCpuMs);
+        ru.push_back(timeMs(glFrame(runs, *dense), 1));
+        cpuRuns.push_back(lastCpuMs);
+        if (r < std::max(3, rounds / 3)) {
+            im.push_back(timeMs(glFrame(immediate, *dense), 1));
+            cpuImmediate.push_back(lastCpuMs);
+        }
         rec.push_back(timeMs([&] {
             recording.clearRecording();
             composeFrame(recording, kit, *dense, inputs);
         }, 1));
     }
-    const double emptyMs = median(e), batchedMs = median(b), immediateMs = median(im), recordingMs = median(rec);
+    const double emptyMs = median(e), batchedMs = median(b), immediateMs = median(im), recordingMs = median(rec), runsMs = median(ru);
+    std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     std::printf("dense reference layout: 430 texts, 430 elements, %zu GL points per frame\n", points);
     std::printf("%-44s %9.2f ms\n", "empty frame (OpenGL canvas)", emptyMs);
     std::printf("%-44s %9.2f ms  (%.1f x empty)\n", "dense frame, batched points (OpenGL canvas)", batchedMs,
                 batchedMs / emptyMs);
+    std::printf("%-44s %9.2f ms  (%.1f x empty, %.2f x batched)%s\n", "dense frame, same-colour runs as quads", runsMs,
+                runsMs / emptyMs, runsMs / batchedMs, runsOn ? "" : "  [renderer failed calibration: points]");
     std::printf("%-44s %9.2f ms  (%.1f x empty, %.1f x batched)\n", "dense frame, one call per point", immediateMs,
                 immediateMs / emptyMs, immediateMs / batchedMs);
     std::printf("%-44s %9.2f ms  (%.2f x batched frame)\n", "painters only (recording canvas)", recordingMs,
                 recordingMs / batchedMs);
+    std::printf("CPU time of the whole process per dense frame: one call per point %.1f ms, batched %.1f ms, "
+                "runs %.1f ms\n", median(cpuImmediate), median(cpuBatched), median(cpuRuns));
     std::printf("point batches per dense frame: %llu\n",
                 static_cast<unsigned long long>(batched.pointBatches() / static_cast<uint64_t>(rounds * 2 + 1)));
     std::filesystem::remove_all(dir);

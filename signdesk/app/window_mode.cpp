@@ -97,6 +97,7 @@ struct Window {
     int screenshotSeconds = 0;
     std::chrono::steady_clock::time_point lastScreenshot{};
     bool announced = false;
+    bool calibrated = false;
 };
 Window* window = nullptr;
 
@@ -120,12 +121,22 @@ void reshape(int width, int height) { GlCanvas::reshape(width, height); }
 
 void frame() {
     Window& w = *window;
+    if (!w.calibrated) {
+        // Once the window is up: may same-colour point runs be drawn as quads?
+        w.calibrated = true;
+        const char* points = std::getenv("SIGNDESK_GL_POINTS");
+        if (!(points && std::string_view(points) == "plain"))
+            w.canvas.calibrate(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
+        GlCanvas::reshape(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
+    }
     render::drawFrameBackground(w.canvas, *w.kit, w.session->model());
     render::drawFrameForeground(w.canvas, *w.kit, w.session->model(), w.inputs);
     if (!w.snapshot.empty()) {
         const bool saved = saveBackBuffer(w.snapshot);
         if (!saved) std::fprintf(stderr, "signdesk: cannot write %s\n", w.snapshot.c_str());
-        else std::printf("signdesk: wrote %s\n", w.snapshot.c_str());
+        else
+            std::printf("signdesk: wrote %s (dots drawn as %s)\n", w.snapshot.c_str(),
+                        w.canvas.runMerging() ? "pixel runs" : "GL points");
         std::fflush(stdout);
         std::exit(saved ? 0 : 1);
     }

@@ -3,13 +3,98 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace signdesk::render {
 
 GlCanvas::GlCanvas() { batch_.reserve(1 << 16); }
 
 GlCanvas::~GlCanvas() = default;
 
+void GlCanvas::addToRun(int x, int y) {
+    const int size = static_cast<int>(pointSize_);
+    if (run_.open && run_.y == y && run_.size == size && run_.colour == colour_ && x >= run_.minX - size &&
+        x <= run_.maxX + size) {
+        run_.minX = std::min(run_.minX, x);
+        run_.maxX = std::max(run_.maxX, x);
+        return;
+    }
+    closeRun();
+    if (!batch_.empty()) flushPoints();  // keep the order with plain points
+    run_ = {true, y, size, x, x, colour_};
+}
+
+void GlCanvas::closeRun() {
+    if (!run_.open) return;
+    run_.open = false;
+    // The union of the blocks, edges on pixel boundaries: every covered
+    // pixel's centre lies inside, no other's does.
+    const int down = run_.size / 2, up = (run_.size + 1) / 2;
+    const auto left = static_cast<float>(run_.minX - down), right = static_cast<float>(run_.maxX + up);
+    const auto top = static_cast<float>(run_.y - up), bottom = static_cast<float>(run_.y + down);
+    const Rgb c = run_.colour;
+    for (auto [vx, vy] : {std::pair{left, top}, {right, top}, {right, bottom}, {left, bottom}})
+        quads_.push_back({vx, vy, c.r, c.g, c.b});
+}
+
+void GlCanvas::flushRuns() {
+    closeRun();
+    if (quads_.empty()) return;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &quads_[0].x);
+    glColorPointer(3, GL_FLOAT, sizeof(Vertex), &quads_[0].r);
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads_.size()));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    quads_.clear();
+    ++batches_;
+}
+
+bool GlCanvas::calibrate(int windowWidth, int windowHeight) {
+    flushPoints();
+    runs_ = false;
+    reshape(windowWidth, windowHeight);
+    glDrawBuffer(GL_BACK);
+    glReadBuffer(GL_BACK);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    constexpr int kBase = 40, kStep = 20, kSizes = 8;
+    if (windowWidth < kBase + kStep * kSizes + kStep || windowHeight < 2 * kBase) return false;
+    setColor({1, 1, 1});
+    for (int s = 1; s <= kSizes; ++s) {
+        setPointSize(static_cast<float>(s));
+        point(static_cast<float>(kBase + kStep * s), static_cast<float>(kBase));
+    }
+    flushPoints();
+    glFinish();
+    // Window row r (Y downward) is GL row height - 1 - r.
+    const int x0 = kBase, y0 = kBase - 10, w = kStep * (kSizes + 1), h = 20;
+    std::vector<uint8_t> pixels(static_cast<size_t>(w * h) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x0, windowHeight - (y0 + h), w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    bool matches = true;
+    for (int row = y0; row < y0 + h && matches; ++row) {
+        for (int column = x0; column < x0 + w && matches; ++column) {
+            const size_t i = (static_cast<size_t>(y0 + h - 1 - row) * static_cast<size_t>(w) +
+                              static_cast<size_t>(column - x0)) * 3;
+            const bool lit = pixels[i] > 127;
+            bool expected = false;
+            for (int s = 1; s <= kSizes; ++s) {
+                const int px = kBase + kStep * s, down = s / 2, up = (s + 1) / 2;
+                expected |= column >= px - down && column <= px + up - 1 && row >= kBase - up && row <= kBase + down - 1;
+            }
+            matches = lit == expected;
+        }
+    }
+    glClear(GL_COLOR_BUFFER_BIT);
+    runs_ = matches;
+    return matches;
+}
+
 void GlCanvas::flushPoints() {
+    flushRuns();
     if (batch_.empty()) return;
     glPointSize(batchPointSize_);
     glEnableClientState(GL_VERTEX_ARRAY);

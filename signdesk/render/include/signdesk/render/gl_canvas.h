@@ -7,6 +7,14 @@
 // clear comes. GL draws the primitives of one call in order, so positions,
 // sizes, colours and stacking stay exactly those of one call per point,
 // while a dense sign costs a few dozen calls instead of tens of thousands.
+//
+// Going further, when calibrate() finds that the renderer covers a point of
+// size s at integer (x, y) with exactly the pixel block
+// [x - floor(s/2), x + ceil(s/2) - 1] x [y - ceil(s/2), y + floor(s/2) - 1]
+// (Mesa's software renderers do), consecutive points of one colour and size
+// on one row whose blocks touch are drawn as one pixel-aligned quad covering
+// the union of their blocks: the same pixels, far fewer primitives. Any
+// other renderer keeps the batched points.
 #include <vector>
 
 #include "signdesk/render/canvas.h"
@@ -26,6 +34,12 @@ public:
     void pushTranslation(float dx, float dy) override;
     void popTranslation() override;
     void point(float x, float y) override {
+        if (runs_ && x == static_cast<float>(static_cast<int>(x)) && y == static_cast<float>(static_cast<int>(y)) &&
+            pointSize_ == static_cast<float>(static_cast<int>(pointSize_)) && pointSize_ >= 1) {
+            addToRun(static_cast<int>(x), static_cast<int>(y));
+            return;
+        }
+        flushRuns();
         if (!batch_.empty() && pointSize_ != batchPointSize_) flushPoints();
         if (batch_.empty()) batchPointSize_ = pointSize_;
         batch_.push_back({x, y, colour_.r, colour_.g, colour_.b});
@@ -38,6 +52,13 @@ public:
     void texturedQuad(TextureId texture, float left, float top, float right, float bottom, bool blend) override;
     void clear() override;
     void flush() override { flushPoints(); }
+
+    // Checks the renderer's point coverage on the current context (drawing
+    // into and then clearing the back buffer) and turns run merging on when
+    // it matches the rule above. Returns whether it is on.
+    bool calibrate(int windowWidth, int windowHeight);
+    void setRunMerging(bool on) { flushPoints(); runs_ = on; }
+    bool runMerging() const { return runs_; }
 
     // Number of point batches drawn since construction (for the benchmark).
     uint64_t pointBatches() const { return batches_; }
@@ -54,8 +75,20 @@ private:
     struct Vertex {
         float x, y, r, g, b;
     };
-    void flushPoints();
+    void flushPoints();  // runs and points
+    void flushRuns();
+    void closeRun();
+    void addToRun(int x, int y);
     void applyColour() const;
+
+    struct Run {
+        bool open = false;
+        int y = 0, size = 0, minX = 0, maxX = 0;
+        Rgb colour;
+    };
+    bool runs_ = false;
+    Run run_;
+    std::vector<Vertex> quads_;
 
     Rgb colour_{1.f, 1.f, 1.f};
     float pointSize_ = 1.f;
