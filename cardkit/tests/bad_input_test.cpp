@@ -7,12 +7,12 @@ namespace cardkit::testing {
 namespace {
 
 using Strings = std::vector<std::string>;
-using BadInput = PeerTest;
+using CardkitBadInput = PeerTest;
 
 constexpr char kMarker[] = "file cmd 1 3 \nend";
 void sendMarker(int32_t handle) { ASSERT_EQ(CARD_Set_Info_Cmd(handle, 1, "end", 3), 0); }
 
-TEST_F(BadInput, NullTextsAndPointersAreRefusedWithoutSending) {
+TEST_F(CardkitBadInput, NullTextsAndPointersAreRefusedWithoutSending) {
     CardsimProcess card;
     ASSERT_TRUE(card.running()) << card.startError();
     const int32_t handle = open(card);
@@ -33,7 +33,7 @@ TEST_F(BadInput, NullTextsAndPointersAreRefusedWithoutSending) {
     EXPECT_EQ(card.waitForCommands(1), Strings{kMarker});
 }
 
-TEST_F(BadInput, ReplySizeOfZeroOrBelowIsRefusedAndLeftAlone) {
+TEST_F(CardkitBadInput, ReplySizeOfZeroOrBelowIsRefusedAndLeftAlone) {
     CardsimProcess card;
     ASSERT_TRUE(card.running()) << card.startError();
     const int32_t handle = open(card);
@@ -48,7 +48,7 @@ TEST_F(BadInput, ReplySizeOfZeroOrBelowIsRefusedAndLeftAlone) {
     EXPECT_EQ(card.waitForCommands(1), Strings{kMarker}) << "no heartbeat went out";
 }
 
-TEST_F(BadInput, ASmallReplyAreaGetsOnlyWhatFits) {
+TEST_F(CardkitBadInput, ASmallReplyAreaGetsOnlyWhatFits) {
     CardsimProcess card({.script = scriptOfReplyLength(300)});
     ASSERT_TRUE(card.running()) << card.startError();
     const int32_t handle = open(card);
@@ -62,7 +62,7 @@ TEST_F(BadInput, ASmallReplyAreaGetsOnlyWhatFits) {
     EXPECT_EQ(std::string(reply + 5, 11), std::string(11, '#'));
 }
 
-TEST_F(BadInput, RequestTextsUpTo259BytesGoOutLongerOnesAreRefusedWhole) {
+TEST_F(CardkitBadInput, RequestTextsUpTo259BytesGoOutLongerOnesAreRefusedWhole) {
     CardsimProcess card;
     ASSERT_TRUE(card.running()) << card.startError();
     const int32_t handle = open(card);

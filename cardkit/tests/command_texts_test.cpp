@@ -6,13 +6,13 @@
 namespace cardkit {
 namespace {
 
-TEST(CommandTexts, FollowUpNumberIsTheSignedLowByte) {
+TEST(CardkitCommandTexts, FollowUpNumberIsTheSignedLowByte) {
     const std::pair<int32_t, int> cases[] = {{0, 0},       {127, 127},    {128, -128}, {200, -56}, {255, -1},
                                              {0x1FF, -1},  {0x17F, 127},  {-1, -1},    {-129, 127}, {INT32_MIN, 0}};
     for (const auto& [number, expected] : cases) EXPECT_EQ(signedLowByte(number), expected) << number;
 }
 
-TEST(CommandTexts, FieldsPrintUnsignedAtTheirFullWidth) {
+TEST(CardkitCommandTexts, FieldsPrintUnsignedAtTheirFullWidth) {
     SDK_AREA area{};
     area.mode = 0xF0;
     area.x = 65535;
@@ -34,7 +34,7 @@ TEST(CommandTexts, FieldsPrintUnsignedAtTheirFullWidth) {
     EXPECT_EQ(followUpCommand(1, -7, "t"), "file cmd 1 -7 \nt");
 }
 
-TEST(CommandTexts, TextBytesAreCopiedUnchanged) {
+TEST(CardkitCommandTexts, TextBytesAreCopiedUnchanged) {
     SDK_AREA area{};
     area.fontSize = 16;
     const std::string gbk = "\xC4\xE3\xBA\xC3 %s %d\\";

@@ -18,9 +18,9 @@ bool heartbeatWorks(int32_t handle, const std::string& expected) {
            std::string(reply.data(), static_cast<size_t>(size)) == expected;
 }
 
-using Lifecycle = PeerTest;
+using CardkitLifecycle = PeerTest;
 
-TEST_F(Lifecycle, NewClientsGetTheSmallestFreeNumber) {
+TEST_F(CardkitLifecycle, NewClientsGetTheSmallestFreeNumber) {
     CardsimProcess card({.script = "up\n"});
     ASSERT_TRUE(card.running()) << card.startError();
     EXPECT_EQ(open(card), 1);
@@ -36,7 +36,7 @@ TEST_F(Lifecycle, NewClientsGetTheSmallestFreeNumber) {
     EXPECT_TRUE(card.waitForLog("text client 1 disconnected")) << "Destroy closes the connection";
 }
 
-TEST_F(Lifecycle, NothingWorksBeforeInitSdk) {
+TEST_F(CardkitLifecycle, NothingWorksBeforeInitSdk) {
     CardsimProcess card;
     ASSERT_TRUE(card.running()) << card.startError();
     ASSERT_EQ(ReleaseSdk(), 0);
@@ -55,7 +55,7 @@ TEST_F(Lifecycle, NothingWorksBeforeInitSdk) {
     EXPECT_EQ(card.logText().find("connected"), std::string::npos) << "no connection was even tried";
 }
 
-TEST_F(Lifecycle, UnregisteredNumbersAreRefusedAndSendNothing) {
+TEST_F(CardkitLifecycle, UnregisteredNumbersAreRefusedAndSendNothing) {
     CardsimProcess card({.script = "up\n"});
     ASSERT_TRUE(card.running()) << card.startError();
     ASSERT_EQ(open(card), 1);
@@ -75,7 +75,7 @@ TEST_F(Lifecycle, UnregisteredNumbersAreRefusedAndSendNothing) {
     EXPECT_EQ(card.waitForCommands(1), std::vector<std::string>{kHeartbeat});
 }
 
-TEST_F(Lifecycle, ReleaseSdkTwiceClosesLeftOverClientsAndInitStartsAfresh) {
+TEST_F(CardkitLifecycle, ReleaseSdkTwiceClosesLeftOverClientsAndInitStartsAfresh) {
     CardsimProcess card({.script = "up\n"});
     ASSERT_TRUE(card.running()) << card.startError();
     ASSERT_EQ(open(card), 1);
@@ -93,7 +93,7 @@ TEST_F(Lifecycle, ReleaseSdkTwiceClosesLeftOverClientsAndInitStartsAfresh) {
     EXPECT_TRUE(heartbeatWorks(1, "\nup\n"));
 }
 
-TEST_F(Lifecycle, FailedConnectionsReturnZeroAndRegisterNothing) {
+TEST_F(CardkitLifecycle, FailedConnectionsReturnZeroAndRegisterNothing) {
     CardsimProcess card({.script = "up\n"});
     ASSERT_TRUE(card.running()) << card.startError();
     EXPECT_EQ(CreateClient("127.0.0.1", unusedPort()), 0) << "connection refused";

@@ -12,7 +12,7 @@
 namespace cardkit::testing {
 namespace {
 
-using Threads = PeerTest;
+using CardkitThreads = PeerTest;
 
 int iterationsFromEnvironment(int fallback) {
     // CARDKIT_STRESS_ITERATIONS raises the count for a longer soak by hand.
@@ -21,7 +21,7 @@ int iterationsFromEnvironment(int fallback) {
     return value > 0 ? value : fallback;
 }
 
-TEST_F(Threads, HandleNumbersAreNeverLostOrHandedOutTwice) {
+TEST_F(CardkitThreads, HandleNumbersAreNeverLostOrHandedOutTwice) {
     constexpr int kThreads = 6;
     constexpr int kClientsPerThread = 2;
     const int iterations = iterationsFromEnvironment(60);

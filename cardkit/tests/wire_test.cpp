@@ -7,14 +7,14 @@ namespace cardkit::testing {
 namespace {
 
 using Strings = std::vector<std::string>;
-using Wire = PeerTest;
+using CardkitWire = PeerTest;
 
 // A last command that is sent without waiting, so that the card's log shows
 // that nothing else came before it.
 constexpr char kMarker[] = "file cmd 1 3 \nend";
 void sendMarker(int32_t handle) { ASSERT_EQ(CARD_Set_Info_Cmd(handle, 1, "end", 3), 0); }
 
-TEST_F(Wire, TextFormWithAndWithoutFollowUp) {
+TEST_F(CardkitWire, TextFormWithAndWithoutFollowUp) {
     CardsimProcess card;
     ASSERT_TRUE(card.running()) << card.startError();
     const int32_t handle = open(card);
@@ -30,7 +30,7 @@ TEST_F(Wire, TextFormWithAndWithoutFollowUp) {
     EXPECT_EQ(card.receivedCommands().at(0), "file 16t 3 0 16 2 \nABC");
 }
 
-TEST_F(Wire, ZimuFormDeletesTheAreaFirstAndFollowsUpTheZimuCommand) {
+TEST_F(CardkitWire, ZimuFormDeletesTheAreaFirstAndFollowsUpTheZimuCommand) {
     CardsimProcess card;
     ASSERT_TRUE(card.running()) << card.startError();
     const int32_t handle = open(card);
@@ -46,7 +46,7 @@ TEST_F(Wire, ZimuFormDeletesTheAreaFirstAndFollowsUpTheZimuCommand) {
               (Strings{"file DTZM 5 \n", zimu, "file cmd -128 " + std::to_string(zimu.size()) + " \n" + zimu}));
 }
 
-TEST_F(Wire, DeleteAreaLedLinesRawTextAndSetInfo) {
+TEST_F(CardkitWire, DeleteAreaLedLinesRawTextAndSetInfo) {
     CardsimProcess card;
     ASSERT_TRUE(card.running()) << card.startError();
     const int32_t handle = open(card);
@@ -65,7 +65,7 @@ TEST_F(Wire, DeleteAreaLedLinesRawTextAndSetInfo) {
     EXPECT_EQ(card.receivedCommands().at(1), "led 32t 49 10 20 65535\n");
 }
 
-TEST_F(Wire, HeartbeatReplyOf300BytesIsReturnedWhole) {
+TEST_F(CardkitWire, HeartbeatReplyOf300BytesIsReturnedWhole) {
     const std::string script = scriptOfReplyLength(300);
     CardsimProcess card({.script = script});
     ASSERT_TRUE(card.running()) << card.startError();
@@ -89,7 +89,7 @@ TEST_F(Wire, HeartbeatReplyOf300BytesIsReturnedWhole) {
     EXPECT_EQ(card.waitForCommands(2), (Strings{kHeartbeat, kHeartbeat}));
 }
 
-TEST_F(Wire, CardThatHangsUpFailsTheHeartbeat) {
+TEST_F(CardkitWire, CardThatHangsUpFailsTheHeartbeat) {
     CardsimProcess card({.arguments = {"--fault", "close"}});
     ASSERT_TRUE(card.running()) << card.startError();
     const int32_t handle = open(card);
@@ -100,7 +100,7 @@ TEST_F(Wire, CardThatHangsUpFailsTheHeartbeat) {
         << "the screen tool sees the lost link and reconnects";
 }
 
-TEST_F(Wire, SilentCardGivesAnEmptyReplyAfterTheTimeOut) {
+TEST_F(CardkitWire, SilentCardGivesAnEmptyReplyAfterTheTimeOut) {
     CardsimProcess card({.arguments = {"--fault", "silent"}});
     ASSERT_TRUE(card.running()) << card.startError();
     const int32_t handle = open(card);

@@ -12,7 +12,7 @@ bool parse(std::vector<const char*> arguments, Invocation& invocation, std::stri
     return parseInvocation(static_cast<int>(arguments.size()), arguments.data(), invocation, error);
 }
 
-TEST(Invocation, AreaOptionsFillTheAreaRecord) {
+TEST(CardctlInvocation, AreaOptionsFillTheAreaRecord) {
     Invocation invocation;
     std::string error;
     ASSERT_TRUE(parse({"10.0.0.7:5005", "area", "--mode", "0x31", "--x=10", "--y", "20", "--font", "24", "--data-id",
@@ -35,7 +35,7 @@ TEST(Invocation, AreaOptionsFillTheAreaRecord) {
     EXPECT_EQ(invocation.text, "Hi\n");
 }
 
-TEST(Invocation, DefaultsOfEachCommand) {
+TEST(CardctlInvocation, DefaultsOfEachCommand) {
     Invocation invocation;
     std::string error;
     ASSERT_TRUE(parse({"127.0.0.1:1", "heartbeat"}, invocation, error)) << error;
@@ -52,7 +52,7 @@ TEST(Invocation, DefaultsOfEachCommand) {
     EXPECT_EQ(invocation.number, -1);
 }
 
-TEST(Invocation, BadCommandLinesAreExplained) {
+TEST(CardctlInvocation, BadCommandLinesAreExplained) {
     struct Case {
         std::vector<const char*> arguments;
         const char* message;

@@ -5,7 +5,7 @@
 namespace cardctl {
 namespace {
 
-TEST(TextArgument, EscapesAndConversionToGbk) {
+TEST(CardctlTextArgument, EscapesAndConversionToGbk) {
     struct Case {
         const char* typed;
         TextRules rules;
@@ -26,7 +26,7 @@ TEST(TextArgument, EscapesAndConversionToGbk) {
     }
 }
 
-TEST(TextArgument, BadTextsAreExplained) {
+TEST(CardctlTextArgument, BadTextsAreExplained) {
     struct Case {
         const char* typed;
         const char* message;
@@ -45,7 +45,7 @@ TEST(TextArgument, BadTextsAreExplained) {
     }
 }
 
-TEST(TextArgument, RepliesForTheTerminal) {
+TEST(CardctlTextArgument, RepliesForTheTerminal) {
     EXPECT_EQ(terminalText("\nled dtm data 1 \xC4\xE3\n", true), "\nled dtm data 1 \xE4\xBD\xA0\n");
     EXPECT_EQ(terminalText("\xC4\xE3", false), "\xC4\xE3");
     EXPECT_EQ(terminalText("\xFF\xFF", true), "\xFF\xFF") << "not GBK: shown as it came";

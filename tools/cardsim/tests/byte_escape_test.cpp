@@ -5,7 +5,7 @@
 namespace cardsim {
 namespace {
 
-TEST(ByteEscape, EscapesWhatIsNotPlainPrintableText) {
+TEST(CardsimByteEscape, EscapesWhatIsNotPlainPrintableText) {
     struct Case {
         std::string bytes;
         std::string escaped;
@@ -24,7 +24,7 @@ TEST(ByteEscape, EscapesWhatIsNotPlainPrintableText) {
     }
 }
 
-TEST(ByteEscape, EveryByteSurvivesTheRoundTripOnOneLine) {
+TEST(CardsimByteEscape, EveryByteSurvivesTheRoundTripOnOneLine) {
     std::string all;
     for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
     const std::string escaped = escapeBytes(all);
@@ -33,7 +33,7 @@ TEST(ByteEscape, EveryByteSurvivesTheRoundTripOnOneLine) {
     EXPECT_EQ(unescapeBytes(escaped), all);
 }
 
-TEST(ByteEscape, MalformedEscapesAreRefused) {
+TEST(CardsimByteEscape, MalformedEscapesAreRefused) {
     for (const char* text : {"\\", "abc\\", "\\x", "\\x4", "\\xG0", "\\q"}) {
         EXPECT_FALSE(unescapeBytes(text).has_value()) << text;
     }

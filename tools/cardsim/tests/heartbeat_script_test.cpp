@@ -30,12 +30,12 @@ ReplyContext at(uint64_t heartbeat, int client = 1) {
     return context;
 }
 
-TEST(HeartbeatScript, ReplyIsALineFeedThenEveryLineWithItsLineFeed) {
+TEST(CardsimHeartbeatScript, ReplyIsALineFeedThenEveryLineWithItsLineFeed) {
     auto script = parsed("# comment\r\nled dtm data 1 5\r\n\r\nled hj212 2 0 0 0 ok\n# tail");
     EXPECT_EQ(script->render(at(1)), "\nled dtm data 1 5\nled hj212 2 0 0 0 ok\n");
 }
 
-TEST(HeartbeatScript, PlaceholdersAreFilledAtEveryReply) {
+TEST(CardsimHeartbeatScript, PlaceholdersAreFilledAtEveryReply) {
     auto script = parsed(
         "n={counter} m={counter:100:-5} c={client}\n"
         "{time} {time:%H.%M} {date} {date:%d/%m/%Y}\n"
@@ -44,7 +44,7 @@ TEST(HeartbeatScript, PlaceholdersAreFilledAtEveryReply) {
     EXPECT_EQ(script->render(at(4, 9)), "\nn=4 m=85 c=9\n07:05:03 07.05 2024-03-09 09/03/2024\n{literal}\n");
 }
 
-TEST(HeartbeatScript, WanderingValueStaysInItsRangeOnItsStepGridAndMoves) {
+TEST(CardsimHeartbeatScript, WanderingValueStaysInItsRangeOnItsStepGridAndMoves) {
     auto script = parsed("{wander:20.0:21.0:0.25}");
     std::set<std::string> seen;
     for (uint64_t n = 1; n <= 400; ++n) {
@@ -62,7 +62,7 @@ TEST(HeartbeatScript, WanderingValueStaysInItsRangeOnItsStepGridAndMoves) {
     EXPECT_EQ(seen, (std::set<std::string>{"20.00", "20.25", "20.50", "20.75", "21.00"}));
 }
 
-TEST(HeartbeatScript, ErrorsNameTheLine) {
+TEST(CardsimHeartbeatScript, ErrorsNameTheLine) {
     struct Case {
         const char* text;
         const char* message;
@@ -86,7 +86,7 @@ TEST(HeartbeatScript, ErrorsNameTheLine) {
     }
 }
 
-TEST(HeartbeatScript, DefaultScriptShowsLiveValues) {
+TEST(CardsimHeartbeatScript, DefaultScriptShowsLiveValues) {
     auto script = parsed(HeartbeatScript::defaultText());
     const std::string first = script->render(at(1));
     EXPECT_EQ(first.rfind("\nled dtm data 1 1\nled dtm data 2 07:05:03\nled dtm data 3 ", 0), 0u) << first;

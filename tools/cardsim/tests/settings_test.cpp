@@ -15,7 +15,7 @@ bool parse(std::vector<const char*> arguments, Options& options, std::string& er
     return parseOptions(static_cast<int>(arguments.size()), arguments.data(), options, error);
 }
 
-TEST(Options, AcceptsBothValueForms) {
+TEST(CardsimOptions, AcceptsBothValueForms) {
     Options options;
     std::string error;
     ASSERT_TRUE(parse({"--listen", "0.0.0.0:0", "--script=s.txt", "--log", "l", "--control", "c", "--fault=slow",
@@ -32,7 +32,7 @@ TEST(Options, AcceptsBothValueForms) {
     EXPECT_EQ(options.seed, 9u);
 }
 
-TEST(Options, BadArgumentsAreNamed) {
+TEST(CardsimOptions, BadArgumentsAreNamed) {
     struct Case {
         std::vector<const char*> arguments;
         const char* message;
@@ -54,14 +54,14 @@ TEST(Options, BadArgumentsAreNamed) {
     }
 }
 
-TEST(Endpoint, OnlyDottedIpv4WithAPort) {
+TEST(CardsimEndpoint, OnlyDottedIpv4WithAPort) {
     EXPECT_TRUE(parseEndpoint("127.0.0.1:8005").has_value());
     EXPECT_EQ(endpointText(*parseEndpoint("10.1.2.3:0")), "10.1.2.3:0");
     for (const char* bad : {"localhost:8005", "127.0.0.1", "127.0.0.1:", "127.0.0.1:65536", "127.0.0.1:x", ":80"})
         EXPECT_FALSE(parseEndpoint(bad).has_value()) << bad;
 }
 
-TEST(ControlText, FirstModeLineDecides) {
+TEST(CardsimControlText, FirstModeLineDecides) {
     const FaultSetting current{FaultMode::Normal, 500};
     struct Case {
         const char* text;
@@ -85,7 +85,7 @@ TEST(ControlText, FirstModeLineDecides) {
     }
 }
 
-TEST(FaultSwitch, CyclesThroughEveryModeAndKeepsTheDelay) {
+TEST(CardsimFaultSwitch, CyclesThroughEveryModeAndKeepsTheDelay) {
     FaultSwitch faults({FaultMode::Normal, 800});
     EXPECT_EQ(faults.cycle().mode, FaultMode::Slow);
     EXPECT_EQ(faults.cycle().mode, FaultMode::Silent);
