@@ -1,0 +1,24 @@
+// flashcard: downloads a firmware image to an LED controller card.
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <string>
+
+#include "src/arguments.h"
+#include "src/run.h"
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    flashcard::Arguments arguments;
+    std::string error;
+    if (!flashcard::parseArguments(argc, argv, arguments, error)) {
+        std::fprintf(stderr, "flashcard: %s\nTry 'flashcard --help'.\n", error.c_str());
+        return flashcard::kExitUsage;
+    }
+    if (arguments.help) {
+        std::fputs(flashcard::usageText(), stdout);
+        return flashcard::kExitOk;
+    }
+    return flashcard::run(arguments, stdout, stderr, ::isatty(STDOUT_FILENO) == 1);
+}
