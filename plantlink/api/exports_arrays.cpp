@@ -428,10 +428,10 @@ QVT_API int32_t QVTGetMultiPointHisVal(QVT_HANDLE handle, int32_t readType, cons
             errors[i] = v.error;
             times[i] = v.time;
             qualities[i] = v.quality;
-            // A value without a number is a type error, unless the item
-            // already failed for a reason of its own.
+            // A value without a number is a type error; an item that has no
+            // value at all because it already failed keeps its own error.
             if (!value::isNumeric(v.type)) {
-                if (v.error == 0) errors[i] = E_DBERR_TYPE;
+                if (v.type != dtVoid || v.error == 0) errors[i] = E_DBERR_TYPE;
                 continue;
             }
             numberOut(v, &dvalues[i], &ivalues[i]);

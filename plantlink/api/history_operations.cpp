@@ -56,7 +56,7 @@ int32_t CQvtApi::getHistory(std::string_view name, int32_t start, int32_t end, i
         if (count) *count = n;
         return code;
     };
-    while (capacity > 0 && !ended && from <= end) {
+    while (n < capacity && !ended && from <= end) {
         CByteBuffer& out = scratch();
         uint8_t command;
         if (filter.empty()) {

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,7 +154,18 @@ t_serveritem TagsimPeer::server(std::string_view user, std::string_view password
     return s;
 }
 
-void TagsimPeer::setControl(std::string_view text) const { writeWhole(directory_ + "/control", text); }
+void TagsimPeer::setControl(std::string_view text) const {
+    // tagsim re-reads the file when its time stamp or size changed; the time
+    // stamp is set a second further each time, so that two texts of one
+    // size written within the file system's clock tick still differ.
+    const std::string path = directory_ + "/control";
+    writeWhole(path, text);
+    static int64_t generation = 0;
+    timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(1000000000 + ++generation);
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
 
 std::vector<std::string> TagsimPeer::records() const {
     std::ifstream in(directory_ + "/record");
