@@ -173,8 +173,10 @@ std::string HeartbeatScript::render(const ReplyContext& context) {
             if (const auto* text = std::get_if<std::string>(&piece)) {
                 reply += *text;
             } else if (const auto* counter = std::get_if<Counter>(&piece)) {
-                const auto steps = static_cast<int64_t>(context.heartbeat - 1);
-                reply += std::to_string(counter->start + steps * counter->step);
+                // Wraps around instead of overflowing for extreme scripts.
+                const uint64_t value = static_cast<uint64_t>(counter->start) +
+                                       (context.heartbeat - 1) * static_cast<uint64_t>(counter->step);
+                reply += std::to_string(static_cast<int64_t>(value));
             } else if (const auto* clock = std::get_if<Clock>(&piece)) {
                 char buffer[256];
                 const size_t length = std::strftime(buffer, sizeof buffer, clock->format.c_str(), &local);
@@ -182,7 +184,7 @@ std::string HeartbeatScript::render(const ReplyContext& context) {
             } else if (auto* wander = std::get_if<Wander>(&piece)) {
                 const int direction = std::uniform_int_distribution<int>(-1, 1)(random_);
                 wander->value = std::clamp(wander->value + direction * wander->step, wander->min, wander->max);
-                char buffer[64];
+                char buffer[400];  // room for the largest double with 9 decimals
                 std::snprintf(buffer, sizeof buffer, "%.*f", wander->decimals, wander->value);
                 reply += buffer;
             } else {
