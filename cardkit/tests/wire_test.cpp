@@ -98,6 +98,11 @@ TEST_F(CardkitWire, CardThatHangsUpFailsTheHeartbeat) {
     int32_t size = sizeof reply;
     EXPECT_NE(CARD_Get_Info_Cmd(handle, kHeartbeat, kHeartbeatLength, reply, &size), 0)
         << "the screen tool sees the lost link and reconnects";
+    // Writing to the closed connection again fails too, without a signal
+    // ending the caller's process.
+    size = sizeof reply;
+    EXPECT_NE(CARD_Get_Info_Cmd(handle, kHeartbeat, kHeartbeatLength, reply, &size), 0);
+    EXPECT_EQ(SCREEN_SendDynamicCmd(handle, 0, 0, "after"), 0) << "failures of plain commands are not reported";
 }
 
 TEST_F(CardkitWire, SilentCardGivesAnEmptyReplyAfterTheTimeOut) {
