@@ -63,7 +63,7 @@ size_t copyText(char* buffer, size_t size, std::string_view text) {
     if (size == 0) return 0;
     if (const auto nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
     const size_t n = gbkCutLength(text, size - 1);
-    std::memcpy(buffer, text.data(), n);
+    if (n > 0) std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
     return n;
 }
