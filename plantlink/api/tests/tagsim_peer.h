@@ -62,4 +62,16 @@ std::string siblingProgram(std::string_view name);
 // A loopback port where nothing listens.
 uint16_t unusedPort();
 
+// Runs a program to its end; its exit code (-1 when it did not end in
+// time) and what it wrote. `input` goes to its standard input; `environment`
+// entries ("NAME=value") are added to the test's own.
+struct ProgramResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+ProgramResult runProgram(const std::string& path, const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment = {}, std::string_view input = {},
+                         int timeoutMs = 30000);
+
 }  // namespace plantlink::testing

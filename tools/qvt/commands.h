@@ -1,0 +1,33 @@
+// The commands of qvt, each on a connected handle. Each returns the exit
+// status (0, 1 failure, 2 usage) and prints its results and errors.
+#pragma once
+
+#include <string>
+
+#include "options.h"
+#include "qvtapi.h"
+
+namespace qvt {
+
+struct Context {
+    QVT_HANDLE handle;
+    const CommandLine& line;
+};
+
+int commandInfo(Context& c);
+int commandTags(Context& c);
+int commandAttr(Context& c);
+int commandRead(Context& c);
+int commandHistory(Context& c);
+int commandSummary(Context& c);
+int commandWrite(Context& c);
+int commandSoeRead(Context& c);
+int commandSoeWrite(Context& c);
+int commandRpc(Context& c);
+
+// Prints "qvt: WHAT: CODE MESSAGE" on standard error.
+void reportError(const std::string& what, int32_t code);
+// Prints "qvt: MESSAGE" on standard error.
+void reportUsage(const std::string& message);
+
+}  // namespace qvt

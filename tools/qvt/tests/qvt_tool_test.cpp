@@ -1,0 +1,177 @@
+// qvt as a user runs it: a real process against tagsim as a real process.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tagsim_peer.h"
+
+using namespace plantlink::testing;
+
+namespace {
+
+const char* kPlant =
+    "1 | B1.FIC101.PV | float64 | DCS1 | 1#炉.FIC101 | 1号炉给水流量 | t/h | 0\n"
+    "2 | B1.RUN       | digital | DCS1 | 1#炉.RUN    | 1号炉运行 |  | 1\n"
+    "3 | W1.OPERATOR  | string  | PLC1 | DB5.STR     | 当班人员 |  | 2 | 张三\n"
+    "4 | W1.RECIPE    | blob    | PLC1 | DB6.BLOB    | 配方 |  | 2 | hex:0102030405\n";
+
+class QvtTool : public ::testing::Test {
+protected:
+    QvtTool() : peer_(TagsimPeer::Setup{kPlant, {"--users", usersFile()}}) {}
+
+    static std::string usersFile() {
+        const std::string path = ::testing::TempDir() + "qvt-users";
+        std::ofstream(path) << "engineer s3cret!pw\n";
+        return path;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(peer_.running()) << peer_.startError();
+        passwordFile_ = peer_.directory() + "/password";
+        std::ofstream(passwordFile_) << "s3cret!pw\n";
+    }
+
+    ProgramResult qvt(std::vector<std::string> arguments, std::vector<std::string> environment = {}) {
+        std::vector<std::string> all = {"--server", "127.0.0.1:" + std::to_string(peer_.port()), "--user", "engineer",
+                                        "--password-file", passwordFile_};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        environment.push_back("LANG=C.UTF-8");
+        environment.push_back("LC_ALL=C.UTF-8");
+        auto result = runProgram(siblingProgram("qvt"), all, environment);
+        // The password shows nowhere, whatever the command did.
+        EXPECT_EQ(result.out.find("s3cret"), std::string::npos);
+        EXPECT_EQ(result.err.find("s3cret"), std::string::npos);
+        return result;
+    }
+
+    static size_t lines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+    TagsimPeer peer_;
+    std::string passwordFile_;
+};
+
+}  // namespace
+
+TEST_F(QvtTool, ReadsCurrentValuesAsTableAndCsv) {
+    auto r = qvt({"read", "B1.FIC101.PV", "W1.OPERATOR", "W1.RECIPE"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("NAME"), std::string::npos);
+    EXPECT_NE(r.out.find("张三"), std::string::npos);  // GBK from the server, UTF-8 on the terminal
+    EXPECT_NE(r.out.find("0102030405"), std::string::npos);
+
+    r = qvt({"read", "--csv", "B1.RUN", "NO.SUCH"});
+    EXPECT_EQ(r.exitCode, 1);  // one tag failed
+    ASSERT_EQ(lines(r.out), 3u) << r.out;
+    EXPECT_EQ(r.out.rfind("name,time,quality,type,value,error\n", 0), 0u);
+    EXPECT_NE(r.out.find("B1.RUN,"), std::string::npos);
+    EXPECT_NE(r.out.find("NO.SUCH,-,0,void,,161"), std::string::npos);
+}
+
+TEST_F(QvtTool, WritesAndReadsBack) {
+    auto r = qvt({"write", "W1.OPERATOR", "李四"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    r = qvt({"write", "B1.FIC101.PV", "42.25", "--time", "now"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    r = qvt({"write", "W1.RECIPE", "cafe"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    r = qvt({"read", "--csv", "W1.OPERATOR", "B1.FIC101.PV", "W1.RECIPE"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find(",string,李四,0"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(",float64,42.25,0"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(",blob,cafe,0"), std::string::npos) << r.out;
+
+    r = qvt({"write", "B1.RUN", "not-a-number"});
+    EXPECT_EQ(r.exitCode, 2);
+    r = qvt({"write", "NO.SUCH", "1"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("161 标签不存在"), std::string::npos) << r.err;
+}
+
+TEST_F(QvtTool, HistoryAndSummaryOverLocalTimes) {
+    auto r = qvt({"history", "B1.RUN", "--from", "-30m", "--to", "now", "--csv"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_GE(lines(r.out), 30u);  // a value a minute, and the header
+    EXPECT_LE(lines(r.out), 32u);
+    // Times come out as local time text.
+    EXPECT_NE(r.out.find("\nB1.RUN,20"), std::string::npos);
+
+    r = qvt({"history", "B1.FIC101.PV", "--from", "-2h", "--interval", "600"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(lines(r.out), 1u + 13u);
+
+    r = qvt({"summary", "B1.FIC101.PV", "--from", "-2h", "--type", "max", "--interval", "3600", "--csv"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_GE(lines(r.out), 3u);
+
+    EXPECT_EQ(qvt({"history", "B1.RUN", "--from", "yesterday"}).exitCode, 2);
+    EXPECT_EQ(qvt({"summary", "B1.RUN", "--from", "-1h", "--type", "median"}).exitCode, 2);
+    r = qvt({"history", "W1.OPERATOR", "--from", "-1h"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("165"), std::string::npos);
+}
+
+TEST_F(QvtTool, TagsAttributesInfoSoeAndCalls) {
+    auto r = qvt({"tags", "B1*"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(lines(r.out), 2u);
+    EXPECT_NE(r.out.find("1号炉给水流量"), std::string::npos);
+
+    r = qvt({"attr", "W1.RECIPE"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("blob"), std::string::npos);
+
+    r = qvt({"info"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("tags              4"), std::string::npos) << r.out;
+
+    r = qvt({"soe-write", "--time", "-1m", "--ms", "5", "--source", "DCS1", "--device", "给水泵", "--desc", "跳闸",
+             "--binary", "00ff10"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    r = qvt({"soe-read", "--time", "-2m", "--source", "DCS1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("给水泵"), std::string::npos);
+    EXPECT_NE(r.out.find("binary       00ff10"), std::string::npos);
+
+    r = qvt({"rpc", "echo", "--data", "hello plant"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "hello plant");
+    r = qvt({"rpc", "echo", "--data-hex", "0001ff", "--hex"});
+    EXPECT_EQ(r.out, "0001ff\n");
+    r = qvt({"rpc", "fail"});
+    EXPECT_EQ(r.exitCode, 1);
+}
+
+TEST_F(QvtTool, PasswordsAndUsage) {
+    auto r = runProgram(siblingProgram("qvt"), {"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("usage: qvt"), std::string::npos);
+
+    const std::string server = "127.0.0.1:" + std::to_string(peer_.port());
+    r = runProgram(siblingProgram("qvt"), {"--server", server, "--user", "engineer", "--password", "s3cret!pw", "info"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(peer_.count(64), 0u);  // refused before any login
+
+    // The environment and standard input are the other sources.
+    r = runProgram(siblingProgram("qvt"), {"--server", server, "--user", "engineer", "info"}, {"QVT_PASSWORD=s3cret!pw"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    r = runProgram(siblingProgram("qvt"), {"--server", server, "--user", "engineer", "--password-file", "-", "info"}, {},
+                   "s3cret!pw\n");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+
+    // A wrong password is a failed login.
+    const std::string wrong = peer_.directory() + "/wrong";
+    std::ofstream(wrong) << "guess\n";
+    r = runProgram(siblingProgram("qvt"), {"--server", server, "--user", "engineer", "--password-file", wrong, "info"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("no server could be connected"), std::string::npos);
+
+    EXPECT_EQ(qvt({}).exitCode, 2);
+    EXPECT_EQ(qvt({"frobnicate"}).exitCode, 2);
+    r = runProgram(siblingProgram("qvt"), {"--server", "plant-server:5000", "read", "X"});
+    EXPECT_EQ(r.exitCode, 2);
+    r = runProgram(siblingProgram("qvt"),
+                   {"--server", server, "--user", "engineer", "--password-file", "/nonexistent/pw", "info"});
+    EXPECT_EQ(r.exitCode, 2);
+}
