@@ -76,6 +76,8 @@ VirtualDisplay* VirtualDisplay::start(int width, int height, std::string* error)
     return display;
 }
 
+void VirtualDisplay::stopStarted() { stopRunning(); }
+
 void VirtualDisplay::stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);

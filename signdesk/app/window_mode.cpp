@@ -137,8 +137,11 @@ void frame() {
         else
             std::printf("signdesk: wrote %s (dots drawn as %s)\n", w.snapshot.c_str(),
                         w.canvas.runMerging() ? "pixel runs" : "GL points");
-        std::fflush(stdout);
-        std::exit(saved ? 0 : 1);
+        // Done: end here without running the GL driver's teardown (whose
+        // process-lifetime allocations leak checkers report).
+        std::fflush(nullptr);
+        VirtualDisplay::stopStarted();
+        std::_Exit(saved ? 0 : 1);
     }
     if (w.screenshotSeconds > 0 && !w.screenshot.empty()) {
         const auto now = std::chrono::steady_clock::now();

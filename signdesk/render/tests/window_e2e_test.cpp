@@ -24,13 +24,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-pid_t spawn(const std::vector<std::string>& args, const std::string& display, int keepFd = -1) {
+pid_t spawn(const std::vector<std::string>& args, const std::string& display, int keepFd = -1,
+            const char* pointsMode = nullptr) {
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(1);
         if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+        if (pointsMode) setenv("SIGNDESK_GL_POINTS", pointsMode, 1);
         std::vector<char*> argv;
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -211,6 +213,44 @@ TEST_F(WindowUnderXvfb, SnapshotWritesOneFrameAndEnds) {
     in.read(signature, 8);
     EXPECT_EQ(std::string(signature + 1, 3), "PNG");
     EXPECT_EQ(x("identify -format %wx%h " + png), "2900x1791");
+}
+
+int runToEnd(pid_t pid) {
+    int status = -1;
+    for (int i = 0; i < 600 && waitpid(pid, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(100ms);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(WindowUnderXvfb, PointRunsDrawTheSamePixelsAsPoints) {
+    // A dense sign with baked fonts, all sizes, colours, shapes and digits
+    // (no clock fields: they change between the two pictures).
+    const auto home = std::filesystem::temp_directory_path() / ("signdesk-runs-" + std::to_string(getpid()));
+    std::filesystem::create_directories(home / "ledsys/CMD1");
+    ASSERT_EQ(std::system(("./fontbake " + home.string() + " > /dev/null").c_str()), 0);
+    std::ofstream(home / "SysCfg.ini") << "[LEDPARA]\nWIDTH=300\nHEIGHT=120\n";
+    std::ofstream(home / "ledsys/CMD1/cmd.txt")
+        << "led 32t 0 2 2 Wg\xD6\xD0\xB9\xFA\\C2A\nled 12t 1 2 40 gyp\xD6\xD0\\C4xy\nled 16t 2 2 70 A\\C3b\xB9\xFA\n"
+           "led 24t 3 100 40 K\xD6\xD0\nled 48t 4 150 2 Q\xB9\xFA\nled 64t 5 100 70 \xD6\xD0\nled 16t 255 60 70 ab\n"
+           "insmod 81 800 led key 1 200 60 41 4 6 3 0 2\ninsmod 82 800 led key 6 200 90 42 3 5 2 0 0\n"
+           "led p_mutle 2 280 10 3\nled l 6 10 110 290 110\nled c 0 260 40 9\nled r 5 240 80 290 100\n"
+           "led begin r 2 2\nled r 6 150 60 160 70\nled r 6 150 70 160 80\nled r 6 160 60 175 70\n"
+           "led r 6 160 70 175 80\nled end r\n";
+    const std::string runsPng = (home / "runs.png").string(), pointsPng = (home / "points.png").string();
+    EXPECT_EQ(runToEnd(spawn({"./signdesk", "--home", home.string(), "--snapshot", runsPng}, display)), 0);
+    EXPECT_EQ(runToEnd(spawn({"./signdesk", "--home", home.string(), "--snapshot", pointsPng}, display, -1, "plain")), 0);
+    const std::string crop = " -crop 600x240+265+145 +repage -depth 8 ";
+    ASSERT_EQ(std::system(("convert " + runsPng + crop + (home / "runs.ppm").string()).c_str()), 0);
+    ASSERT_EQ(std::system(("convert " + pointsPng + crop + (home / "points.ppm").string()).c_str()), 0);
+    const auto runs = readPpm((home / "runs.ppm").string()), points = readPpm((home / "points.ppm").string());
+    ASSERT_TRUE(runs && points);
+    size_t lit = 0, differing = 0;
+    for (size_t i = 0; i < points->rgb.size(); ++i) {
+        lit += points->rgb[i] != 0;
+        differing += runs->rgb[i] != points->rgb[i];
+    }
+    EXPECT_GT(lit, 10000u);
+    EXPECT_EQ(differing, 0u);
+    std::filesystem::remove_all(home);
 }
 
 }  // namespace
