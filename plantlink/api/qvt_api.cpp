@@ -95,6 +95,7 @@ Exchange CQvtApi::exchange(uint8_t command, Bytes payload, size_t itemsSent, uin
     }
     const long length = connection_->transact(request_, reply_, kSendTimeoutMs, receiveMs);
     if (length >= 0) ex.frame = reply_.bytes();
+    if (observer_) observer_(request_.size(), ex.frame.size());
     ex.verdict = judgeReply(command, length, ex.frame, itemsSent);
     return ex;
 }

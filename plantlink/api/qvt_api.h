@@ -94,6 +94,11 @@ public:
         scratch_.clear();
         return scratch_;
     }
+    // Called after every exchange with the request's and the reply's sizes
+    // (for measurements that replay the same traffic).
+    void setExchangeObserver(std::function<void(size_t sent, size_t received)> observer) {
+        observer_ = std::move(observer);
+    }
     // 0 when connected and the server is at least `version`; else 193 or 7.
     int32_t require(int32_t version) const;
 
@@ -195,4 +200,5 @@ private:
     std::vector<uint8_t> soeBinary_;
     std::unordered_map<std::string, plantlink::PropertyHandler> properties_;
     std::set<CRPCStream*> streams_;
+    std::function<void(size_t, size_t)> observer_;
 };

@@ -129,10 +129,10 @@ TEST_F(Catalogue, SnapshotsAndWritesById) {
     ASSERT_EQ(payload().size(), 48u);
     wire::SnapshotEntry e[2];
     std::memcpy(e, payload().data(), sizeof e);
-    EXPECT_EQ(e[0].time, 1040);
+    EXPECT_EQ(+e[0].time, 1040);
     EXPECT_EQ(f64(e[0].value), 16.0);
-    EXPECT_EQ(e[0].type, dtFloat64);
-    EXPECT_EQ(e[1].error, E_QVTE_NOTAG);
+    EXPECT_EQ(+e[0].type, dtFloat64);
+    EXPECT_EQ(+e[1].error, E_QVTE_NOTAG);
 
     ByteString w;
     w.i32(2).i32(2000).i32(7).i32(0).i16(1).u16(dtInt32).zeros(4);      // int32 into an int32 tag
@@ -147,7 +147,7 @@ TEST_F(Catalogue, SnapshotsAndWritesById) {
     int32_t i32;
     std::memcpy(&i32, e[0].value, 4);
     EXPECT_EQ(i32, 7);
-    EXPECT_EQ(e[0].quality, 1);
+    EXPECT_EQ(+e[0].quality, 1);
     EXPECT_EQ(f64(e[1].value), 10.0);
 
     // Raw data writes answer per entry with their own reply commands.
@@ -167,19 +167,19 @@ TEST_F(Catalogue, HistoryPagesThroughFlagTwo) {
     EXPECT_EQ(frameFlag2(reply_.bytes()), 1);
     auto entries = historyEntries(payload(), wire::kHistoryReplySkip);
     ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[1].time, 1010);
-    EXPECT_EQ(entries[1].quality, 3);
+    EXPECT_EQ(+entries[1].time, 1010);
+    EXPECT_EQ(+entries[1].quality, 3);
     EXPECT_EQ(f64(entries[2].value), 4.0);
     v = call(CMD_GET_HISTORY, ByteString().i32(1).i32(1021).i32(1040).i32(0).i32(hdtRaw));
     EXPECT_EQ(frameFlag2(reply_.bytes()), 0);
     entries = historyEntries(payload(), wire::kHistoryReplySkip);
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[1].time, 1040);
+    EXPECT_EQ(+entries[1].time, 1040);
 
     v = call(CMD_GET_HISTORY, ByteString().i32(1).i32(1000).i32(1010).i32(5).i32(hdtInterp));
     entries = historyEntries(payload(), wire::kHistoryReplySkip);
     ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[1].time, 1005);
+    EXPECT_EQ(+entries[1].time, 1005);
     EXPECT_DOUBLE_EQ(f64(entries[1].value), 1.5);
 
     v = call(CMD_GET_HISTORY, ByteString().i32(4).i32(0).i32(10).i32(0).i32(hdtRaw));
@@ -207,7 +207,7 @@ TEST_F(Catalogue, SummariesAndMultiPoint) {
     entries = historyEntries(payload(), wire::kSummaryReplySkip);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(f64(entries[0].value), 2.0);
-    EXPECT_EQ(entries[1].time, 1020);
+    EXPECT_EQ(+entries[1].time, 1020);
     EXPECT_EQ(f64(entries[1].value), 8.0);
 
     v = call(CMD_GET_DIGITAL_SUMMARY, ByteString().field("T.DIG", 80).i32(1000).i32(1039).i32(20).i32(1).i32(10));
@@ -228,13 +228,13 @@ TEST_F(Catalogue, SummariesAndMultiPoint) {
     wire::MultiPointEntry m[3];
     for (auto& e : m) ASSERT_TRUE(in.read(e));
     EXPECT_DOUBLE_EQ(f64(m[0].value), 3.0);
-    EXPECT_EQ(m[1].time, 1040);
-    EXPECT_EQ(m[2].error, E_QVTE_NOTAG);
+    EXPECT_EQ(+m[1].time, 1040);
+    EXPECT_EQ(+m[2].error, E_QVTE_NOTAG);
     mp.clear();
     appendMultiPointRequest(mp, {mprtBefore, {1}, {1015}});
     call(CMD_GET_MULTIPOINT, mp);
     std::memcpy(&m[0], payload().data() + 4, sizeof m[0]);
-    EXPECT_EQ(m[0].time, 1010);
+    EXPECT_EQ(+m[0].time, 1010);
 }
 
 TEST_F(Catalogue, StringsAndBlobs) {
@@ -247,8 +247,8 @@ TEST_F(Catalogue, StringsAndBlobs) {
     Reader in(payload());
     wire::StringHead head;
     ASSERT_TRUE(in.read(head));
-    EXPECT_EQ(head.time, 3000);
-    EXPECT_EQ(head.length, 5);
+    EXPECT_EQ(+head.time, 3000);
+    EXPECT_EQ(+head.length, 5);
     EXPECT_EQ(fieldText(in.rest()), "world");
     v = call(CMD_GET_HISTORY_STR, ByteString().field("T.STR", 80).i32(3500).i32(hrtCur));
     ASSERT_TRUE(v.parse);
@@ -307,7 +307,7 @@ TEST_F(Catalogue, DeletionsOfHistory) {
     call(CMD_GET_HISTORY, ByteString().i32(1).i32(0).i32(5000).i32(0).i32(hdtRaw));
     auto entries = historyEntries(payload(), wire::kHistoryReplySkip);
     ASSERT_EQ(entries.size(), 2u);  // 1020 and 1030 are left
-    EXPECT_EQ(entries[0].time, 1020);
+    EXPECT_EQ(+entries[0].time, 1020);
 
     CByteBuffer body;
     appendName(body, "T.F64");

@@ -1,0 +1,275 @@
+// The C interface against tagsim on loopback: snapshot reads of 10,000 tags
+// (with name resolution, cached, by name) and a history read of 100,000
+// values, each beside a raw loopback socket replaying exactly the bytes and
+// round trips of that call; and a libmodbus client and server on loopback
+// reading holding registers 125 at a time, beside our snapshot read of 125
+// tags per call. The closing table prints each as a ratio to its baseline.
+#include <benchmark/benchmark.h>
+#include <modbus/modbus.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api_raw_link.h"
+#include "qvt_api.h"
+#include "ratio_reporter.h"
+#include "tagsim_peer.h"
+
+using namespace plantlink;
+using plantlink::testing::TagsimPeer;
+
+namespace {
+
+constexpr int kTags = 10000;
+constexpr int kHistoryValues = 100000;
+constexpr int kRegisters = 125;
+
+std::string plantText() {
+    std::string text;
+    char line[96];
+    for (int i = 1; i <= kTags; ++i) {
+        std::snprintf(line, sizeof line, "%d | PLANT.T%05d.PV | float64 | DCS1 | | | | 0 | %d.5\n", i, i, i);
+        text += line;
+    }
+    return text;
+}
+
+std::vector<char> tagNames(int n) {
+    std::vector<char> names(static_cast<size_t>(n) * 80, 0);
+    for (int i = 0; i < n; ++i) std::snprintf(names.data() + i * 80, 80, "PLANT.T%05d.PV", i + 1);
+    return names;
+}
+
+// The peers and handles of the run, started once.
+struct Bench {
+    TagsimPeer plant{TagsimPeer::Setup{plantText(), {"--history-hours", "0"}}};
+    TagsimPeer history{TagsimPeer::Setup{"1 | FAST | float64 | DCS1\n",
+                                         {"--history-hours", "28", "--history-step", "1", "--page-size", "10000"}}};
+    std::unique_ptr<CQvtApi> api;
+    std::unique_ptr<CQvtApi> historyApi;
+    std::vector<char> names = tagNames(kTags);
+    std::vector<t_value> values = std::vector<t_value>(kHistoryValues);
+
+    Bench() {
+        t_serveritem s = plant.server();
+        api = std::make_unique<CQvtApi>(std::span<const t_serveritem>(&s, 1), false);
+        api->connect();
+        t_serveritem h = history.server();
+        historyApi = std::make_unique<CQvtApi>(std::span<const t_serveritem>(&h, 1), false);
+        historyApi->connect();
+    }
+
+    static Bench& get() {
+        static Bench b;
+        return b;
+    }
+};
+
+int32_t snapshotCached(Bench& b, int n) {
+    int32_t r = 0;
+    for (int first = 0; first < n && r == 0; first += 512)
+        r = b.api->getSnapshot(b.names.data() + first * 80, b.values.data() + first, std::min(512, n - first));
+    return r;
+}
+
+int32_t snapshotByName(Bench& b, int n) {
+    int32_t r = 0;
+    for (int first = 0; first < n && r == 0; first += 512)
+        r = b.api->getSnapshotByName(b.names.data() + first * 80, b.values.data() + first, std::min(512, n - first));
+    return r;
+}
+
+int32_t historyRead(Bench& b) {
+    const int32_t now = static_cast<int32_t>(std::time(nullptr));
+    int32_t count = 0;
+    const int32_t r = b.historyApi->getHistory("FAST", now - 28 * 3600, now, 0, hdtRaw, {}, b.values.data(),
+                                               kHistoryValues, &count);
+    return r == 0 && count == kHistoryValues ? 0 : (r ? r : -1);
+}
+
+// The traffic of one call, recorded from the handle.
+template <typename Call>
+bench::Traffic record(CQvtApi& api, Call call) {
+    bench::Traffic traffic;
+    api.setExchangeObserver([&](size_t sent, size_t received) { traffic.emplace_back(sent, received); });
+    call();
+    api.setExchangeObserver({});
+    return traffic;
+}
+
+void runRaw(benchmark::State& state, const bench::Traffic& traffic, int64_t items) {
+    bench::RawLoopbackLink link(traffic);
+    if (!link.ok()) {
+        state.SkipWithError("no loopback link");
+        return;
+    }
+    for (auto _ : state)
+        if (!link.replay()) state.SkipWithError("link failed");
+    state.SetItemsProcessed(state.iterations() * items);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(link.bytesPerReplay()));
+}
+
+void check(benchmark::State& state, int32_t r) {
+    if (r != 0) state.SkipWithError(("call failed: " + std::to_string(r)).c_str());
+}
+
+// ---- Snapshots of 10,000 tags ----
+
+void BM_SnapshotFirstCall(benchmark::State& state) {
+    Bench& b = Bench::get();
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.api->tags().clear();  // every name is resolved again
+        state.ResumeTiming();
+        check(state, snapshotCached(b, kTags));
+    }
+    state.SetItemsProcessed(state.iterations() * kTags);
+}
+
+void BM_SnapshotFirstCall_RawLoopback(benchmark::State& state) {
+    Bench& b = Bench::get();
+    b.api->tags().clear();
+    runRaw(state, record(*b.api, [&] { snapshotCached(b, kTags); }), kTags);
+}
+
+void BM_SnapshotCached(benchmark::State& state) {
+    Bench& b = Bench::get();
+    snapshotCached(b, kTags);
+    for (auto _ : state) check(state, snapshotCached(b, kTags));
+    state.SetItemsProcessed(state.iterations() * kTags);
+}
+
+void BM_SnapshotCached_RawLoopback(benchmark::State& state) {
+    Bench& b = Bench::get();
+    snapshotCached(b, kTags);
+    runRaw(state, record(*b.api, [&] { snapshotCached(b, kTags); }), kTags);
+}
+
+void BM_SnapshotByName(benchmark::State& state) {
+    Bench& b = Bench::get();
+    for (auto _ : state) check(state, snapshotByName(b, kTags));
+    state.SetItemsProcessed(state.iterations() * kTags);
+}
+
+void BM_SnapshotByName_RawLoopback(benchmark::State& state) {
+    Bench& b = Bench::get();
+    runRaw(state, record(*b.api, [&] { snapshotByName(b, kTags); }), kTags);
+}
+
+// ---- History of 100,000 values ----
+
+void BM_History100k(benchmark::State& state) {
+    Bench& b = Bench::get();
+    for (auto _ : state) check(state, historyRead(b));
+    state.SetItemsProcessed(state.iterations() * kHistoryValues);
+}
+
+void BM_History100k_RawLoopback(benchmark::State& state) {
+    Bench& b = Bench::get();
+    runRaw(state, record(*b.historyApi, [&] { historyRead(b); }), kHistoryValues);
+}
+
+// ---- 125 values per call: ours beside libmodbus ----
+
+void BM_Snapshot125(benchmark::State& state) {
+    Bench& b = Bench::get();
+    snapshotCached(b, kRegisters);
+    for (auto _ : state) check(state, snapshotCached(b, kRegisters));
+    state.SetItemsProcessed(state.iterations() * kRegisters);
+}
+
+// A libmodbus server on a loopback port the system chose, in its own thread.
+class ModbusServer {
+public:
+    ModbusServer() {
+        ctx_ = modbus_new_tcp("127.0.0.1", 0);
+        map_ = modbus_mapping_new(0, 0, 10000, 0);
+        if (!ctx_ || !map_) return;
+        for (int i = 0; i < 10000; ++i) map_->tab_registers[i] = static_cast<uint16_t>(i);
+        listener_ = modbus_tcp_listen(ctx_, 1);
+        if (listener_ < 0) return;
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            if (modbus_tcp_accept(ctx_, &listener_) < 0) return;
+            uint8_t query[MODBUS_TCP_MAX_ADU_LENGTH];
+            for (;;) {
+                const int n = modbus_receive(ctx_, query);
+                if (n < 0) break;
+                if (n > 0) modbus_reply(ctx_, query, n, map_);
+            }
+        });
+    }
+    ~ModbusServer() {
+        if (thread_.joinable()) thread_.join();
+        if (ctx_) {
+            modbus_close(ctx_);
+            modbus_free(ctx_);
+        }
+        if (map_) modbus_mapping_free(map_);
+    }
+    int port() const { return port_; }
+
+private:
+    modbus_t* ctx_ = nullptr;
+    modbus_mapping_t* map_ = nullptr;
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+void BM_Modbus125(benchmark::State& state) {
+    ModbusServer server;
+    modbus_t* client = server.port() ? modbus_new_tcp("127.0.0.1", server.port()) : nullptr;
+    if (client == nullptr || modbus_connect(client) != 0) {
+        state.SkipWithError("no modbus link");
+        if (client) modbus_free(client);
+        return;
+    }
+    uint16_t registers[kRegisters];
+    int address = 0;
+    for (auto _ : state) {
+        if (modbus_read_registers(client, address, kRegisters, registers) != kRegisters) state.SkipWithError("read");
+        address = (address + kRegisters) % (10000 - kRegisters);
+    }
+    state.SetItemsProcessed(state.iterations() * kRegisters);
+    modbus_close(client);  // ends the server's loop
+    modbus_free(client);
+}
+
+BENCHMARK(BM_SnapshotFirstCall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotFirstCall_RawLoopback)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotCached)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotCached_RawLoopback)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotByName)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotByName_RawLoopback)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_History100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_History100k_RawLoopback)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Snapshot125)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Modbus125)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!Bench::get().plant.running() || !Bench::get().history.running()) {
+        std::fprintf(stderr, "api_bench: tagsim did not start\n");
+        return 1;
+    }
+    return bench::runWithRatios(argc, argv,
+                                {{"BM_SnapshotFirstCall", "BM_SnapshotFirstCall_RawLoopback"},
+                                 {"BM_SnapshotCached", "BM_SnapshotCached_RawLoopback"},
+                                 {"BM_SnapshotByName", "BM_SnapshotByName_RawLoopback"},
+                                 {"BM_History100k", "BM_History100k_RawLoopback"},
+                                 {"BM_Snapshot125", "BM_Modbus125"}});
+}
