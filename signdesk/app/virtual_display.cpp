@@ -26,28 +26,29 @@ void stopOnSignal(int signal) {
 
 }  // namespace
 
-VirtualDisplay* VirtualDisplay::start(int width, int height, std::string* error) {
+namespace {
+
+// Starts Xvfb on `display` and returns its pid and the number it reports once
+// it accepts clients (empty when it did not start).
+std::string startOn(int display, const std::string& screen, pid_t& pid) {
     int fds[2];
-    if (pipe(fds) != 0) {
-        if (error) *error = "cannot create a pipe";
-        return nullptr;
-    }
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    pid = -1;
+    if (pipe(fds) != 0) return {};
     const std::string fd = std::to_string(fds[1]);
+    const std::string name = ":" + std::to_string(display);
     const pid_t parent = getpid();
-    const pid_t pid = fork();
+    pid = fork();
     if (pid < 0) {
         close(fds[0]);
         close(fds[1]);
-        if (error) *error = "cannot start Xvfb";
-        return nullptr;
+        return {};
     }
     if (pid == 0) {
         // The server goes when we go, however we go.
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent) _exit(1);
         close(fds[0]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+        execlp("Xvfb", "Xvfb", name.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -64,6 +65,21 @@ VirtualDisplay* VirtualDisplay::start(int width, int height, std::string* error)
     if (number.empty()) {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+    return number;
+}
+
+}  // namespace
+
+VirtualDisplay* VirtualDisplay::start(int width, int height, std::string* error) {
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    // A display number of our own, away from :0 and from other programs' picks.
+    pid_t pid = -1;
+    std::string number;
+    for (int attempt = 0; attempt < 5 && number.empty(); ++attempt)
+        number = startOn(100 + (getpid() * 13 + attempt * 97) % 200, screen, pid);
+    if (number.empty()) {
         if (error) *error = "Xvfb did not start (is the xvfb package installed?)";
         return nullptr;
     }

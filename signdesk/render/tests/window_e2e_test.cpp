@@ -96,19 +96,25 @@ protected:
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool", "import", "identify"})
             ASSERT_FALSE(output(std::string("command -v ") + tool).empty()) << tool << " is missing (scripts/setup installs it)";
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        xvfb = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "3000x1900x24", "-nolisten", "tcp"},
-                     "", fds[1]);
-        close(fds[1]);
+        // A display number of our own, well away from :0 and from other runs.
         std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        while (poll(&p, 1, 15000) > 0) {
-            char c = 0;
-            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-            number += c;
+        for (int attempt = 0; attempt < 5 && number.empty(); ++attempt) {
+            const int candidate = 300 + (getpid() * 7 + attempt * 131) % 600;
+            int fds[2];
+            ASSERT_EQ(pipe(fds), 0);
+            xvfb = spawn({"Xvfb", ":" + std::to_string(candidate), "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                          "3000x1900x24", "-nolisten", "tcp"},
+                         "", fds[1]);
+            close(fds[1]);
+            pollfd p{fds[0], POLLIN, 0};
+            while (poll(&p, 1, 15000) > 0) {
+                char c = 0;
+                if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+                number += c;
+            }
+            close(fds[0]);
+            if (number.empty()) stop(xvfb);
         }
-        close(fds[0]);
         ASSERT_FALSE(number.empty()) << "Xvfb did not start";
         display = ":" + number;
     }
