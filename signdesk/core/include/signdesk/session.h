@@ -32,6 +32,9 @@ public:
     // Forms every path from the program directory (see resolveProgramDirectory()).
     // Unknown-command errors of the interpreter go to `errorOutput`.
     explicit CoreSession(const std::string& programDirectory, std::FILE* errorOutput = stdout);
+    // Its parts refer to each other: it stays where it was made.
+    CoreSession(const CoreSession&) = delete;
+    CoreSession& operator=(const CoreSession&) = delete;
 
     const Paths& paths() const { return paths_; }
     const Settings& settings() const { return settings_; }
