@@ -3,7 +3,9 @@
 // values, each beside a raw loopback socket replaying exactly the bytes and
 // round trips of that call; and a libmodbus client and server on loopback
 // reading holding registers 125 at a time, beside our snapshot read of 125
-// tags per call. The closing table prints each as a ratio to its baseline.
+// tags per call. Rates are per wall-clock second (the server and the
+// responder work in other threads and processes); the closing table prints
+// each as a ratio to its baseline.
 #include <benchmark/benchmark.h>
 #include <modbus/modbus.h>
 #include <netinet/in.h>
@@ -248,16 +250,16 @@ void BM_Modbus125(benchmark::State& state) {
     modbus_free(client);
 }
 
-BENCHMARK(BM_SnapshotFirstCall)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SnapshotFirstCall_RawLoopback)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SnapshotCached)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SnapshotCached_RawLoopback)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SnapshotByName)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SnapshotByName_RawLoopback)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_History100k)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_History100k_RawLoopback)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Snapshot125)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Modbus125)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapshotFirstCall)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SnapshotFirstCall_RawLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SnapshotCached)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SnapshotCached_RawLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SnapshotByName)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SnapshotByName_RawLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_History100k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_History100k_RawLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Snapshot125)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Modbus125)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
