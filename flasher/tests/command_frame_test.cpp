@@ -15,14 +15,14 @@ namespace {
 
 std::vector<uint8_t> bytesOf(const CommandFrame& frame) { return {frame.bytes().begin(), frame.bytes().end()}; }
 
-TEST(CommandFrame, EraseFrameOfTheFixedExample) {
+TEST(FlasherFrame, EraseFrameOfTheFixedExample) {
     const CommandFrame frame(0, KX_ERASE, 0x00010000, 0x2000);
     const std::vector<uint8_t> expected = {0xFF, 0xA5, 0x00, 0x00, 0x11, 0x00, 0x40, 0x01, 0x00,
                                            0x00, 0x01, 0x00, 0x00, 0x20, 0x00, 0x00, 0xE8};
     EXPECT_EQ(bytesOf(frame), expected);
 }
 
-TEST(CommandFrame, LayoutOfEveryCommand) {
+TEST(FlasherFrame, LayoutOfEveryCommand) {
     const std::vector<uint8_t> data = {1, 2, 3, 4, 5};
     struct Case {
         uint8_t sequence, code;
@@ -61,7 +61,7 @@ TEST(CommandFrame, LayoutOfEveryCommand) {
     }
 }
 
-TEST(CommandFrame, ChecksumIsTheComplementOfTheByteSum) {
+TEST(FlasherFrame, ChecksumIsTheComplementOfTheByteSum) {
     // Bytes summing to 0x1FE: 0xFE mod 256, so the checksum is 0x01.
     const std::vector<uint8_t> sum1FE = {0xFF, 0xFF};
     EXPECT_EQ(frameChecksum(sum1FE), 0x01);
@@ -70,7 +70,7 @@ TEST(CommandFrame, ChecksumIsTheComplementOfTheByteSum) {
     EXPECT_EQ(frameChecksum(sum100), 0xFF);
 }
 
-TEST(CommandFrame, AcknowledgementNeedsTheCodeEchoAndAClearFailureFlag) {
+TEST(FlasherFrame, AcknowledgementNeedsTheCodeEchoAndAClearFailureFlag) {
     struct Case {
         std::vector<uint8_t> reply;
         uint8_t code;
@@ -88,7 +88,7 @@ TEST(CommandFrame, AcknowledgementNeedsTheCodeEchoAndAClearFailureFlag) {
     for (const Case& c : cases) EXPECT_EQ(isAcknowledgement(c.reply, c.code), c.acknowledged);
 }
 
-TEST(Progress, PercentagesOfTheMainAndNandExamples) {
+TEST(FlasherProgress, PercentagesOfTheMainAndNandExamples) {
     EXPECT_EQ(percentDone(768, 2000), 38u);
     EXPECT_EQ(percentDone(1536, 2000), 76u);
     EXPECT_EQ(percentDone(2000, 2000), 100u);
@@ -97,7 +97,7 @@ TEST(Progress, PercentagesOfTheMainAndNandExamples) {
     EXPECT_EQ(percentDone(50000, 50000) / 2, 50u);
 }
 
-TEST(Progress, LargeImagesDoNotWrap) {
+TEST(FlasherProgress, LargeImagesDoNotWrap) {
     // 42,949,673 bytes is the first length whose done * 100 leaves 32 bits.
     const uint32_t large = 100'000'000;
     EXPECT_EQ(percentDone(large / 2, large), 50u);
@@ -106,7 +106,7 @@ TEST(Progress, LargeImagesDoNotWrap) {
     EXPECT_EQ(percentDone(42'949'672, 42'949'672), 100u);
 }
 
-TEST(Progress, TextsAreGbkAndSayWhatTheyShould) {
+TEST(FlasherProgress, TextsAreGbkAndSayWhatTheyShould) {
     EXPECT_EQ(platform::gbkToUtf8(kStartText), "开始下载");
     EXPECT_EQ(platform::gbkToUtf8(kSuccessText), "下载成功");
     EXPECT_EQ(platform::gbkToUtf8(mainProgressText(38)), "DownLoad：38%\n");
@@ -114,7 +114,7 @@ TEST(Progress, TextsAreGbkAndSayWhatTheyShould) {
     EXPECT_EQ(mainProgressText(7), "DownLoad\xA3\xBA" "7%\n");
 }
 
-TEST(Progress, NullCallbacksAreSkipped) {
+TEST(FlasherProgress, NullCallbacksAreSkipped) {
     ProgressReport(nullptr).both(5, "x");
     KX_CALLBACKS none{};
     ProgressReport(&none).both(5, "x");

@@ -20,3 +20,7 @@ sw_add_test(cardsim_firmware_tests
 sw_add_test(cardsim_firmware_process_tests
   SOURCES tests/firmware_side_process_test.cpp
   LIBS cardsim_firmware_testing)
+sw_add_fuzzer(cardsim_firmware_fuzz
+  SOURCES fuzz/firmware_fuzz.cpp
+  LIBS cardsim_core
+  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/cardsim_firmware_fuzz)

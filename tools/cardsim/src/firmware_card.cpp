@@ -48,7 +48,7 @@ Outcome FirmwareCard::apply(const CommandFrame& frame) {
 Outcome FirmwareCard::begin(const CommandFrame& frame) {
     const uint64_t end = uint64_t{frame.first} + frame.second;
     if (end > (1ull << 32)) return refused(Refusal::Arguments, "image passes the 4 GiB address space");
-    if (frame.second > FlashRegion::kDefaultLimit)
+    if (frame.second > limit_)
         return refused(Refusal::Arguments, "image of " + std::to_string(frame.second) + " bytes exceeds the simulated flash");
     const uint32_t crc = le32(frame.data);
     announced_ = Announced{frame.first, frame.second, crc, main_.countWritten(frame.first, frame.second), false, 0};

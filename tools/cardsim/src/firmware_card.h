@@ -43,6 +43,10 @@ public:
         std::optional<StoredImage> completed;  // an image this command completed
     };
 
+    // flashLimit: the most bytes each region may span (tests keep it small).
+    explicit FirmwareCard(uint64_t flashLimit = FlashRegion::kDefaultLimit)
+        : limit_(flashLimit), main_(flashLimit), nand_(flashLimit) {}
+
     Outcome apply(const CommandFrame& frame);
 
     // The current main and NAND images (with their bytes), if any.
@@ -73,6 +77,7 @@ private:
     StoredImage nandImageLocked() const;
 
     mutable std::mutex mutex_;
+    uint64_t limit_;
     FlashRegion main_;
     FlashRegion nand_;
     std::optional<Announced> announced_;

@@ -32,7 +32,7 @@ FirmwareCard::Outcome apply(FirmwareCard& card, uint8_t code, uint32_t first, ui
     return card.apply(*check.frame);
 }
 
-TEST(FirmwareCard, StoresAMainImageAndChecksItsCrc) {
+TEST(CardsimFirmwareCard, StoresAMainImageAndChecksItsCrc) {
     FirmwareCard card;
     const std::string image = pattern(2000, 1);
     EXPECT_TRUE(apply(card, command::kBegin, 0x10000, 2000, le32Text(crcOf(image))).acknowledged);
@@ -48,7 +48,7 @@ TEST(FirmwareCard, StoresAMainImageAndChecksItsCrc) {
     EXPECT_TRUE(apply(card, command::kEnboot, 0x10000, 2).acknowledged);
 }
 
-TEST(FirmwareCard, ImageWithAWrongCrcIsRefusedAndCannotBoot) {
+TEST(CardsimFirmwareCard, ImageWithAWrongCrcIsRefusedAndCannotBoot) {
     FirmwareCard card;
     const std::string image = pattern(100, 2);
     apply(card, command::kBegin, 0, 100, le32Text(crcOf(image) ^ 1));
@@ -62,7 +62,7 @@ TEST(FirmwareCard, ImageWithAWrongCrcIsRefusedAndCannotBoot) {
     EXPECT_FALSE(apply(card, command::kEnboot, 0, 2).acknowledged);
 }
 
-TEST(FirmwareCard, RefusesWritesOutsideTheImageUnerasedOrTwice) {
+TEST(CardsimFirmwareCard, RefusesWritesOutsideTheImageUnerasedOrTwice) {
     FirmwareCard card;
     EXPECT_EQ(apply(card, command::kErase, 0x1000, 16).refusal, Refusal::Flash) << "no image announced yet";
     apply(card, command::kBegin, 0x1000, 64, le32Text(0));
@@ -82,7 +82,7 @@ TEST(FirmwareCard, RefusesWritesOutsideTheImageUnerasedOrTwice) {
     EXPECT_EQ(card.mainImage()->bytes.substr(0, 8), "\xFF\xFF" "efgh\xFF\xFF");
 }
 
-TEST(FirmwareCard, EmptyImageIsCompleteAfterItsErase) {
+TEST(CardsimFirmwareCard, EmptyImageIsCompleteAfterItsErase) {
     FirmwareCard card;
     EXPECT_TRUE(apply(card, command::kBegin, 0x2000, 0, le32Text(0)).acknowledged);
     const auto erase = apply(card, command::kErase, 0x2000, 0);
@@ -92,7 +92,7 @@ TEST(FirmwareCard, EmptyImageIsCompleteAfterItsErase) {
     EXPECT_TRUE(erase.completed->crcMatches());
 }
 
-TEST(FirmwareCard, NandImageIsTheErasedRangeAndCompletesWhenAllOfItIsWritten) {
+TEST(CardsimFirmwareCard, NandImageIsTheErasedRangeAndCompletesWhenAllOfItIsWritten) {
     FirmwareCard card;
     const std::string image = pattern(30000, 3);
     EXPECT_FALSE(apply(card, command::kNandWrite, 0x8000, 4, "abcd").acknowledged) << "not erased";
@@ -115,7 +115,7 @@ TEST(FirmwareCard, NandImageIsTheErasedRangeAndCompletesWhenAllOfItIsWritten) {
     EXPECT_EQ(completed->crc, crcOf(image));
 }
 
-TEST(FlashRegion, KeepsItsSpanWithinTheLimitAndTheAddressSpace) {
+TEST(CardsimFlashRegion, KeepsItsSpanWithinTheLimitAndTheAddressSpace) {
     FlashRegion region(1 << 20);
     EXPECT_FALSE(region.erase(0x100000, 0x1000));
     EXPECT_FALSE(region.erase(0x080000, 0x1000)) << "grows downwards";

@@ -10,7 +10,7 @@ namespace {
 
 using testing::commandFrame;
 
-TEST(FirmwareFrame, AcceptsTheFramesOfEveryCommand) {
+TEST(CardsimFirmwareFrame, AcceptsTheFramesOfEveryCommand) {
     const std::string block(768, '\x5A');
     const std::string frames[] = {
         commandFrame(0, command::kBegin, 0x10000, 2000, "\x01\x02\x03\x04"),
@@ -33,7 +33,7 @@ TEST(FirmwareFrame, AcceptsTheFramesOfEveryCommand) {
     EXPECT_EQ(erase.frame->second, 0x2000u);
 }
 
-TEST(FirmwareFrame, RefusesBrokenFramesWithTheReason) {
+TEST(CardsimFirmwareFrame, RefusesBrokenFramesWithTheReason) {
     const std::string good = commandFrame(3, command::kErase, 0x100, 0x200);
     const auto changed = [&](size_t at, char value) {
         std::string bytes = good;
@@ -78,7 +78,7 @@ TEST(FirmwareFrame, RefusesBrokenFramesWithTheReason) {
     EXPECT_EQ(bad.sequence, 3);
 }
 
-TEST(FirmwareFrame, ReplyCarriesFlagCodeAndChecksum) {
+TEST(CardsimFirmwareFrame, ReplyCarriesFlagCodeAndChecksum) {
     const std::string ok = buildReply(command::kWrite, 5, false, Refusal::None);
     ASSERT_EQ(ok.size(), kReplyBytes);
     EXPECT_EQ(ok[2], 0);
@@ -92,7 +92,7 @@ TEST(FirmwareFrame, ReplyCarriesFlagCodeAndChecksum) {
     EXPECT_EQ(sum, 0xFF);
 }
 
-TEST(FirmwareFrame, TransportHeaderRoundTrip) {
+TEST(CardsimFirmwareFrame, TransportHeaderRoundTrip) {
     const std::string bytes = encodeTransportHeader({4, 17, 8});
     EXPECT_EQ(bytes, std::string("\x04\0\0\0\x11\0\0\0\x08\0\0\0", 12));
     const TransportHeader header = decodeTransportHeader(std::string("\x06\0\0\0\xFF\xFF\xFF\xFF\0\0\0\x80", 12));
@@ -101,7 +101,7 @@ TEST(FirmwareFrame, TransportHeaderRoundTrip) {
     EXPECT_EQ(header.status, INT32_MIN);
 }
 
-TEST(FirmwareOptions, FaultPointsAndTheirMatches) {
+TEST(CardsimFirmwareOptions, FaultPointsAndTheirMatches) {
     const auto write2 = parseFaultPoint("write:2");
     ASSERT_TRUE(write2);
     EXPECT_TRUE(write2->matches(command::kWrite, 2));
