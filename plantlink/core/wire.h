@@ -88,7 +88,7 @@ private:
 template <size_t N>
 void setField(char (&field)[N], std::string_view text) {
     const size_t n = text.size() < N - 1 ? text.size() : N - 1;
-    std::memcpy(field, text.data(), n);
+    if (n > 0) std::memcpy(field, text.data(), n);  // an empty view may have no data at all
     std::memset(field + n, 0, N - n);
 }
 
