@@ -219,3 +219,29 @@ TEST_F(ApiServer, DisconnectThenCallsGive193) {
     ASSERT_EQ(QVT_Connect(handle_), 0);
     EXPECT_EQ(QVT_SendIdel(handle_, &v), 0);
 }
+
+TEST(ApiChoice, TheLeastLoadedServerIsKept) {
+    TagsimPeer light(TagsimPeer::Setup{kTestPlant, {"--load", "1"}});
+    TagsimPeer heavy(TagsimPeer::Setup{kTestPlant, {"--load", "5", "--group",
+                                                    "127.0.0.1:" + std::to_string(light.port()) + ":member:pw"}});
+    TagsimPeer equal(TagsimPeer::Setup{kTestPlant, {"--load", "5"}});
+    ASSERT_TRUE(light.running() && heavy.running() && equal.running());
+
+    // Group mode: the configured server names the lighter member.
+    QVT_HANDLE h = QVTCreate2("127.0.0.1", "u", "p", heavy.port(), 1);
+    ASSERT_EQ(QVT_Connect(h), 0);
+    t_serveritem connected{};
+    int32_t id = 0;
+    ASSERT_EQ(QVT_GetSvrConInfo(h, &connected, &id), 0);
+    EXPECT_EQ(connected.port, light.port());
+    EXPECT_STREQ(connected.user, "member");  // the member's own record
+    QVT_Close(h);
+
+    // List mode: equal figures keep the first in list order.
+    const t_serveritem list[] = {equal.server(), heavy.server()};
+    h = QVT_Open(list, 2);
+    ASSERT_EQ(QVT_Connect(h), 0);
+    ASSERT_EQ(QVT_GetSvrConInfo(h, &connected, &id), 0);
+    EXPECT_EQ(connected.port, equal.port());
+    QVT_Close(h);
+}

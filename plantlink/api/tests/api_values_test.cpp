@@ -256,3 +256,33 @@ TEST_F(ApiValues, NameBasedReadsAndWrites) {
     ASSERT_EQ(qvt_write_history(handle_, two.data(), &h, 1), 0);
     EXPECT_EQ(h.error, 0);
 }
+
+TEST_F(ApiValues, BatchSizesOfTheFamilies) {
+    // The array family reads in rounds of 2000, each in batches of 512.
+    std::vector<std::string> list(2500, "B1.COUNT");
+    std::vector<const char*> texts;
+    for (const auto& n : list) texts.push_back(n.c_str());
+    std::vector<int32_t> times(2500), ints(2500), types(2500);
+    std::vector<int16_t> qualities(2500), errors(2500);
+    std::vector<double> doubles(2500);
+    ASSERT_EQ(QVTGetSnapshot(handle_, texts.data(), times.data(), qualities.data(), doubles.data(), ints.data(),
+                             types.data(), errors.data(), 2500),
+              0);
+    const auto sent = peer_.requests(CMD_GET_SNAPSHOT);
+    ASSERT_EQ(sent.size(), 5u);
+    const size_t expected[] = {512, 512, 512, 464, 500};
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(sent[i].first, 16u + 4 * expected[i]) << i;
+    EXPECT_EQ(errors[2499], 0);
+    EXPECT_EQ(types[2499], dtInt32);
+
+    // Multi-point reads go 1000 names at a time.
+    Names names(std::vector<std::string>(1001, "B1.COUNT"));
+    std::vector<int32_t> at(1001, now() - 600);
+    std::vector<t_value> values(1001);
+    ASSERT_EQ(QVT_GetMultiPointHisVal(handle_, mprtBefore, names.data(), at.data(), values.data(), 1001), 0);
+    const auto multi = peer_.requests(CMD_GET_MULTIPOINT);
+    ASSERT_EQ(multi.size(), 2u);
+    EXPECT_EQ(multi[0].first, 16u + 8 + 1000 * 8);
+    EXPECT_EQ(multi[1].first, 16u + 8 + 1 * 8);
+    EXPECT_EQ(values[1000].error, 0);
+}
