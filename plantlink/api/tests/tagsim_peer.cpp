@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -157,11 +158,18 @@ TagsimPeer::TagsimPeer(Setup setup) {
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (auto& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    // The peer ends with the test process, even when a sanitizer stops the
+    // test without running destructors.
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) ::_exit(127);
+        ::dup2(out[1], STDOUT_FILENO);
+        ::execve(program.c_str(), argv.data(), environ);
+        ::_exit(127);
+    }
+    const int spawned = pid_ > 0 ? 0 : -1;
     ::close(out[1]);
     if (spawned != 0) {
         ::close(out[0]);
