@@ -125,7 +125,7 @@ RangeRead readRange(const Tag& tag, int32_t start, int32_t end, int32_t interval
             auto to = std::upper_bound(from, h.end(), static_cast<int32_t>(bucketEnd),
                                        [](int32_t t, const Sample& s) { return t < s.time; });
             if (from == to) {
-                if (from == h.end()) break;
+                if (from == h.end() || from->time > end) break;
                 // Jump to the bucket of the next sample.
                 b += (static_cast<int64_t>(from->time) - b) / interval * interval - interval;
                 continue;
@@ -162,7 +162,7 @@ std::vector<Sample> summarize(const Tag& tag, int32_t start, int32_t end, int32_
                                    [](int32_t t, const Sample& s) { return t < s.time; });
         const size_t n = static_cast<size_t>(to - from);
         if (n == 0) {
-            if (from == h.end()) break;
+            if (from == h.end() || from->time > end) break;
             b += (static_cast<int64_t>(from->time) - b) / step * step - step;  // next bucket with samples
             continue;
         }

@@ -180,3 +180,12 @@ TEST(Users, Accounts) {
     EXPECT_EQ(u.check("locked", "whatever"), E_DS_USERLOCK);
     EXPECT_EQ(u.check("nobody", ""), E_DS_NOOPERATOR);
 }
+
+TEST(History, EmptyBucketsBeforeTheEndOfARangeDoNotStall) {
+    // The next sample lies after the range end, less than one interval after
+    // the last bucket start.
+    Tag t = numericTag({{100, 1}, {1000, 2}});
+    EXPECT_EQ(summarize(t, 150, 950, 500, hstAverage).size(), 0u);
+    EXPECT_EQ(summarize(t, 0, 950, 500, hstAverage).size(), 1u);
+    EXPECT_EQ(readRange(t, 150, 950, 500, hdtPlot, 10).samples.size(), 0u);
+}
