@@ -49,7 +49,7 @@ std::string startOn(int display, const std::string& screen, pid_t& pid) {
         if (getppid() != parent) _exit(1);
         close(fds[0]);
         execlp("Xvfb", "Xvfb", name.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+               "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);

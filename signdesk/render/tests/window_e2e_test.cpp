@@ -97,13 +97,15 @@ protected:
         for (const char* tool : {"Xvfb", "xdotool", "import", "identify"})
             ASSERT_FALSE(output(std::string("command -v ") + tool).empty()) << tool << " is missing (scripts/setup installs it)";
         // A display number of our own, well away from :0 and from other runs.
+        // -noreset: the server would otherwise reset whenever its last client
+        // (xdotool, import) leaves, refusing the program's connection meanwhile.
         std::string number;
         for (int attempt = 0; attempt < 5 && number.empty(); ++attempt) {
             const int candidate = 300 + (getpid() * 7 + attempt * 131) % 600;
             int fds[2];
             ASSERT_EQ(pipe(fds), 0);
             xvfb = spawn({"Xvfb", ":" + std::to_string(candidate), "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                          "3000x1900x24", "-nolisten", "tcp"},
+                          "3000x1900x24", "-nolisten", "tcp", "-noreset"},
                          "", fds[1]);
             close(fds[1]);
             pollfd p{fds[0], POLLIN, 0};
