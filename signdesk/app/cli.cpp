@@ -29,7 +29,12 @@ constexpr const char* kUsage =
     "options:\n"
     "  --home DIR       program directory (default: $SIGNDESK_HOME, else the program's own directory)\n"
     "  --width DOTS     sign width in LED dots (default: WIDTH of SysCfg.ini)\n"
-    "  --height DOTS    sign height in LED dots (default: HEIGHT of SysCfg.ini)\n";
+    "  --height DOTS    sign height in LED dots (default: HEIGHT of SysCfg.ini)\n"
+    "window options:\n"
+    "  --snapshot OUT.png       draw one frame into OUT.png and exit\n"
+    "  --screenshot FILE        write the window to FILE (PNG) every few seconds\n"
+    "  --screenshot-every N     seconds between screenshots (0: never)\n"
+    "Without a display the window runs on a virtual X server of its own.\n";
 
 struct Options {
     std::string mode;  // "--check-layout", "--normalize", "--paths"
