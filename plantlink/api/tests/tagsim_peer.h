@@ -6,9 +6,12 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/testing/child_program.h"
 
 #include "qvtapi.h"
 
@@ -27,10 +30,10 @@ public:
     TagsimPeer(const TagsimPeer&) = delete;
     TagsimPeer& operator=(const TagsimPeer&) = delete;
 
-    bool running() const { return port_ != 0; }
-    const std::string& startError() const { return startError_; }
-    uint16_t port() const { return port_; }
-    pid_t pid() const { return pid_; }
+    bool running() const { return program_ && program_->running(); }
+    const std::string& startError() const { return program_ ? program_->startError() : startError_; }
+    uint16_t port() const { return program_ ? program_->port() : 0; }
+    pid_t pid() const { return program_ ? program_->pid() : -1; }
     const std::string& directory() const { return directory_; }
 
     // A server record for this peer.
@@ -53,25 +56,12 @@ public:
 private:
     std::string directory_;
     std::string startError_;
-    pid_t pid_ = -1;
-    uint16_t port_ = 0;
+    std::unique_ptr<platform::testing::ListeningProgram> program_;
 };
 
-// Path of a program built beside the running test.
-std::string siblingProgram(std::string_view name);
-// A loopback port where nothing listens.
-uint16_t unusedPort();
-
-// Runs a program to its end; its exit code (-1 when it did not end in
-// time) and what it wrote. `input` goes to its standard input; `environment`
-// entries ("NAME=value") are added to the test's own.
-struct ProgramResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-ProgramResult runProgram(const std::string& path, const std::vector<std::string>& arguments,
-                         const std::vector<std::string>& environment = {}, std::string_view input = {},
-                         int timeoutMs = 30000);
+using platform::testing::ProgramResult;
+using platform::testing::runProgram;
+using platform::testing::siblingProgram;
+using platform::testing::unusedPort;
 
 }  // namespace plantlink::testing

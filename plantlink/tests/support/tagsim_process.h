@@ -6,9 +6,11 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/testing/child_program.h"
 #include "qvtapi.h"
 
 namespace plantlink::testing {
@@ -22,11 +24,11 @@ public:
     TagsimProcess(const TagsimProcess&) = delete;
     TagsimProcess& operator=(const TagsimProcess&) = delete;
 
-    bool running() const { return pid_ > 0 && port_ != 0; }
-    uint16_t port() const { return port_; }
+    bool running() const { return program_ && program_->running(); }
+    uint16_t port() const { return program_ ? program_->port() : 0; }
     const std::string& host() const { return host_; }
     // The first line the simulator printed (or why it did not start).
-    const std::string& banner() const { return banner_; }
+    const std::string& banner() const { return program_->running() ? program_->banner() : program_->startError(); }
 
     // A server record for this simulator.
     t_serveritem server(const std::string& user = "admin", const std::string& password = "") const;
@@ -36,10 +38,8 @@ public:
 
 
 private:
-    pid_t pid_ = -1;
-    uint16_t port_ = 0;
     std::string host_;
-    std::string banner_;
+    std::unique_ptr<platform::testing::ListeningProgram> program_;
 };
 
 // A temporary directory for the files of one test, removed at the end.

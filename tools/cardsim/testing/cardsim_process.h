@@ -2,9 +2,12 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/testing/child_program.h"
 
 namespace cardsim::testing {
 
@@ -25,10 +28,10 @@ public:
     CardsimProcess& operator=(const CardsimProcess&) = delete;
 
     // False (with startError()) when the process did not come up.
-    bool running() const { return port_ != 0; }
-    const std::string& startError() const { return startError_; }
-    uint16_t port() const { return port_; }
-    pid_t pid() const { return pid_; }
+    bool running() const { return program_ && program_->running(); }
+    const std::string& startError() const { return program_ ? program_->startError() : startError_; }
+    uint16_t port() const { return program_ ? program_->port() : 0; }
+    pid_t pid() const { return program_ ? program_->pid() : -1; }
     const std::string& directory() const { return directory_; }
     std::string controlPath() const { return directory_ + "/control"; }
     std::string scriptPath() const { return directory_ + "/script"; }
@@ -55,26 +58,17 @@ public:
 private:
     std::string directory_;
     std::string startError_;
-    pid_t pid_ = -1;
-    uint16_t port_ = 0;
+    std::unique_ptr<platform::testing::ListeningProgram> program_;
 };
 
-// Path of a program built beside the running test.
-std::string siblingProgram(std::string_view name);
+using platform::testing::ProgramResult;
+using platform::testing::runProgram;
+using platform::testing::siblingProgram;
+using platform::testing::unusedPort;
 
 // Writes a file whole (replacing it); false on failure.
-bool writeFile(const std::string& path, std::string_view content);
-
-// A port on 127.0.0.1 where nothing listens (bound once, then released).
-uint16_t unusedPort();
-
-// Runs a program to its end with the given arguments; captures its standard
-// output and error. Returns the exit code (-1 when it did not end in time).
-struct ProgramResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-ProgramResult runProgram(const std::string& path, const std::vector<std::string>& arguments, int timeoutMs = 20000);
+inline bool writeFile(const std::string& path, std::string_view content) {
+    return platform::testing::writeFileAtomically(path, content);
+}
 
 }  // namespace cardsim::testing

@@ -55,51 +55,8 @@ FirmwareSimProcess::FirmwareSimProcess(std::vector<std::string> extra, std::stri
                                           "--firmware-nand-file", nandImagePath()};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
 
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) {
-        startError_ = "cannot create a pipe";
-        return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    const std::string program = siblingProgram("cardsim");
-    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (spawned != 0) {
-        ::close(out[0]);
-        pid_ = -1;
-        startError_ = "cannot start " + program;
-        return;
-    }
-    // "cardsim: firmware side listening on ADDR:PORT" follows the text side's line.
-    const std::string marker = "firmware side listening on ";
-    std::string output;
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    size_t found = std::string::npos;
-    while (Clock::now() < deadline) {
-        found = output.find(marker);
-        if (found != std::string::npos && output.find('\n', found) != std::string::npos) break;
-        pollfd ready{out[0], POLLIN, 0};
-        if (::poll(&ready, 1, 100) <= 0) continue;
-        char buffer[256];
-        const ssize_t got = ::read(out[0], buffer, sizeof buffer);
-        if (got <= 0) break;
-        output.append(buffer, static_cast<size_t>(got));
-    }
-    ::close(out[0]);
-    found = output.find(marker);
-    const size_t end = found == std::string::npos ? found : output.find('\n', found);
-    if (end == std::string::npos) {
-        startError_ = "cardsim did not report its firmware port: \"" + output + "\"";
-        return;
-    }
-    const std::string endpoint = output.substr(found + marker.size(), end - found - marker.size());
-    port_ = static_cast<uint16_t>(std::atoi(endpoint.c_str() + endpoint.rfind(':') + 1));
+    program_ = std::make_unique<platform::testing::ListeningProgram>(siblingProgram("cardsim"), arguments,
+                                                                     "firmware side listening on ");
 }
 
 FirmwareSimProcess::~FirmwareSimProcess() {
@@ -110,29 +67,7 @@ FirmwareSimProcess::~FirmwareSimProcess() {
     }
 }
 
-int FirmwareSimProcess::stop(int timeoutMs) {
-    if (pid_ <= 0) return -1;
-    ::kill(pid_, SIGTERM);
-    int code = -1;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (true) {
-        int status = 0;
-        const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-        if (done == pid_) {
-            code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            break;
-        }
-        if (done < 0) break;
-        if (Clock::now() >= deadline) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    pid_ = -1;
-    return code;
-}
+int FirmwareSimProcess::stop(int timeoutMs) { return program_ ? program_->stop(SIGTERM, timeoutMs) : -1; }
 
 std::string FirmwareSimProcess::logText() const { return readFile(directory_ + "/log").value_or(""); }
 

@@ -2,10 +2,13 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/testing/child_program.h"
 
 namespace cardsim::testing {
 
@@ -31,9 +34,9 @@ public:
     FirmwareSimProcess(const FirmwareSimProcess&) = delete;
     FirmwareSimProcess& operator=(const FirmwareSimProcess&) = delete;
 
-    bool running() const { return port_ != 0; }
-    const std::string& startError() const { return startError_; }
-    uint16_t port() const { return port_; }
+    bool running() const { return program_ && program_->running(); }
+    const std::string& startError() const { return program_ ? program_->startError() : startError_; }
+    uint16_t port() const { return program_ ? program_->port() : 0; }
     const std::string& address() const { return address_; }
     const std::string& directory() const { return directory_; }
     std::string mainImagePath() const { return directory_ + "/main.bin"; }
@@ -56,8 +59,7 @@ private:
     std::string directory_;
     std::string address_;
     std::string startError_;
-    pid_t pid_ = -1;
-    uint16_t port_ = 0;
+    std::unique_ptr<platform::testing::ListeningProgram> program_;
 };
 
 }  // namespace cardsim::testing

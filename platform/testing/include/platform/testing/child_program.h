@@ -1,0 +1,74 @@
+// Child programs for tests: the project's simulators and tools, started from
+// the directory of the running test program.
+#pragma once
+#include <sys/types.h>
+
+#include <csignal>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::testing {
+
+// Path of a program built beside the running test.
+std::string siblingProgram(std::string_view name);
+
+// A loopback port where nothing listens (bound once, then released).
+uint16_t unusedPort();
+
+// Writes a file whole, beside and renamed, so that a program watching it
+// never reads half a file. False on failure.
+bool writeFileAtomically(const std::string& path, std::string_view content);
+
+// Waits for a child up to timeoutMs: its exit code, 128 + signal, or -1.
+int waitForExit(pid_t pid, int timeoutMs);
+
+// Runs a program to its end and captures what it writes. `environment`
+// entries ("NAME=value") are added to the test's own; `input` goes to its
+// standard input. exitCode is -1 when it did not end in time (it is killed).
+struct ProgramResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+ProgramResult runProgram(const std::string& path, const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment = {}, std::string_view input = {},
+                         int timeoutMs = 30000);
+inline ProgramResult runProgram(const std::string& path, const std::vector<std::string>& arguments, int timeoutMs) {
+    return runProgram(path, arguments, {}, {}, timeoutMs);
+}
+
+// A server program in a child process that ends with the test process, even
+// when a sanitizer stops the test without running destructors. Its standard
+// output is read until a line holding `marker` followed by HOST:PORT.
+class ListeningProgram {
+public:
+    ListeningProgram(const std::string& path, const std::vector<std::string>& arguments, std::string_view marker,
+                     int timeoutMs = 20000);
+    ~ListeningProgram();
+    ListeningProgram(const ListeningProgram&) = delete;
+    ListeningProgram& operator=(const ListeningProgram&) = delete;
+
+    // False (with startError()) when it did not report where it listens.
+    bool running() const { return port_ != 0; }
+    const std::string& startError() const { return startError_; }
+    // The line that named the address (or the output read when none did).
+    const std::string& banner() const { return banner_; }
+    const std::string& host() const { return host_; }
+    uint16_t port() const { return port_; }
+    pid_t pid() const { return pid_; }
+
+    void sendSignal(int signal) const;
+    // Sends the signal and waits; the exit code, or -1 when it had to be killed.
+    int stop(int signal = SIGTERM, int timeoutMs = 5000);
+
+private:
+    pid_t pid_ = -1;
+    std::string startError_;
+    std::string banner_;
+    std::string host_;
+    uint16_t port_ = 0;
+};
+
+}  // namespace platform::testing
