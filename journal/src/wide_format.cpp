@@ -15,7 +15,7 @@ namespace {
 
 enum class Length { None, Char, Short, Long, LongLong, IntMax, Size, PtrDiff, LongDouble };
 
-struct Spec {
+struct Directive {
     std::string flags;
     int width = -1;
     int precision = -1;
@@ -50,15 +50,15 @@ private:
     size_t limit_;
 };
 
-// Formats one number with the C library: rebuilds the narrow spec with the
+// Formats one number with the C library: rebuilds the narrow directive with the
 // width and precision resolved.
 template <typename T>
-bool appendNumber(Output& out, const Spec& spec, const char* lengthText, T value) {
-    std::string format = "%" + spec.flags;
-    if (spec.width >= 0) format += std::to_string(spec.width);
-    if (spec.precision >= 0) format += "." + std::to_string(spec.precision);
+bool appendNumber(Output& out, const Directive& directive, const char* lengthText, T value) {
+    std::string format = "%" + directive.flags;
+    if (directive.width >= 0) format += std::to_string(directive.width);
+    if (directive.precision >= 0) format += "." + std::to_string(directive.precision);
     format += lengthText;
-    format.push_back(static_cast<char>(spec.conversion));
+    format.push_back(static_cast<char>(directive.conversion));
     const int needed = std::snprintf(nullptr, 0, format.c_str(), value);
     if (needed < 0) return false;
     std::string text(static_cast<size_t>(needed) + 1, '\0');
@@ -67,12 +67,12 @@ bool appendNumber(Output& out, const Spec& spec, const char* lengthText, T value
     return out.appendAscii(text);
 }
 
-bool appendPadded(Output& out, const Spec& spec, std::u16string_view text) {
-    if (spec.precision >= 0 && text.size() > static_cast<size_t>(spec.precision))
-        text = text.substr(0, static_cast<size_t>(spec.precision));
-    const size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
+bool appendPadded(Output& out, const Directive& directive, std::u16string_view text) {
+    if (directive.precision >= 0 && text.size() > static_cast<size_t>(directive.precision))
+        text = text.substr(0, static_cast<size_t>(directive.precision));
+    const size_t width = directive.width > 0 ? static_cast<size_t>(directive.width) : 0;
     const size_t fill = width > text.size() ? width - text.size() : 0;
-    const bool left = spec.flags.find('-') != std::string::npos;
+    const bool left = directive.flags.find('-') != std::string::npos;
     if (!left && !out.pad(fill)) return false;
     if (!out.append(text)) return false;
     return !left || out.pad(fill);
@@ -97,93 +97,93 @@ std::optional<std::u16string> formatWide(const char16_t* format, va_list args, s
             ++p;
             continue;
         }
-        Spec spec;
-        while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0') spec.flags.push_back(static_cast<char>(*p++));
+        Directive directive;
+        while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0') directive.flags.push_back(static_cast<char>(*p++));
         if (*p == u'*') {
             const int width = va_arg(args, int);
-            if (width < 0) spec.flags.push_back('-');
+            if (width < 0) directive.flags.push_back('-');
             // Any width past the limit cannot fit; refusing it early also
             // keeps the C library from producing gigabytes of padding.
             if (width == INT_MIN || std::abs(width) > static_cast<int>(std::min<size_t>(maxUnits, 1000000)))
                 return std::nullopt;
-            spec.width = std::abs(width);
+            directive.width = std::abs(width);
             ++p;
         } else {
             while (*p >= u'0' && *p <= u'9') {
-                spec.width = (spec.width < 0 ? 0 : spec.width) * 10 + (*p++ - u'0');
-                if (static_cast<size_t>(spec.width) > maxUnits) return std::nullopt;
+                directive.width = (directive.width < 0 ? 0 : directive.width) * 10 + (*p++ - u'0');
+                if (static_cast<size_t>(directive.width) > maxUnits) return std::nullopt;
             }
         }
         if (*p == u'.') {
             ++p;
-            spec.precision = 0;
+            directive.precision = 0;
             if (*p == u'*') {
-                spec.precision = va_arg(args, int);
-                if (spec.precision < 0) spec.precision = -1;
-                if (spec.precision > 1000000) return std::nullopt;
+                directive.precision = va_arg(args, int);
+                if (directive.precision < 0) directive.precision = -1;
+                if (directive.precision > 1000000) return std::nullopt;
                 ++p;
             } else {
                 while (*p >= u'0' && *p <= u'9') {
-                    spec.precision = spec.precision * 10 + (*p++ - u'0');
-                    if (spec.precision > 1000000) return std::nullopt;
+                    directive.precision = directive.precision * 10 + (*p++ - u'0');
+                    if (directive.precision > 1000000) return std::nullopt;
                 }
             }
         }
         // Length prefixes, the platform's I64/I32/I among them.
-        if (p[0] == u'h' && p[1] == u'h') { spec.length = Length::Char; p += 2; }
-        else if (*p == u'h') { spec.length = Length::Short; spec.narrowText = true; ++p; }
-        else if (p[0] == u'l' && p[1] == u'l') { spec.length = Length::LongLong; p += 2; }
-        else if (*p == u'l' || *p == u'w') { spec.length = Length::Long; spec.wideText = true; ++p; }
-        else if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4') { spec.length = Length::LongLong; p += 3; }
-        else if (p[0] == u'I' && p[1] == u'3' && p[2] == u'2') { spec.length = Length::None; p += 3; }
-        else if (*p == u'I' || *p == u'z') { spec.length = Length::Size; ++p; }
-        else if (*p == u'q') { spec.length = Length::LongLong; ++p; }
-        else if (*p == u'j') { spec.length = Length::IntMax; ++p; }
-        else if (*p == u't') { spec.length = Length::PtrDiff; ++p; }
-        else if (*p == u'L') { spec.length = Length::LongDouble; ++p; }
-        spec.conversion = *p;
-        if (spec.conversion == 0) break;  // a lone '%' at the end
+        if (p[0] == u'h' && p[1] == u'h') { directive.length = Length::Char; p += 2; }
+        else if (*p == u'h') { directive.length = Length::Short; directive.narrowText = true; ++p; }
+        else if (p[0] == u'l' && p[1] == u'l') { directive.length = Length::LongLong; p += 2; }
+        else if (*p == u'l' || *p == u'w') { directive.length = Length::Long; directive.wideText = true; ++p; }
+        else if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4') { directive.length = Length::LongLong; p += 3; }
+        else if (p[0] == u'I' && p[1] == u'3' && p[2] == u'2') { directive.length = Length::None; p += 3; }
+        else if (*p == u'I' || *p == u'z') { directive.length = Length::Size; ++p; }
+        else if (*p == u'q') { directive.length = Length::LongLong; ++p; }
+        else if (*p == u'j') { directive.length = Length::IntMax; ++p; }
+        else if (*p == u't') { directive.length = Length::PtrDiff; ++p; }
+        else if (*p == u'L') { directive.length = Length::LongDouble; ++p; }
+        directive.conversion = *p;
+        if (directive.conversion == 0) break;  // a lone '%' at the end
         ++p;
         bool ok = true;
-        switch (spec.conversion) {
+        switch (directive.conversion) {
         case u'd': case u'i':
-            switch (spec.length) {
-            case Length::Char: ok = appendNumber(out, spec, "hh", va_arg(args, int)); break;
-            case Length::Short: ok = appendNumber(out, spec, "h", va_arg(args, int)); break;
-            case Length::Long: ok = appendNumber(out, spec, "l", va_arg(args, long)); break;
-            case Length::LongLong: ok = appendNumber(out, spec, "ll", va_arg(args, long long)); break;
-            case Length::IntMax: ok = appendNumber(out, spec, "j", va_arg(args, intmax_t)); break;
-            case Length::Size: ok = appendNumber(out, spec, "z", va_arg(args, ssize_t)); break;
-            case Length::PtrDiff: ok = appendNumber(out, spec, "t", va_arg(args, ptrdiff_t)); break;
-            default: ok = appendNumber(out, spec, "", va_arg(args, int)); break;
+            switch (directive.length) {
+            case Length::Char: ok = appendNumber(out, directive, "hh", va_arg(args, int)); break;
+            case Length::Short: ok = appendNumber(out, directive, "h", va_arg(args, int)); break;
+            case Length::Long: ok = appendNumber(out, directive, "l", va_arg(args, long)); break;
+            case Length::LongLong: ok = appendNumber(out, directive, "ll", va_arg(args, long long)); break;
+            case Length::IntMax: ok = appendNumber(out, directive, "j", va_arg(args, intmax_t)); break;
+            case Length::Size: ok = appendNumber(out, directive, "z", va_arg(args, ssize_t)); break;
+            case Length::PtrDiff: ok = appendNumber(out, directive, "t", va_arg(args, ptrdiff_t)); break;
+            default: ok = appendNumber(out, directive, "", va_arg(args, int)); break;
             }
             break;
         case u'u': case u'o': case u'x': case u'X':
-            switch (spec.length) {
-            case Length::Char: ok = appendNumber(out, spec, "hh", va_arg(args, unsigned)); break;
-            case Length::Short: ok = appendNumber(out, spec, "h", va_arg(args, unsigned)); break;
-            case Length::Long: ok = appendNumber(out, spec, "l", va_arg(args, unsigned long)); break;
-            case Length::LongLong: ok = appendNumber(out, spec, "ll", va_arg(args, unsigned long long)); break;
-            case Length::IntMax: ok = appendNumber(out, spec, "j", va_arg(args, uintmax_t)); break;
-            case Length::Size: ok = appendNumber(out, spec, "z", va_arg(args, size_t)); break;
-            case Length::PtrDiff: ok = appendNumber(out, spec, "t", va_arg(args, ptrdiff_t)); break;
-            default: ok = appendNumber(out, spec, "", va_arg(args, unsigned)); break;
+            switch (directive.length) {
+            case Length::Char: ok = appendNumber(out, directive, "hh", va_arg(args, unsigned)); break;
+            case Length::Short: ok = appendNumber(out, directive, "h", va_arg(args, unsigned)); break;
+            case Length::Long: ok = appendNumber(out, directive, "l", va_arg(args, unsigned long)); break;
+            case Length::LongLong: ok = appendNumber(out, directive, "ll", va_arg(args, unsigned long long)); break;
+            case Length::IntMax: ok = appendNumber(out, directive, "j", va_arg(args, uintmax_t)); break;
+            case Length::Size: ok = appendNumber(out, directive, "z", va_arg(args, size_t)); break;
+            case Length::PtrDiff: ok = appendNumber(out, directive, "t", va_arg(args, ptrdiff_t)); break;
+            default: ok = appendNumber(out, directive, "", va_arg(args, unsigned)); break;
             }
             break;
         case u'e': case u'E': case u'f': case u'F': case u'g': case u'G': case u'a': case u'A':
-            if (spec.length == Length::LongDouble)
-                ok = appendNumber(out, spec, "L", va_arg(args, long double));
+            if (directive.length == Length::LongDouble)
+                ok = appendNumber(out, directive, "L", va_arg(args, long double));
             else
-                ok = appendNumber(out, spec, "", va_arg(args, double));
+                ok = appendNumber(out, directive, "", va_arg(args, double));
             break;
         case u'p': {
-            Spec plain = spec;
+            Directive plain = directive;
             plain.precision = -1;
             ok = appendNumber(out, plain, "", va_arg(args, void*));
             break;
         }
         case u'c': case u'C': {
-            const bool narrow = spec.conversion == u'C' ? !spec.wideText : spec.narrowText;
+            const bool narrow = directive.conversion == u'C' ? !directive.wideText : directive.narrowText;
             const int value = va_arg(args, int);
             std::u16string text;
             if (narrow) {
@@ -192,19 +192,19 @@ std::optional<std::u16string> formatWide(const char16_t* format, va_list args, s
             } else {
                 text.push_back(static_cast<char16_t>(value));
             }
-            Spec noPrecision = spec;
+            Directive noPrecision = directive;
             noPrecision.precision = -1;
             ok = appendPadded(out, noPrecision, text);
             break;
         }
         case u's': case u'S': {
-            const bool narrow = spec.conversion == u'S' ? !spec.wideText : spec.narrowText;
+            const bool narrow = directive.conversion == u'S' ? !directive.wideText : directive.narrowText;
             if (narrow) {
                 const char* text = va_arg(args, const char*);
-                ok = appendPadded(out, spec, text == nullptr ? u"(null)" : gbkToUtf16Lenient(text));
+                ok = appendPadded(out, directive, text == nullptr ? u"(null)" : gbkToUtf16Lenient(text));
             } else {
                 const char16_t* text = va_arg(args, const char16_t*);
-                ok = appendPadded(out, spec, text == nullptr ? std::u16string_view(u"(null)") : std::u16string_view(text));
+                ok = appendPadded(out, directive, text == nullptr ? std::u16string_view(u"(null)") : std::u16string_view(text));
             }
             break;
         }
@@ -213,7 +213,7 @@ std::optional<std::u16string> formatWide(const char16_t* format, va_list args, s
             break;
         default:
             // Unknown conversion: shown as written.
-            ok = out.append(u"%") && out.append(std::u16string_view(&spec.conversion, 1));
+            ok = out.append(u"%") && out.append(std::u16string_view(&directive.conversion, 1));
             break;
         }
         if (!ok) return std::nullopt;
