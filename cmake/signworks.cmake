@@ -1,5 +1,21 @@
 # Helpers shared by every module's CMakeLists.txt.
 
+# Output folders: what is delivered in <build>/bin, everything else apart so
+# that bin holds only programs and libraries a user installs.
+set(SW_PROGRAMS_DIR ${CMAKE_BINARY_DIR}/bin)
+set(SW_TESTS_DIR ${CMAKE_BINARY_DIR}/tests)
+set(SW_FUZZ_DIR ${CMAKE_BINARY_DIR}/fuzz)
+set(SW_BENCH_DIR ${CMAKE_BINARY_DIR}/bench)
+set(SW_EXAMPLES_DIR ${CMAKE_BINARY_DIR}/examples)
+
+# sw_use_build_paths(<target>): tests find the programs and libraries of
+# this build through these defines (each ends with '/').
+function(sw_use_build_paths target)
+  target_compile_definitions(${target} PRIVATE
+    SW_PROGRAMS_DIR="${SW_PROGRAMS_DIR}/"
+    SW_EXAMPLES_DIR="${SW_EXAMPLES_DIR}/")
+endfunction()
+
 # sw_add_shared_library(<name> EXPORTS <file> SOURCES ... [LIBS ...])
 # Builds lib<name>.so exporting exactly the symbols listed in <file>
 # (one name a line, '#' comments allowed) through a linker version script.
@@ -21,6 +37,11 @@ function(sw_add_shared_library name)
   if(ARG_LIBS)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   endif()
+  # lib<name>.so.1 -> lib<name>.so.1.0.0, and the lib<name>.so link for builds.
+  set_target_properties(${name} PROPERTIES
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR})
+  set_property(GLOBAL APPEND PROPERTY SW_SHARED_LIBRARIES ${name})
 endfunction()
 
 # sw_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [SERIAL])
@@ -28,6 +49,8 @@ endfunction()
 function(sw_add_test name)
   cmake_parse_arguments(ARG "SERIAL" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SW_TESTS_DIR})
+  sw_use_build_paths(${name})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads ${ARG_LIBS})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
@@ -40,7 +63,7 @@ function(sw_add_test name)
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()
   gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+    WORKING_DIRECTORY ${SW_TESTS_DIR}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${props})
 endfunction()
@@ -67,4 +90,23 @@ function(sw_add_fuzzer name)
     add_test(NAME ${name} COMMAND ${name} ${ARG_CORPUS} -runs=${ARG_RUNS})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS fuzz)
   endif()
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SW_FUZZ_DIR})
+endfunction()
+
+# Helper programs of tests (hosts, lock holders) are plain executables in a
+# tests folder; they go beside the tests that start them.
+function(sw_place_test_helpers directory)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    # Unless placed elsewhere already, a target starts in the programs folder.
+    get_target_property(output ${target} RUNTIME_OUTPUT_DIRECTORY)
+    if(type STREQUAL "EXECUTABLE" AND output STREQUAL SW_PROGRAMS_DIR AND directory MATCHES "/(tests|testing)(/|$)")
+      set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SW_TESTS_DIR})
+    endif()
+  endforeach()
+  get_property(children DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(child IN LISTS children)
+    sw_place_test_helpers(${child})
+  endforeach()
 endfunction()

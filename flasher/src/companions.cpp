@@ -1,6 +1,10 @@
 #include "companions.h"
 
+#include <dlfcn.h>
+
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/program_dir.h"
 #include "platform/shared_library.h"
@@ -35,15 +39,44 @@ struct DetachOnUnload {
     ~DetachOnUnload() { detachCompanions(); }
 };
 
+// Directory this library was loaded from, ending with '/'; empty when unknown.
+std::string libraryDirectory() {
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<const void*>(&attachCompanions), &info) == 0 || info.dli_fname == nullptr) return {};
+    const std::string_view path = info.dli_fname;
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+// A companion from the host program's directory, where programs shipped with
+// their libraries side by side keep it; else from beside this library, where
+// an installed host finds it. The runtime package holds the versioned names
+// only (lib<name>.so.1), so those come first there.
+platform::SharedLibrary loadCompanion(const std::string& hostDirectory, const std::string& ownDirectory,
+                                      std::string_view name) {
+    const std::string file = "lib" + std::string(name) + ".so";
+    std::vector<std::string> candidates;
+    if (!hostDirectory.empty()) candidates.push_back(hostDirectory + file);
+    if (!ownDirectory.empty() && ownDirectory != hostDirectory) {
+        candidates.push_back(ownDirectory + file + ".1");
+        candidates.push_back(ownDirectory + file);
+    }
+    for (const std::string& path : candidates) {
+        platform::SharedLibrary library(path);
+        if (library.loaded()) return library;
+    }
+    return {};
+}
+
 }  // namespace
 
 const Companions& companions() { return g_companions; }
 
 void attachCompanions() {
     const std::string directory = platform::programDirectory();
-    if (directory.empty()) return;
-    g_loaded = new LoadedLibraries{platform::SharedLibrary(directory + "libwirelink.so"),
-                                   platform::SharedLibrary(directory + "libjournal.so")};
+    const std::string ownDirectory = libraryDirectory();
+    g_loaded = new LoadedLibraries{loadCompanion(directory, ownDirectory, "wirelink"),
+                                   loadCompanion(directory, ownDirectory, "journal")};
 
     if (g_loaded->wirelink.loaded()) {
         using GetTransport = int32_t (*)(uint32_t, const DRV_OPS**);
@@ -59,7 +92,8 @@ void attachCompanions() {
             if (get(&table) == 0) g_companions.log = table;
         }
     }
-    if (g_companions.log != nullptr) {
+    // Without the host's directory there is no place for the update log.
+    if (g_companions.log != nullptr && !directory.empty()) {
         // The directory keeps its trailing separator, so the path holds two
         // before "log", as the update log has always been named.
         const std::string path = directory + "/log/update.log";

@@ -14,8 +14,9 @@ struct Companions {
 const Companions& companions();
 
 // Load and unload of this library: find libwirelink.so and libjournal.so in
-// the host program's directory, open the update log and write the attach
-// record; at unload write the detach record.
+// the host program's directory, else beside this library; open the update
+// log beside the host program and write the attach record; at unload write
+// the detach record.
 void attachCompanions();
 void detachCompanions();
 

@@ -22,15 +22,27 @@ using cardsim::testing::FirmwareSimProcess;
 using cardsim::testing::ProgramResult;
 using cardsim::testing::runProgram;
 
-// A temporary directory holding copies of programs and libraries of this build.
+// Where a file of this build is: test hosts beside the tests, the libraries
+// with the delivered programs.
+std::string builtFile(const std::string& file) {
+    const std::string beside = platform::programDirectory() + file;
+    return fs::exists(beside) ? beside : SW_PROGRAMS_DIR + file;
+}
+
+// A temporary directory holding copies of programs and libraries of this
+// build. A library is copied under the name given, and under its versioned
+// name too when given as "lib<name>.so", as linked hosts load it by that.
 class HostDirectory {
 public:
     explicit HostDirectory(const std::vector<std::string>& files) {
         std::string pattern = (fs::temp_directory_path() / "flasher-host-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) return;
         path_ = pattern;
-        for (const std::string& file : files)
-            fs::copy_file(platform::programDirectory() + file, path_ + "/" + file, fs::copy_options::overwrite_existing);
+        for (const std::string& file : files) {
+            fs::copy_file(builtFile(file), path_ + "/" + file, fs::copy_options::overwrite_existing);
+            if (file.ends_with(".so"))
+                fs::copy_file(builtFile(file), path_ + "/" + file + ".1", fs::copy_options::overwrite_existing);
+        }
     }
     ~HostDirectory() {
         std::error_code ignored;
@@ -59,8 +71,9 @@ public:
         std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return file;
     }
-    ProgramResult run(const std::string& program, const std::vector<std::string>& arguments) const {
-        return runProgram(path_ + "/" + program, arguments, 60000);
+    ProgramResult run(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& environment = {}) const {
+        return runProgram(path_ + "/" + program, arguments, environment, {}, 60000);
     }
 
 private:
@@ -156,6 +169,29 @@ TEST(FlasherHost, HostDirectoryWithoutTheCompanionLibraries) {
             EXPECT_TRUE(endsWith(lines[1], kDetach));
         }
     }
+}
+
+// An installed host: the program alone in its directory, the library and its
+// companions elsewhere under their versioned names only, as the runtime
+// package puts them; the loader finds the library through its search path.
+TEST(FlasherHost, InstalledHostFindsTheCompanionsBesideTheLibrary) {
+    FirmwareSimProcess card;
+    ASSERT_TRUE(card.running()) << card.startError();
+    HostDirectory host({kHost});
+    HostDirectory libraries({});
+    for (const std::string& library : {kFlasher, kWirelink, kJournal})
+        fs::copy_file(builtFile(library), libraries.path() + "/" + library + ".1");
+    const std::string image = host.writeImage(patternImage(0x2000));
+    const ProgramResult result = host.run(kHost, {"127.0.0.1", std::to_string(card.port()), "main", "0x10000", image},
+                                          {"LD_LIBRARY_PATH=" + libraries.path()});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.out, "open=0\nmain=0 last=100\n");
+    // The update log stays beside the host program.
+    const auto lines = host.logLines();
+    ASSERT_GE(lines.size(), 4u) << host.logText();
+    EXPECT_TRUE(endsWith(lines.front(), kAttach)) << lines.front();
+    EXPECT_TRUE(endsWith(lines.back(), kDetach)) << lines.back();
+    EXPECT_FALSE(fs::exists(libraries.path() + "/log"));
 }
 
 TEST(FlasherHost, HostThatLoadsTheLibraryAtRunTime) {

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/program_dir.h"
 #include "platform/shared_library.h"
 
 namespace {
@@ -24,7 +23,7 @@ uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_
 class Photomill : public ::testing::Test {
 protected:
     void SetUp() override {
-        library = platform::SharedLibrary(platform::programDirectory() + "libphotomill.so");
+        library = platform::SharedLibrary(std::string(SW_PROGRAMS_DIR) + "libphotomill.so");
         ASSERT_TRUE(library.loaded()) << library.error();
         convert = library.function<JpgToBmpFn>("JpgToBmp");
         ASSERT_NE(convert, nullptr);

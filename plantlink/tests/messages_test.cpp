@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/code_page.h"
-#include "platform/program_dir.h"
 #include "platform/shared_library.h"
 #include "qvtapi.h"
 #include "result_codes.h"
@@ -52,7 +51,7 @@ TEST(ErrorMessage, TextsOfTheCodes) {
 }
 
 TEST(LibraryExports, VersionAndMessagesThroughTheSharedLibrary) {
-    platform::SharedLibrary lib(platform::programDirectory() + "libplantlink.so");
+    platform::SharedLibrary lib(std::string(SW_PROGRAMS_DIR) + "libplantlink.so");
     ASSERT_TRUE(lib.loaded()) << lib.error();
     auto version = lib.function<int32_t (*)()>("QVT_GetVersion");
     auto message = lib.function<int32_t (*)(uint32_t, char*, uint32_t*)>("QVTGetErrorMessage");

@@ -34,7 +34,15 @@ std::vector<char*> argvOf(std::vector<std::string>& words) {
 
 }  // namespace
 
-std::string siblingProgram(std::string_view name) { return platform::programDirectory() + std::string(name); }
+std::string siblingProgram(std::string_view name) {
+    // Helpers are built beside the tests; the delivered programs and the
+    // examples have folders of their own.
+    for (std::string directory : {platform::programDirectory(), std::string(SW_PROGRAMS_DIR), std::string(SW_EXAMPLES_DIR)}) {
+        std::string path = directory + std::string(name);
+        if (::access(path.c_str(), X_OK) == 0) return path;
+    }
+    return SW_PROGRAMS_DIR + std::string(name);
+}
 
 uint16_t unusedPort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -11,14 +11,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/program_dir.h"
 #include "wire.h"
 
 extern char** environ;
 
 namespace plantlink::testing {
 
-std::string tagsimPath() { return platform::programDirectory() + "tagsim"; }
+std::string tagsimPath() { return platform::testing::siblingProgram("tagsim"); }
 
 TagsimProcess::TagsimProcess(std::vector<std::string> args, std::string host, uint16_t port) : host_(std::move(host)) {
     std::vector<std::string> arguments{"--listen", host_ + ":" + std::to_string(port)};

@@ -142,7 +142,7 @@ TEST_F(WindowUnderXvfb, SignDotsAndToolboxAtKnownPixels) {
                                                     "led r 6 10 30 20 40\n"
                                                     "led r 6 20 30 30 40\n"
                                                     "led end r\n";
-    program = spawn({"./signdesk", "--home", home}, display);
+    program = spawn({SW_PROGRAMS_DIR "signdesk", "--home", home}, display);
 
     std::string window;
     for (auto until = std::chrono::steady_clock::now() + 30s; window.empty() && std::chrono::steady_clock::now() < until;) {
@@ -211,7 +211,7 @@ TEST_F(WindowUnderXvfb, SnapshotWritesOneFrameAndEnds) {
     const std::string home = fonts.directory();
     std::ofstream(home + "SysCfg.ini") << "[LEDPARA]\nWIDTH=64\nHEIGHT=32\n";
     const std::string png = home + "preview.png";
-    const pid_t pid = spawn({"./signdesk", "--home", home, "--snapshot", png}, display);
+    const pid_t pid = spawn({SW_PROGRAMS_DIR "signdesk", "--home", home, "--snapshot", png}, display);
     int status = -1;
     for (int i = 0; i < 300 && waitpid(pid, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(100ms);
     ASSERT_TRUE(WIFEXITED(status)) << "signdesk --snapshot did not end";
@@ -234,7 +234,7 @@ TEST_F(WindowUnderXvfb, PointRunsDrawTheSamePixelsAsPoints) {
     // (no clock fields: they change between the two pictures).
     const auto home = std::filesystem::temp_directory_path() / ("signdesk-runs-" + std::to_string(getpid()));
     std::filesystem::create_directories(home / "ledsys/CMD1");
-    ASSERT_EQ(std::system(("./fontbake " + home.string() + " > /dev/null").c_str()), 0);
+    ASSERT_EQ(std::system((SW_PROGRAMS_DIR "fontbake " + home.string() + " > /dev/null").c_str()), 0);
     std::ofstream(home / "SysCfg.ini") << "[LEDPARA]\nWIDTH=300\nHEIGHT=120\n";
     std::ofstream(home / "ledsys/CMD1/cmd.txt")
         << "led 32t 0 2 2 Wg\xD6\xD0\xB9\xFA\\C2A\nled 12t 1 2 40 gyp\xD6\xD0\\C4xy\nled 16t 2 2 70 A\\C3b\xB9\xFA\n"
@@ -244,8 +244,8 @@ TEST_F(WindowUnderXvfb, PointRunsDrawTheSamePixelsAsPoints) {
            "led begin r 2 2\nled r 6 150 60 160 70\nled r 6 150 70 160 80\nled r 6 160 60 175 70\n"
            "led r 6 160 70 175 80\nled end r\n";
     const std::string runsPng = (home / "runs.png").string(), pointsPng = (home / "points.png").string();
-    EXPECT_EQ(runToEnd(spawn({"./signdesk", "--home", home.string(), "--snapshot", runsPng}, display)), 0);
-    EXPECT_EQ(runToEnd(spawn({"./signdesk", "--home", home.string(), "--snapshot", pointsPng}, display, -1, "plain")), 0);
+    EXPECT_EQ(runToEnd(spawn({SW_PROGRAMS_DIR "signdesk", "--home", home.string(), "--snapshot", runsPng}, display)), 0);
+    EXPECT_EQ(runToEnd(spawn({SW_PROGRAMS_DIR "signdesk", "--home", home.string(), "--snapshot", pointsPng}, display, -1, "plain")), 0);
     const std::string crop = " -crop 600x240+265+145 +repage -depth 8 ";
     ASSERT_EQ(std::system(("convert " + runsPng + crop + (home / "runs.ppm").string()).c_str()), 0);
     ASSERT_EQ(std::system(("convert " + pointsPng + crop + (home / "points.ppm").string()).c_str()), 0);

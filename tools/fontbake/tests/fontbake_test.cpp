@@ -27,7 +27,7 @@ protected:
         dir_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
                                          ("fontbake-test-" + std::to_string(getpid())));
         std::filesystem::remove_all(*dir_);
-        ASSERT_EQ(run("./fontbake " + dir_->string() + " > /dev/null"), 0);
+        ASSERT_EQ(run(SW_PROGRAMS_DIR "fontbake " + dir_->string() + " > /dev/null"), 0);
     }
     static void TearDownTestSuite() {
         std::filesystem::remove_all(*dir_);
@@ -93,10 +93,10 @@ TEST_F(Baked, TwelveDotLatinLeavesRoomForTheRowShift) {
 }
 
 TEST(Fontbake, UnusableFontsAndBadArgumentsFail) {
-    EXPECT_EQ(run("./fontbake --no-system --cjk /nonexistent.ttc /tmp/fontbake-never 2>/dev/null"), 1);
+    EXPECT_EQ(run(SW_PROGRAMS_DIR "fontbake --no-system --cjk /nonexistent.ttc /tmp/fontbake-never 2>/dev/null"), 1);
     EXPECT_FALSE(std::filesystem::exists("/tmp/fontbake-never/Font/fonts/font_libs/HZK/24/HZK24"));
-    EXPECT_EQ(run("./fontbake 2>/dev/null"), 2);
-    EXPECT_EQ(run("./fontbake --bogus /tmp/x 2>/dev/null"), 2);
+    EXPECT_EQ(run(SW_PROGRAMS_DIR "fontbake 2>/dev/null"), 2);
+    EXPECT_EQ(run(SW_PROGRAMS_DIR "fontbake --bogus /tmp/x 2>/dev/null"), 2);
 }
 
 }  // namespace

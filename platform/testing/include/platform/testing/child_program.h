@@ -1,5 +1,5 @@
-// Child programs for tests: the project's simulators and tools, started from
-// the directory of the running test program.
+// Child programs for tests: the project's simulators, tools, examples and
+// test helpers of this build.
 #pragma once
 #include <sys/types.h>
 
@@ -11,7 +11,8 @@
 
 namespace platform::testing {
 
-// Path of a program built beside the running test.
+// Path of a program of this build: a helper beside the running test, else a
+// delivered program or an example.
 std::string siblingProgram(std::string_view name);
 
 // A loopback port where nothing listens (bound once, then released).
