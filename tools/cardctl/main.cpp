@@ -2,15 +2,17 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/command_line.h"
 #include "src/invocation.h"
 #include "src/run.h"
 
 int main(int argc, char** argv) {
     cardctl::Invocation invocation;
     std::string error;
-    if (!cardctl::parseInvocation(argc, argv, invocation, error)) {
-        std::fprintf(stderr, "cardctl: %s\nTry 'cardctl --help'.\n", error.c_str());
-        return cardctl::kExitUsage;
+    if (!cardctl::parseInvocation(argc, argv, invocation, error)) return platform::reportUsageError("cardctl", error);
+    if (invocation.version) {
+        platform::printVersion("cardctl");
+        return cardctl::kExitOk;
     }
     if (invocation.help) {
         std::fputs(cardctl::usageText(), stdout);

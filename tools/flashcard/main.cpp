@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/command_line.h"
 #include "src/arguments.h"
 #include "src/run.h"
 
@@ -12,9 +13,10 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     flashcard::Arguments arguments;
     std::string error;
-    if (!flashcard::parseArguments(argc, argv, arguments, error)) {
-        std::fprintf(stderr, "flashcard: %s\nTry 'flashcard --help'.\n", error.c_str());
-        return flashcard::kExitUsage;
+    if (!flashcard::parseArguments(argc, argv, arguments, error)) return platform::reportUsageError("flashcard", error);
+    if (arguments.version) {
+        platform::printVersion("flashcard");
+        return flashcard::kExitOk;
     }
     if (arguments.help) {
         std::fputs(flashcard::usageText(), stdout);

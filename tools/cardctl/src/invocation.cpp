@@ -1,9 +1,11 @@
 #include "invocation.h"
 
 #include <arpa/inet.h>
+#include <getopt.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -45,7 +47,9 @@ const char* usageText() {
            "                          from and to the terminal's UTF-8)\n"
            "  -v, --verbose           report each step on standard error\n"
            "  -h, --help              show this text\n"
+           "      --version           show the version\n"
            "\n"
+           "A TEXT that starts with '-' and is not a number goes after \"--\".\n"
            "A request waits for the card's answer until no byte came for one second.\n"
            "Exit status: 0 success, 1 the card could not be reached or failed, 2 bad\n"
            "arguments.\n";
@@ -72,69 +76,117 @@ const std::map<std::string_view, Command>& commandNames() {
     return names;
 }
 
+// Options that take a value; the numeric ones with their ranges.
+struct ValueOption {
+    const char* name;
+    long long minimum, maximum;
+};
+constexpr ValueOption kValueOptions[] = {
+    {"mode", 0, 255},          {"x", 0, 65535},           {"y", 0, 65535},
+    {"font", 0, 255},          {"data-id", 0, 65535},     {"area", 0, 255},
+    {"follow-up", INT32_MIN, INT32_MAX}, {"size", INT32_MIN, INT32_MAX},
+    {"capacity", 1, INT32_MAX}, {"length", INT32_MIN, INT32_MAX}, {"zimu", 0, 0}};
+constexpr int kValueOptionBase = 256;
+enum Flag : int { kVersion = 512, kEscape, kLiteral, kGbk };
+
+std::vector<option> longOptions() {
+    std::vector<option> options = {{"help", no_argument, nullptr, 'h'},      {"verbose", no_argument, nullptr, 'v'},
+                                   {"version", no_argument, nullptr, kVersion}, {"escape", no_argument, nullptr, kEscape},
+                                   {"literal", no_argument, nullptr, kLiteral}, {"gbk", no_argument, nullptr, kGbk}};
+    for (size_t i = 0; i < std::size(kValueOptions); ++i)
+        options.push_back({kValueOptions[i].name, required_argument, nullptr, kValueOptionBase + static_cast<int>(i)});
+    options.push_back({nullptr, 0, nullptr, 0});
+    return options;
+}
+
+// Whether `word` names (in full or by a unique abbreviation, as getopt_long
+// accepts) an option that takes the next word as its value.
+bool takesNextWord(std::string_view word, const std::vector<option>& options) {
+    if (!word.starts_with("--") || word.size() == 2 || word.find('=') != std::string_view::npos) return false;
+    word.remove_prefix(2);
+    const option* match = nullptr;
+    int matches = 0;
+    for (const option& o : options) {
+        if (o.name == nullptr) break;
+        const std::string_view name = o.name;
+        if (name == word) return o.has_arg == required_argument;
+        if (name.starts_with(word)) {
+            match = &o;
+            ++matches;
+        }
+    }
+    return matches == 1 && match->has_arg == required_argument;
+}
+
+bool isNegativeNumber(std::string_view word) { return word.size() > 1 && word[0] == '-' && word[1] >= '0' && word[1] <= '9'; }
+
 }  // namespace
 
 bool parseInvocation(int argc, const char* const* argv, Invocation& invocation, std::string& error) {
     std::vector<std::string_view> positional;
-    std::map<std::string_view, int64_t> numbers;  // numeric options given
+    std::map<std::string, int64_t, std::less<>> numbers;  // numeric options given, by "--name"
     std::string_view zimu;
     TextRules rules;
-    static const std::map<std::string_view, std::pair<long long, long long>> numericOptions = {
-        {"--mode", {0, 255}},        {"--x", {0, 65535}},           {"--y", {0, 65535}},
-        {"--font", {0, 255}},        {"--data-id", {0, 65535}},     {"--area", {0, 255}},
-        {"--follow-up", {INT32_MIN, INT32_MAX}}, {"--size", {INT32_MIN, INT32_MAX}},
-        {"--capacity", {1, INT32_MAX}}, {"--length", {INT32_MIN, INT32_MAX}}};
+    const std::vector<option> options = longOptions();
 
+    // getopt_long reorders the words it is given, so it works on a copy. A
+    // negative number ("-4") is an argument such as set's NUMBER, never a
+    // cluster of short options (none is a digit), so getopt_long sees it with
+    // a leading blank; the original word is taken back afterwards.
+    std::vector<std::string> words(argv, argv + argc);
+    std::map<const char*, std::string_view> hidden;
+    bool endOfOptions = false;
     for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "-h" || argument == "--help") {
-            invocation.help = true;
-            return true;
-        }
-        if (argument == "-v" || argument == "--verbose") {
-            invocation.verbose = true;
-        } else if (argument == "--escape") {
-            invocation.escapeReply = true;
-        } else if (argument == "--literal") {
-            rules.escapes = false;
-        } else if (argument == "--gbk") {
-            rules.convert = false;
-        } else if (argument == "--") {
-            for (++i; i < argc; ++i) positional.push_back(argv[i]);
-        } else if (argument.starts_with("--") && argument.size() > 2) {
-            std::string_view name = argument;
-            std::string_view value;
-            const size_t equals = argument.find('=');
-            if (equals != std::string_view::npos) {
-                name = argument.substr(0, equals);
-                value = argument.substr(equals + 1);
-            }
-            const auto range = numericOptions.find(name);
-            if (range == numericOptions.end() && name != "--zimu") {
-                error = "unknown option " + std::string(name);
+        if (words[i] == "--") endOfOptions = true;
+        if (endOfOptions || !isNegativeNumber(words[i]) || takesNextWord(argv[i - 1], options)) continue;
+        words[i].insert(0, " ");
+        hidden[words[i].c_str()] = argv[i];
+    }
+    std::vector<char*> pointers;
+    for (std::string& word : words) pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+
+    optind = 0;  // a fresh scan, also on a second call
+    opterr = 0;  // the messages are ours
+    for (;;) {
+        const int code = getopt_long(argc, pointers.data(), ":hv", options.data(), nullptr);
+        if (code == -1) break;
+        // The word getopt_long just finished with, for the messages.
+        const std::string word = pointers[optind - 1];
+        const std::string name = word.substr(0, word.find('='));
+        switch (code) {
+            case 'h': invocation.help = true; return true;
+            case kVersion: invocation.version = true; return true;
+            case 'v': invocation.verbose = true; break;
+            case kEscape: invocation.escapeReply = true; break;
+            case kLiteral: rules.escapes = false; break;
+            case kGbk: rules.convert = false; break;
+            case ':': error = name + " needs a value"; return false;
+            case '?':
+                error = "unknown option " + (optopt != 0 ? std::string("-") + static_cast<char>(optopt) : name);
                 return false;
-            }
-            if (equals == std::string_view::npos) {
-                if (i + 1 >= argc) {
-                    error = std::string(name) + " needs a value";
+            default: {
+                const ValueOption& o = kValueOptions[code - kValueOptionBase];
+                const std::string_view value = optarg;
+                const std::string full = std::string("--") + o.name;
+                if (full == "--zimu") {
+                    zimu = value;
+                    break;
+                }
+                int64_t number = 0;
+                if (!parseNumber(value, o.minimum, o.maximum, number)) {
+                    error = full + ": \"" + std::string(value) + "\" is not a number from " + std::to_string(o.minimum) +
+                            " to " + std::to_string(o.maximum);
                     return false;
                 }
-                value = argv[++i];
+                numbers[full] = number;
+                break;
             }
-            if (name == "--zimu") {
-                zimu = value;
-                continue;
-            }
-            int64_t number = 0;
-            if (!parseNumber(value, range->second.first, range->second.second, number)) {
-                error = std::string(name) + ": \"" + std::string(value) + "\" is not a number from " +
-                        std::to_string(range->second.first) + " to " + std::to_string(range->second.second);
-                return false;
-            }
-            numbers[name] = number;
-        } else {
-            positional.push_back(argument);
         }
+    }
+    for (int i = optind; i < argc; ++i) {
+        const auto original = hidden.find(pointers[i]);
+        positional.push_back(original != hidden.end() ? original->second : std::string_view(pointers[i]));
     }
 
     if (positional.empty()) {

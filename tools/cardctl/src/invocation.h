@@ -11,6 +11,7 @@ enum class Command { Heartbeat, Info, Raw, Area, Line, Delete, Set };
 // One run of cardctl as the command line asks for it.
 struct Invocation {
     bool help = false;
+    bool version = false;
     bool verbose = false;
     bool escapeReply = false;  // print the reply escaped on one line
     bool convert = true;       // UTF-8 on the terminal, GBK on the wire

@@ -74,10 +74,16 @@ TEST(CardctlProgram, FailuresAreExplainedWithANonZeroExit) {
 
     result = cardctl({"127.0.0.1:5005", "reboot"});
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(result.err, "cardctl: unknown command \"reboot\"\nTry 'cardctl --help'.\n");
+    EXPECT_EQ(result.err, "cardctl: unknown command \"reboot\"\nTry 'cardctl --help' for more information.\n");
+    result = cardctl({"127.0.0.1:5005", "heartbeat", "--bogus"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "cardctl: unknown option --bogus\nTry 'cardctl --help' for more information.\n");
     result = cardctl({"--help"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_NE(result.out.find("Usage: cardctl"), std::string::npos);
+    result = cardctl({"heartbeat", "--version"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "cardctl (signworks) " SIGNWORKS_VERSION "\n");
 }
 
 }  // namespace

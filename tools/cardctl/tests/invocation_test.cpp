@@ -52,6 +52,36 @@ TEST(CardctlInvocation, DefaultsOfEachCommand) {
     EXPECT_EQ(invocation.number, -1);
 }
 
+TEST(CardctlInvocation, WordsThatLookLikeOptions) {
+    struct Case {
+        std::vector<const char*> arguments;
+        const char* text;
+    };
+    // Negative numbers are arguments; other texts with a leading '-' follow
+    // "--"; options may come anywhere, abbreviated or with '='.
+    const Case cases[] = {
+        {{"127.0.0.1:1", "raw", "-12.5"}, "-12.5"},
+        {{"127.0.0.1:1", "area", "--font", "24", "-3"}, "-3"},
+        {{"127.0.0.1:1", "raw", "--", "-abc"}, "-abc"},
+        {{"--literal", "127.0.0.1:1", "--", "raw", "--gbk"}, "--gbk"},
+        {{"127.0.0.1:1", "area", "--fon=32", "x"}, "x"},
+    };
+    for (const Case& c : cases) {
+        Invocation invocation;
+        std::string error;
+        ASSERT_TRUE(parse(c.arguments, invocation, error)) << error;
+        EXPECT_EQ(invocation.text, c.text);
+    }
+    Invocation abbreviated;
+    std::string error;
+    ASSERT_TRUE(parse({"127.0.0.1:1", "set", "--len", "-9", "-2", "t"}, abbreviated, error)) << error;
+    EXPECT_EQ(abbreviated.length, -9);
+    EXPECT_EQ(abbreviated.number, -2);
+    Invocation version;
+    ASSERT_TRUE(parse({"127.0.0.1:1", "--version"}, version, error)) << error;
+    EXPECT_TRUE(version.version);
+}
+
 TEST(CardctlInvocation, BadCommandLinesAreExplained) {
     struct Case {
         std::vector<const char*> arguments;
@@ -77,6 +107,8 @@ TEST(CardctlInvocation, BadCommandLinesAreExplained) {
         {{"127.0.0.1:5005", "raw", "a\\x00b"}, "the text holds a NUL byte"},
         {{"127.0.0.1:5005", "raw", "--loud", "t"}, "unknown option --loud"},
         {{"127.0.0.1:5005", "raw", "--x"}, "--x needs a value"},
+        {{"127.0.0.1:5005", "raw", "-q", "t"}, "unknown option -q"},
+        {{"127.0.0.1:5005", "raw", "-abc"}, "unknown option -a"},
     };
     for (const Case& c : cases) {
         Invocation invocation;

@@ -1,9 +1,11 @@
 #include "arguments.h"
 
 #include <arpa/inet.h>
+#include <getopt.h>
 
 #include <charconv>
 #include <string_view>
+#include <vector>
 
 namespace flashcard {
 
@@ -21,6 +23,7 @@ const char* usageText() {
            "  --boot VALUE         after the download, tell the card to start the image\n"
            "                       (VALUE is passed to the card as it is)\n"
            "  --help               show this text\n"
+           "  --version            show the version\n"
            "\n"
            "The library's messages are shown in the terminal's encoding; the traffic is\n"
            "dumped into log/update.log beside this program. Exit status: 0 when every\n"
@@ -65,65 +68,67 @@ bool parseCard(const std::string& text, Arguments& arguments, std::string& error
 }  // namespace
 
 bool parseArguments(int argc, const char* const* argv, Arguments& arguments, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view word = argv[i];
-        if (word == "--help" || word == "-h") {
-            arguments.help = true;
-            return true;
-        }
-    }
+    enum Code : int { kCard = 256, kRegion, kAddress, kBoot, kVersion };
+    static const option options[] = {{"card", required_argument, nullptr, kCard},
+                                     {"region", required_argument, nullptr, kRegion},
+                                     {"address", required_argument, nullptr, kAddress},
+                                     {"boot", required_argument, nullptr, kBoot},
+                                     {"help", no_argument, nullptr, 'h'},
+                                     {"version", no_argument, nullptr, kVersion},
+                                     {nullptr, 0, nullptr, 0}};
+    // getopt_long reorders the words it is given, so it works on a copy.
+    std::vector<std::string> words(argv, argv + argc);
+    std::vector<char*> pointers;
+    for (std::string& word : words) pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    optind = 0;  // a fresh scan, also on a second call
+    opterr = 0;  // the messages are ours
+
+    // --help and --version win over anything else on the line, so the first
+    // error is kept until every option has been seen.
     bool haveCard = false, haveRegion = false, haveAddress = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string argument = argv[i];
-        if (!argument.starts_with("--")) {
-            if (!arguments.imagePath.empty()) {
-                error = "only one IMAGE, \"" + argument + "\" is a second one";
-                return false;
+    std::string firstError;
+    auto fail = [&](std::string message) {
+        if (firstError.empty()) firstError = std::move(message);
+    };
+    for (int code; (code = getopt_long(argc, pointers.data(), ":h", options, nullptr)) != -1;) {
+        const std::string word = pointers[optind - 1];
+        const std::string name = word.substr(0, word.find('='));
+        const std::string value = optarg != nullptr ? optarg : "";
+        switch (code) {
+            case 'h': arguments.help = true; break;
+            case kVersion: arguments.version = true; break;
+            case kCard:
+                if (std::string message; !parseCard(value, arguments, message)) fail(message);
+                else haveCard = true;
+                break;
+            case kRegion:
+                if (value == "main") arguments.region = Region::Main;
+                else if (value == "nand") arguments.region = Region::Nand;
+                else fail("--region: \"" + value + "\" is neither main nor nand");
+                haveRegion = true;
+                break;
+            case kAddress:
+            case kBoot: {
+                const char* option = code == kAddress ? "--address" : "--boot";
+                const auto number = parseNumber(value);
+                if (!number) fail(std::string(option) + ": \"" + value + "\" is not a 32-bit number");
+                else if (code == kAddress) arguments.address = *number, haveAddress = true;
+                else arguments.boot = *number;
+                break;
             }
-            arguments.imagePath = argument;
-            continue;
-        }
-        std::string value;
-        if (const size_t equals = argument.find('='); equals != std::string::npos) {
-            value = argument.substr(equals + 1);
-            argument.resize(equals);
-        } else if (argument == "--card" || argument == "--region" || argument == "--address" || argument == "--boot") {
-            if (i + 1 >= argc) {
-                error = argument + " needs a value";
-                return false;
-            }
-            value = argv[++i];
-        }
-        if (argument == "--card") {
-            if (!parseCard(value, arguments, error)) return false;
-            haveCard = true;
-        } else if (argument == "--region") {
-            if (value == "main") {
-                arguments.region = Region::Main;
-            } else if (value == "nand") {
-                arguments.region = Region::Nand;
-            } else {
-                error = "--region: \"" + value + "\" is neither main nor nand";
-                return false;
-            }
-            haveRegion = true;
-        } else if (argument == "--address" || argument == "--boot") {
-            const auto number = parseNumber(value);
-            if (!number) {
-                error = argument + ": \"" + value + "\" is not a 32-bit number";
-                return false;
-            }
-            if (argument == "--address") {
-                arguments.address = *number;
-                haveAddress = true;
-            } else {
-                arguments.boot = *number;
-            }
-        } else {
-            error = "unknown option \"" + argument + "\"";
-            return false;
+            case ':': fail(name + " needs a value"); break;
+            default:
+                fail("unknown option \"" + (optopt != 0 ? std::string("-") + static_cast<char>(optopt) : name) + "\"");
+                break;
         }
     }
+    if (arguments.help || arguments.version) return true;
+    if (firstError.empty() && argc - optind > 1)
+        fail("only one IMAGE, \"" + std::string(pointers[optind + 1]) + "\" is a second one");
+    if (optind < argc) arguments.imagePath = pointers[optind];
+    error = firstError;
+    if (!error.empty()) return false;
     if (!haveCard) error = "--card is missing";
     else if (!haveRegion) error = "--region is missing";
     else if (!haveAddress) error = "--address is missing";

@@ -10,6 +10,7 @@ enum class Region { Main, Nand };
 // One run of flashcard as its command line asks for it.
 struct Arguments {
     bool help = false;
+    bool version = false;
     std::string card;          // dotted IPv4 address
     int32_t port = 8005;       // the card's port
     Region region = Region::Main;

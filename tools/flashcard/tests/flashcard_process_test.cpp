@@ -132,10 +132,13 @@ TEST(FlashcardProgram, UnreachableCardsAndBadInput) {
 
     const ProgramResult usage = flash(card, {"--region", "rom", "--address", "0", image});
     EXPECT_EQ(usage.exitCode, 2);
-    EXPECT_EQ(usage.err, "flashcard: --region: \"rom\" is neither main nor nand\nTry 'flashcard --help'.\n");
+    EXPECT_EQ(usage.err, "flashcard: --region: \"rom\" is neither main nor nand\nTry 'flashcard --help' for more information.\n");
     const ProgramResult help = cardsim::testing::runProgram(program(), {"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: flashcard --card ADDR[:PORT] --region main|nand --address A IMAGE")) << help.out;
+    const ProgramResult version = cardsim::testing::runProgram(program(), {"--region", "rom", "--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "flashcard (signworks) " SIGNWORKS_VERSION "\n");
 }
 
 TEST(FlashcardProgram, MessagesFollowTheTerminalsEncoding) {

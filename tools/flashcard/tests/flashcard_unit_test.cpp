@@ -45,6 +45,16 @@ TEST(FlashcardArguments, ValidCommandLines) {
     Arguments help;
     EXPECT_TRUE(parse({"--region", "x", "--help"}, help, error));
     EXPECT_TRUE(help.help);
+    Arguments version;
+    EXPECT_TRUE(parse({"--speed", "--version"}, version, error));
+    EXPECT_TRUE(version.version);
+
+    // Options after the image, abbreviated, and an image named like an option.
+    Arguments c;
+    ASSERT_TRUE(parse({"--card", "10.0.0.7", "--reg", "nand", "--addr", "0x10", "--", "-fw.bin"}, c, error)) << error;
+    EXPECT_EQ(c.region, Region::Nand);
+    EXPECT_EQ(c.address, 0x10u);
+    EXPECT_EQ(c.imagePath, "-fw.bin");
 }
 
 TEST(FlashcardArguments, BadCommandLinesSayWhatIsWrong) {
@@ -63,6 +73,7 @@ TEST(FlashcardArguments, BadCommandLinesSayWhatIsWrong) {
         {{"--card", "1.2.3.4", "--region", "main", "--address", "0", "fw", "fw2"}, "only one IMAGE"},
         {{"--card", "1.2.3.4", "--region", "main", "--address", "0", "fw", "--speed", "9"}, "unknown option \"--speed\""},
         {{"--card"}, "--card needs a value"},
+        {{"--card", "1.2.3.4", "--region", "main", "--address", "0", "-x", "fw"}, "unknown option \"-x\""},
     };
     for (const auto& [words, message] : cases) {
         Arguments arguments;

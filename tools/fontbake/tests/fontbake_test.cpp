@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/testing/child_program.h"
 #include "signdesk/render/bitmap_fonts.h"
 
 namespace {
@@ -97,6 +98,35 @@ TEST(Fontbake, UnusableFontsAndBadArgumentsFail) {
     EXPECT_FALSE(std::filesystem::exists("/tmp/fontbake-never/Font/fonts/font_libs/HZK/24/HZK24"));
     EXPECT_EQ(run(SW_PROGRAMS_DIR "fontbake 2>/dev/null"), 2);
     EXPECT_EQ(run(SW_PROGRAMS_DIR "fontbake --bogus /tmp/x 2>/dev/null"), 2);
+}
+
+TEST(Fontbake, CommandLineConventions) {
+    using platform::testing::runProgram;
+    const std::string fontbake = SW_PROGRAMS_DIR "fontbake";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case usageErrors[] = {
+        {{}, "PROGRAM_DIR is missing"},
+        {{""}, "PROGRAM_DIR is empty"},
+        {{"a", "b"}, "only one PROGRAM_DIR, \"b\" is a second one"},
+        {{"--bogus", "/tmp/x"}, "unknown option --bogus"},
+        {{"-q", "/tmp/x"}, "unknown option -q"},
+        {{"/tmp/x", "--cjk"}, "--cjk needs a value"},
+    };
+    for (const Case& c : usageErrors) {
+        const auto result = runProgram(fontbake, c.arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.err, "fontbake: " + c.message + "\nTry 'fontbake --help' for more information.\n");
+        EXPECT_EQ(result.out, "");
+    }
+    const auto version = runProgram(fontbake, {"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "fontbake (signworks) " SIGNWORKS_VERSION "\n");
+    const auto help = runProgram(fontbake, {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: fontbake [OPTION]... PROGRAM_DIR\n")) << help.out;
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+# Install rules: what `cmake --install` and the Debian packages put where.
+#   Runtime      programs, the shared libraries (versioned names), baked
+#                fonts, the demo sign, docs
+#   Development  public C headers, lib<name>.so links, pkg-config files,
+#                the CMake package (find_package(signworks))
+#   Manpages     a page per program made by help2man from --help/--version
+# Included at the end of the top-level CMakeLists.txt, when every module's
+# targets exist, so module folders need no install lines of their own.
+include(CMakePackageConfigHelpers)
+
+set(SW_INCLUDE_SUBDIR signworks)
+set(SW_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/signworks)
+set(SW_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/signworks)
+
+# The delivered programs, with the line help2man puts under NAME.
+set(SW_PROGRAM_SUMMARIES
+  "signdesk=lay out and show the content of an LED information sign"
+  "cardsim=controller-card simulator for the sign tools and libraries"
+  "tagsim=tagserver simulator for the plant data client"
+  "cardctl=send text commands and information requests to a controller card"
+  "flashcard=download firmware to a controller card"
+  "qvt=read and write plant data through a tagserver"
+  "fontbake=bake the sign's HZK and ASC bitmap font files from free fonts")
+
+get_property(SW_LIBRARIES GLOBAL PROPERTY SW_SHARED_LIBRARIES)
+
+# --- libraries, headers, pkg-config -------------------------------------------
+set(SW_PKGCONFIG_DIR ${CMAKE_BINARY_DIR}/pkgconfig)
+foreach(library IN LISTS SW_LIBRARIES)
+  # Public headers: the include/ folders the library gives its users. Inside
+  # the build they are used where they are; installed ones under one folder.
+  get_target_property(directories ${library} INTERFACE_INCLUDE_DIRECTORIES)
+  set(build_interface "")
+  foreach(directory IN LISTS directories)
+    if(directory MATCHES "/include$" AND IS_DIRECTORY ${directory})
+      install(DIRECTORY ${directory}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${SW_INCLUDE_SUBDIR}
+        COMPONENT Development FILES_MATCHING PATTERN "*.h")
+    endif()
+    list(APPEND build_interface "$<BUILD_INTERFACE:${directory}>")
+  endforeach()
+  set_target_properties(${library} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${build_interface}")
+
+  # Libraries beside each other find their siblings (cardkit needs wirelink).
+  set_target_properties(${library} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  install(TARGETS ${library} EXPORT signworksTargets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${SW_INCLUDE_SUBDIR})
+
+  # The prefix is the one installed into (cmake --install --prefix, /usr in
+  # the package), so it is filled in at install time.
+  set(SW_PC_NAME ${library})
+  set(SW_PC_PREFIX_AT_INSTALL "@SW_PC_PREFIX@")
+  set(pc ${SW_PKGCONFIG_DIR}/signworks-${library}.pc)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/library.pc.in ${pc}.in @ONLY)
+  install(CODE "
+    set(SW_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+    configure_file(\"${pc}.in\" \"${pc}\" @ONLY)" COMPONENT Development)
+  install(FILES ${pc} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT Development)
+endforeach()
+
+# --- the CMake package -------------------------------------------------------
+install(EXPORT signworksTargets NAMESPACE signworks:: DESTINATION ${SW_CMAKE_PACKAGE_DIR}
+  COMPONENT Development)
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/signworksConfig.cmake.in
+  ${CMAKE_BINARY_DIR}/cmake/signworksConfig.cmake
+  INSTALL_DESTINATION ${SW_CMAKE_PACKAGE_DIR})
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/cmake/signworksConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/cmake/signworksConfig.cmake ${CMAKE_BINARY_DIR}/cmake/signworksConfigVersion.cmake
+  DESTINATION ${SW_CMAKE_PACKAGE_DIR} COMPONENT Development)
+
+# --- programs ----------------------------------------------------------------
+set(SW_INSTALLED_PROGRAMS "")
+foreach(entry IN LISTS SW_PROGRAM_SUMMARIES)
+  string(REGEX REPLACE "=.*" "" program "${entry}")
+  if(TARGET ${program})
+    list(APPEND SW_INSTALLED_PROGRAMS ${program})
+  endif()
+endforeach()
+install(TARGETS ${SW_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+
+# --- shared data: fonts baked from Debian's free fonts, the demo sign, docs ---
+# Laid out as a signdesk program directory (Font/fonts/font_libs/...), so an
+# installed signdesk copies it into its data directory as it is.
+set(SW_BAKED_FONTS_DIR ${CMAKE_BINARY_DIR}/share/signworks)
+if(TARGET fontbake)
+  set(stamp ${SW_BAKED_FONTS_DIR}/Font/fonts/font_libs/HZK/32/HZK32)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND fontbake ${SW_BAKED_FONTS_DIR} > /dev/null
+    DEPENDS fontbake
+    COMMENT "Baking the sign fonts into ${SW_BAKED_FONTS_DIR}")
+  add_custom_target(baked_fonts ALL DEPENDS ${stamp})
+  install(DIRECTORY ${SW_BAKED_FONTS_DIR}/Font DESTINATION ${SW_SHARE_DIR} COMPONENT Runtime)
+endif()
+set(demo ${CMAKE_SOURCE_DIR}/signdesk/render/demo)
+if(EXISTS ${demo}/SysCfg.ini)
+  install(FILES ${demo}/SysCfg.ini DESTINATION ${SW_SHARE_DIR}/demo COMPONENT Runtime)
+  install(DIRECTORY ${demo}/ledsys DESTINATION ${SW_SHARE_DIR}/demo COMPONENT Runtime)
+endif()
+file(GLOB SW_DOCS ${CMAKE_SOURCE_DIR}/docs/*.md)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${SW_DOCS} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
+
+# --- man pages ---------------------------------------------------------------
+# Made at install (and so packaging) time from the built programs, never in
+# the normal build: a program whose --help or --version help2man cannot read
+# stops the install here, loudly, naming the program.
+set(SW_MAN_DIR ${CMAKE_BINARY_DIR}/man)
+set(SW_MAN_PAGES "")
+set(SW_MAN_JOBS "")
+foreach(entry IN LISTS SW_PROGRAM_SUMMARIES)
+  string(REGEX REPLACE "=.*" "" program "${entry}")
+  string(REGEX REPLACE "^[^=]*=" "" summary "${entry}")
+  if(TARGET ${program})
+    list(APPEND SW_MAN_JOBS "${program}|$<TARGET_FILE:${program}>|${summary}")
+    list(APPEND SW_MAN_PAGES ${SW_MAN_DIR}/${program}.1.gz)
+  endif()
+endforeach()
+find_program(SW_HELP2MAN help2man)
+install(CODE "
+  set(SW_HELP2MAN \"${SW_HELP2MAN}\")
+  set(SW_MAN_DIR \"${SW_MAN_DIR}\")
+  set(SW_MAN_JOBS \"${SW_MAN_JOBS}\")
+  include(\"${CMAKE_CURRENT_LIST_DIR}/manpages.cmake\")" COMPONENT Manpages)
+install(FILES ${SW_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Manpages)

@@ -1,0 +1,29 @@
+# Run at install time (component Manpages): one gzipped man page per program
+# from its --help and --version. Expects SW_HELP2MAN, SW_MAN_DIR and
+# SW_MAN_JOBS ("name|path|summary" entries).
+if(NOT SW_HELP2MAN)
+  message(FATAL_ERROR "man pages: help2man not found (Debian package help2man)")
+endif()
+file(MAKE_DIRECTORY ${SW_MAN_DIR})
+foreach(job IN LISTS SW_MAN_JOBS)
+  string(REPLACE "|" ";" fields "${job}")
+  list(GET fields 0 name)
+  list(GET fields 1 program)
+  list(GET fields 2 summary)
+  set(page ${SW_MAN_DIR}/${name}.1)
+  execute_process(
+    COMMAND ${SW_HELP2MAN} --no-info --section=1 --name=${summary} --output=${page} ${program}
+    RESULT_VARIABLE failed
+    OUTPUT_VARIABLE output
+    ERROR_VARIABLE output
+    TIMEOUT 60)
+  if(failed)
+    message(FATAL_ERROR "man page of ${name}: help2man could not read its --help and --version "
+                        "(${failed}):\n${output}")
+  endif()
+  # Reproducible (no name or time stamp in the gzip header), as Debian wants.
+  execute_process(COMMAND gzip -9 -n -f ${page} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "man page of ${name}: gzip failed")
+  endif()
+endforeach()
