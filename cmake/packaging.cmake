@@ -42,12 +42,16 @@ cpack_add_component(Development GROUP dev DEPENDS Runtime)
 
 # The consumer's view: an install into a temporary prefix used with
 # pkg-config and find_package, and the packages unpacked into a throw-away
-# root. They need every deliverable built (the default build target).
-if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
+# root. They need every deliverable built (the default build target). Not in
+# the sanitizer build: its libraries need the sanitizer runtime loaded first,
+# which no outside program does. They share files the install writes in the
+# build folder (pkg-config files, man pages), hence the lock.
+if(NOT SW_SANITIZE)
   add_test(NAME packaging_install_consumer
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/tests/install_consumer_test.sh
             ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_LIST_DIR}/tests/consumer ${CMAKE_INSTALL_LIBDIR})
   add_test(NAME packaging_deb
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/tests/deb_package_test.sh ${CMAKE_BINARY_DIR} ${SW_INSTALLED_PROGRAMS})
-  set_tests_properties(packaging_install_consumer packaging_deb PROPERTIES LABELS packaging TIMEOUT 300)
+  set_tests_properties(packaging_install_consumer packaging_deb PROPERTIES
+    LABELS packaging TIMEOUT 300 RESOURCE_LOCK signworks_install)
 endif()

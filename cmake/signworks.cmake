@@ -97,11 +97,12 @@ endfunction()
 # tests folder; they go beside the tests that start them.
 function(sw_place_test_helpers directory)
   get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${directory})
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     # Unless placed elsewhere already, a target starts in the programs folder.
     get_target_property(output ${target} RUNTIME_OUTPUT_DIRECTORY)
-    if(type STREQUAL "EXECUTABLE" AND output STREQUAL SW_PROGRAMS_DIR AND directory MATCHES "/(tests|testing)(/|$)")
+    if(type STREQUAL "EXECUTABLE" AND output STREQUAL SW_PROGRAMS_DIR AND folder MATCHES "(^|/)(tests|testing)(/|$)")
       set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SW_TESTS_DIR})
     endif()
   endforeach()
