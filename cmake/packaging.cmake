@@ -7,9 +7,6 @@ set(CPACK_PACKAGE_NAME signworks)
 set(CPACK_PACKAGE_VENDOR "signworks")
 set(CPACK_PACKAGE_CONTACT "signworks maintainers <signworks@localhost>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "LED information signs and a plant data client")
-set(CPACK_PACKAGE_DESCRIPTION
-  "The screen tool signdesk, the libraries cardkit, wirelink, journal, flasher, plantlink and photomill, the simulators cardsim and tagsim and the tools cardctl, flashcard, qvt and fontbake.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_STRIP_FILES ON)
@@ -28,7 +25,15 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME signworks)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION misc)
 # Fonts the screen tool's editor texts fall back to (fontconfig's match).
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS "fonts-wqy-zenhei")
+# First line the summary, then the long description.
+set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "LED information signs and a plant data client
+The screen tool signdesk, the shared libraries cardkit, wirelink, journal,
+flasher, plantlink and photomill, the simulators cardsim and tagsim, and the
+tools cardctl, flashcard, qvt and fontbake, with baked sign fonts and a demo.")
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME signworks-dev)
+set(CPACK_DEBIAN_DEV_DESCRIPTION "LED information signs and a plant data client - development files
+C headers, pkg-config files and the CMake package (find_package(signworks))
+of the signworks libraries.")
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "signworks (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_DEV_PACKAGE_SHLIBDEPS OFF)
