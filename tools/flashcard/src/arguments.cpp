@@ -112,9 +112,14 @@ bool parseArguments(int argc, const char* const* argv, Arguments& arguments, std
             case kBoot: {
                 const char* option = code == kAddress ? "--address" : "--boot";
                 const auto number = parseNumber(value);
-                if (!number) fail(std::string(option) + ": \"" + value + "\" is not a 32-bit number");
-                else if (code == kAddress) arguments.address = *number, haveAddress = true;
-                else arguments.boot = *number;
+                if (!number) {
+                    fail(std::string(option) + ": \"" + value + "\" is not a 32-bit number");
+                } else if (code == kAddress) {
+                    arguments.address = *number;
+                    haveAddress = true;
+                } else {
+                    arguments.boot = *number;
+                }
                 break;
             }
             case ':': fail(name + " needs a value"); break;
