@@ -5,6 +5,7 @@ if(NOT SW_HELP2MAN)
   message(FATAL_ERROR "man pages: help2man not found (Debian package help2man)")
 endif()
 file(MAKE_DIRECTORY ${SW_MAN_DIR})
+set(unreadable "")
 foreach(job IN LISTS SW_MAN_JOBS)
   string(REPLACE "|" ";" fields "${job}")
   list(GET fields 0 name)
@@ -18,8 +19,11 @@ foreach(job IN LISTS SW_MAN_JOBS)
     ERROR_VARIABLE output
     TIMEOUT 60)
   if(failed)
-    message(FATAL_ERROR "man page of ${name}: help2man could not read its --help and --version "
-                        "(${failed}):\n${output}")
+    # Every such program is named before the install stops.
+    message(SEND_ERROR "man page of ${name}: help2man could not read its --help and --version "
+                       "(${failed}):\n${output}")
+    list(APPEND unreadable ${name})
+    continue()
   endif()
   # Reproducible (no name or time stamp in the gzip header), as Debian wants.
   execute_process(COMMAND gzip -9 -n -f ${page} RESULT_VARIABLE failed)
@@ -27,3 +31,6 @@ foreach(job IN LISTS SW_MAN_JOBS)
     message(FATAL_ERROR "man page of ${name}: gzip failed")
   endif()
 endforeach()
+if(unreadable)
+  message(FATAL_ERROR "no man page for: ${unreadable}")
+endif()
