@@ -138,8 +138,9 @@ int normalize(const Options& o) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    if (!writer.saveLayout(out)) {
-        std::fprintf(stderr, "signdesk: cannot write %s\n", out.c_str());
+    std::string error;
+    if (!writer.saveLayout(out, &error)) {
+        std::fprintf(stderr, "signdesk: %s was not written (it stays as it was): %s\n", out.c_str(), error.c_str());
         return 1;
     }
     return 0;

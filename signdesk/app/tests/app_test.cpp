@@ -76,6 +76,30 @@ TEST_F(SigndeskAppTest, NormalizeWritesTheFileAsTheEditorSavesIt) {
     EXPECT_EQ(signdesk::test::readFile(file), expected);
 }
 
+// A file that cannot be written whole (here: a file size limit, as a full
+// disk would) is left as it was, and the program says so.
+TEST_F(SigndeskAppTest, NormalizeThatCannotWriteLeavesTheFileAsItWas) {
+    const std::string file = dir.file("cmd.txt");
+    std::string layout;
+    for (int i = 0; i < 60; ++i) layout += "led 16t 1 3 " + std::to_string(i % 30) + " text-of-line-" + std::to_string(i) + "\n";
+    signdesk::test::writeFile(file, layout);
+    const std::string command = "trap '' XFSZ; ulimit -f 1; exec " + std::string(SIGNDESK_BINARY) + " --normalize " +
+                                file + home + " 2>&1";
+    std::FILE* p = popen(("sh -c \"" + command + "\"").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    const int status = pclose(p);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << out;
+    EXPECT_NE(out.find("was not written (it stays as it was): cannot write"), std::string::npos) << out;
+    EXPECT_EQ(signdesk::test::readFile(file), layout);
+    // Without the limit it is replaced whole.
+    EXPECT_EQ(run("--normalize " + file + home).code, 0);
+    EXPECT_NE(signdesk::test::readFile(file).find("text-of-line-59\n\n\n"), std::string::npos);
+}
+
 TEST_F(SigndeskAppTest, NormalizeWithoutASignSizeLeavesTheFileAlone) {
     std::remove(dir.file("SysCfg.ini").c_str());
     const std::string file = dir.file("cmd.txt");
