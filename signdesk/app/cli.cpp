@@ -1,5 +1,7 @@
 #include "cli.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -153,6 +155,9 @@ int showPaths(const Options& o) {
     const Paths& p = session.paths();
     const Settings& s = session.settings();
     std::printf("program directory: %s (%s)\n", p.program_directory.c_str(), directory.reason.c_str());
+    if (directory.perUser && access(p.program_directory.c_str(), F_OK) != 0)
+        std::printf("                   not made yet: the window makes it on its first start%s\n",
+                    directory.installedData.empty() ? "" : (" with the fonts of " + directory.installedData).c_str());
     std::printf("settings file:     %s\nlayout file:       %s\nprogram file:      %s\n"
                 "picture plug-in:   %s\n",
                 p.settings_file.c_str(), p.layout_file.c_str(), p.program_file.c_str(),
