@@ -174,8 +174,8 @@ TEST(NamedMutex, DifferentNamesAreDifferentMutexes) {
     }).join();
     EXPECT_EQ(rc, 0);
     a->unlock();
-    EXPECT_NE(platform::namedMutexObjectName("a"), platform::namedMutexObjectName("b"));
-    EXPECT_EQ(platform::namedMutexObjectName("same"), platform::namedMutexObjectName("same"));
+    EXPECT_NE(platform::namedMutexFileName("a"), platform::namedMutexFileName("b"));
+    EXPECT_EQ(platform::namedMutexFileName("same"), platform::namedMutexFileName("same"));
 }
 
 }  // namespace
