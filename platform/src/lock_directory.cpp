@@ -98,9 +98,11 @@ int openLockDirectory(LockDirectory& out) {
     if (const char* shared = environment("SIGNWORKS_LOCK_DIR")) return openSharedDirectory(shared, out);
     const std::string runtime = runtimeDirectory();
     if (!runtime.empty()) return openPrivateDirectory(runtime + "/signworks", out);
-    // No runtime directory (a service, a container): /tmp is shared, but a
-    // name another user took first is refused rather than used.
-    return openPrivateDirectory("/tmp/signworks-" + std::to_string(::geteuid()), out);
+    // No runtime directory (a service, a container): the temporary directory
+    // is shared, but a name another user took first is refused, not used.
+    const char* temporary = environment("TMPDIR");
+    const std::string base = temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp";
+    return openPrivateDirectory(base + "/signworks-" + std::to_string(::geteuid()), out);
 }
 
 int openLockFile(const LockDirectory& directory, const std::string& fileName, UniqueFd& out) {
@@ -114,9 +116,9 @@ int openLockFile(const LockDirectory& directory, const std::string& fileName, Un
     if (!S_ISREG(info.st_mode)) return EACCES;
     if (ownedByUs(info)) {
         // A read lock blocks the exclusive one: only the directory's users
-        // may open the file at all.
-        if ((info.st_mode & (directory.shared ? kOthers : kGroupAndOthers)) != 0 && ::fchmod(fd, mode) != 0)
-            return errno;
+        // may open the file at all, and in a group's directory all of them
+        // (the umask may have cut the group's bits).
+        if ((info.st_mode & 0777) != mode && ::fchmod(fd, mode) != 0) return errno;
         if (directory.shared) {
             struct stat dir {};
             // The group's members must be able to open what we created.

@@ -18,7 +18,7 @@ struct LockDirectory {
 // Chooses and opens the directory: $SIGNWORKS_LOCK_DIR when set (a
 // directory shared by a group, made 0770 when missing), else "signworks"
 // below the user's runtime directory ($XDG_RUNTIME_DIR, else /run/user/<uid>),
-// else /tmp/signworks-<uid>; the private ones are made 0700. 0 or an errno
+// else signworks-<uid> in $TMPDIR or /tmp; the private ones are made 0700. 0 or an errno
 // value (EACCES when a directory is not safe to use).
 int openLockDirectory(LockDirectory& out);
 
