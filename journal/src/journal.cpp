@@ -32,12 +32,31 @@ struct ProcessState {
 constinit ProcessState g_state;
 std::atomic<LogFile*>& g_open = g_state.open;
 
-// The record each thread composes in; it keeps its capacity, so a record
-// costs no allocation once the buffer has grown to the usual size.
-std::string& recordBuffer() {
-    thread_local std::string buffer;
-    return buffer;
-}
+// Set when this thread's record buffer has been destroyed: records written
+// later by exit handlers (a library's detach record) compose elsewhere.
+thread_local bool t_bufferGone = false;
+
+struct ThreadBuffer {
+    std::string text;
+    ~ThreadBuffer() { t_bufferGone = true; }
+};
+
+// The buffer a record is composed in: the thread's own, which keeps its
+// capacity so that a record costs no allocation once it has grown to the
+// usual size, or a buffer of its own once the thread's is gone.
+class RecordBuffer {
+public:
+    RecordBuffer() : text_(t_bufferGone ? own_ : threadBuffer()) {}
+    std::string& text() { return text_; }
+
+private:
+    static std::string& threadBuffer() {
+        thread_local ThreadBuffer buffer;
+        return buffer.text;
+    }
+    std::string own_;
+    std::string& text_;
+};
 
 // No exception may leave the library: a record that cannot be composed
 // (no memory for a giant dump) is dropped like one that does not fit.
@@ -55,7 +74,8 @@ void finishMessage(std::string& record, std::string_view message) {
 
 void writeMessage(LogFile& log, int32_t level, const char* file, const char* function, int32_t line,
                   std::string_view message) {
-    std::string& record = recordBuffer();
+    RecordBuffer buffer;
+    std::string& record = buffer.text();
     startRecord(record);
     appendHeaderTail(record, log.tag(), level, file, function, line);
     record.append(message);
@@ -68,7 +88,8 @@ void writeDump(LogFile& log, bool withHeader, int32_t level, const char* file, c
     const std::span<const uint8_t> data =
         bytes != nullptr && count > 0 ? std::span<const uint8_t>(bytes, static_cast<size_t>(count))
                                       : std::span<const uint8_t>();
-    std::string& record = recordBuffer();
+    RecordBuffer buffer;
+    std::string& record = buffer.text();
     startRecord(record);
     if (withHeader) appendHeaderTail(record, title, level, file, function, line);
     appendHexBytes(record, data);
@@ -114,7 +135,8 @@ __attribute__((format(printf, 5, 6))) int32_t logPrint(int32_t level, const char
     va_start(args, format);
     dropOnFailure([&] {
         // Formatted straight into the record, behind its header.
-        std::string& record = recordBuffer();
+        RecordBuffer buffer;
+        std::string& record = buffer.text();
         startRecord(record);
         appendHeaderTail(record, log->tag(), level, file, function, line);
         const size_t at = record.size();
