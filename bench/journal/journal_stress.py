@@ -2,7 +2,7 @@
 """Stress run of the journal: writer processes append to one log while some
 of them are killed at random; then every record in the file is checked.
 
-    bench/journal/journal_stress.py [--writers 4] [--records 100000] [--kills 12]
+    bench/journal/journal_stress.py [--writers 4] [--records 100000] [--kills 20]
                                     [--bin build/bin] [--log FILE] [--seed N]
 
 Each killed writer is replaced by a new one, so that --writers keep writing
@@ -26,7 +26,7 @@ import time
 STAMP = r"0x(?P<tid>[0-9a-f]+) \d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3} "
 PRINT = re.compile(STAMP + r"\[S\] \[INFO\] W(?P<id>\d+)#(?P<n>\d+) (?P<payload>[a-z]*)$")
 DUMP = re.compile(STAMP + r"\[D(?P<id>\d+)#(?P<n>\d+)\] \[INFO\] (?P<row>.*)$")
-DUMP_BYTES = 16 * 1024
+DUMP_BYTES = 32 * 1024
 
 
 def payload(ident, n):
@@ -176,7 +176,7 @@ if __name__ == "__main__":
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--writers", type=int, default=4)
     parser.add_argument("--records", type=int, default=100000)
-    parser.add_argument("--kills", type=int, default=12)
+    parser.add_argument("--kills", type=int, default=20)
     parser.add_argument("--bin", default="build/bin")
     parser.add_argument("--log")
     parser.add_argument("--seed", type=int, default=None)
