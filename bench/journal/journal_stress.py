@@ -14,6 +14,7 @@ glued onto another; every writer's records are in order with none missing
 all of its records. Prints the figures; exits 1 when the check fails.
 """
 import argparse
+import functools
 import os
 import random
 import re
@@ -26,21 +27,27 @@ import time
 STAMP = r"0x(?P<tid>[0-9a-f]+) \d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3} "
 PRINT = re.compile(STAMP + r"\[S\] \[INFO\] W(?P<id>\d+)#(?P<n>\d+) (?P<payload>[a-z]*)$")
 DUMP = re.compile(STAMP + r"\[D(?P<id>\d+)#(?P<n>\d+)\] \[INFO\] (?P<row>.*)$")
-DUMP_BYTES = 32 * 1024
+DUMP_BYTES = 128 * 1024
 
 
 def payload(ident, n):
     return chr(ord("a") + (ident + n) % 26) * ((n * 131 + ident * 17) % 1500)
 
 
-def dump_rows(ident, n):
-    data = [(ident * 31 + n + i) & 0xFF for i in range(DUMP_BYTES)]
+@functools.lru_cache(maxsize=256)
+def rows_from(first):
+    data = [(first + i) & 0xFF for i in range(DUMP_BYTES)]
     rows = []
     for start in range(0, len(data), 32):
         rows.append(" ".join("%02X" % b for b in data[start:start + 32]))
     # Each full row of 32 ends "XX\r\n"; the record's own "\r\n" follows
     # the last full row as an empty line.
     return rows + [""]
+
+
+def dump_rows(ident, n):
+    # The bytes depend on their first one only.
+    return rows_from((ident * 31 + n) & 0xFF)
 
 
 class Writer:
@@ -95,12 +102,20 @@ def check(log, writers):
     torn_by = {}
     problems = []
     records = 0
-    with open(log, "rb") as f:
-        lines = f.read().split(b"\n")
-    if lines and lines[-1] == b"":
-        lines.pop()
-    else:
-        problems.append("the file does not end with a line end")
+    f = open(log, "rb")
+    pending = []
+
+    def next_line():
+        """The next line with its line feed taken off, or None at the end."""
+        if pending:
+            return pending.pop()
+        line = f.readline()
+        if not line:
+            return None
+        if not line.endswith(b"\n"):
+            problems.append("the file does not end with a line end")
+            return line
+        return line[:-1]
 
     def owner_of_fragment(text):
         m = re.match(r"0x([0-9a-f]+)", text)
@@ -130,9 +145,11 @@ def check(log, writers):
         else:
             expected_next[ident] = n + 1
 
-    i = 0
-    while i < len(lines):
-        raw = lines[i]
+    i = 0  # line number
+    while True:
+        raw = next_line()
+        if raw is None:
+            break
         text = raw.decode("latin-1")
         whole_line = text.endswith("\r")
         body = text[:-1] if whole_line else text
@@ -151,20 +168,30 @@ def check(log, writers):
             ident, n = int(d["id"]), int(d["n"])
             rows = dump_rows(ident, n)
             got = [d["row"]]
-            j = i + 1
-            while len(got) < len(rows) and j < len(lines) and not re.match(STAMP, lines[j].decode("latin-1")):
-                got.append(lines[j].decode("latin-1").rstrip("\r"))
-                j += 1
-            if got == rows and all(lines[k].endswith(b"\r") for k in range(i, j)):
-                in_order(ident, n, i)
+            whole = whole_line
+            start = i
+            i += 1
+            while len(got) < len(rows):
+                row = next_line()
+                if row is None:
+                    break
+                row_text = row.decode("latin-1")
+                if re.match(STAMP, row_text):
+                    pending.append(row)
+                    break
+                whole = whole and row_text.endswith("\r")
+                got.append(row_text.rstrip("\r"))
+                i += 1
+            if whole and got == rows:
+                in_order(ident, n, start)
                 records += 1
             else:
-                torn(ident, n, i, text)
-            i = j
+                torn(ident, n, start, text)
             continue
         # A fragment: the start of a record cut short by a kill.
         torn(owner_of_fragment(text), None, i, text)
         i += 1
+    f.close()
 
     for w in writers:
         if not w.killed and expected_next[w.ident] != args.records:

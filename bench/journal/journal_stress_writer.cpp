@@ -1,7 +1,7 @@
 // One writer of the journal stress run (journal_stress.py): appends
 // <records> records to <log>, as writer <id>. Print records carry
 // "W<id>#<n>" and a payload the checker can rebuild; every 250th record is a
-// 32 KiB dump titled "D<id>#<n>", long enough that a kill can land inside
+// 128 KiB dump titled "D<id>#<n>", long enough that a kill can land inside
 // its write.
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +18,7 @@ std::string payload(long id, long n) {
 }
 
 std::vector<uint8_t> dumpBytes(long id, long n) {
-    std::vector<uint8_t> bytes(32 * 1024);
+    std::vector<uint8_t> bytes(128 * 1024);
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(id * 31 + n + static_cast<long>(i));
     return bytes;
 }
