@@ -92,6 +92,9 @@ std::unique_ptr<NamedMutex> NamedMutex::open(std::string_view name, int* error) 
 
 NamedMutex::~NamedMutex() {
     std::lock_guard state(shared_->state);
+    // A forked child must not give back its parent's hold: before it opened
+    // its own description, the one it has is still the parent's.
+    if (shared_->generation != forkGeneration()) return;
     if (heldHere_ == 0 || heldGeneration_ != shared_->generation || shared_->depth == 0) return;
     shared_->depth -= std::min(heldHere_, shared_->depth);
     if (shared_->depth == 0) {

@@ -215,6 +215,13 @@ TEST(NamedMutex, ForkedChildDoesNotShareItsParentsHold) {
         return mutex->unlock() == EPERM ? 0 : 4;
     });
     EXPECT_EQ(exitCodeOf(child), 0);
+    // A child that destroys the inherited handle leaves the parent's hold.
+    const pid_t destroyer = spawn([&] {
+        mutex.reset();
+        auto fresh = NamedMutex::open(name);
+        return fresh && fresh->lock(50) == platform::kWaitTimeout ? 0 : 6;
+    });
+    EXPECT_EQ(exitCodeOf(destroyer), 0);
     EXPECT_EQ(mutex->unlock(), 0);
     const pid_t after = spawn([&] { return mutex->lock(1000) == 0 && mutex->unlock() == 0 ? 0 : 5; });
     EXPECT_EQ(exitCodeOf(after), 0);
