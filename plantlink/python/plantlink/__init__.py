@@ -221,7 +221,8 @@ class _Member:
 
     def call(self, obj, args):
         args = [_argument(a) for a in args]
-        if self.counted and len(args) == len(self.inputs) - 1 and isinstance(args[0], (list, tuple)):
+        fillable = (len(self.inputs) - 1, len(self.inputs) - 1 - len(self.sized))
+        if self.counted and len(args) in fillable and args and isinstance(args[0], (list, tuple)):
             args.insert(0, len(args[0]))
         if self.sized and len(args) == len(self.inputs) - len(self.sized):
             size = next((a for p, a in zip(self.inputs, args) if p[0] in ("n", "arraySize")), 0)
