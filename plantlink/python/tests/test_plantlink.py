@@ -21,6 +21,8 @@ def plant_text():
         "3 | W1.OPERATOR  | string  | PLC1 | DB5.STR  | operator |  | 2 | Zhang",
         "4 | W1.RECIPE    | blob    | PLC1 | DB6.BLOB | recipe |  | 2 | hex:0102030405",
         "5 | H.37         | float64 | DCS1 | H37      | thirty-seven values |  | 0",
+        "6 | D.1          | float64 | DCS1 | D1       | a value to delete |  | 0",
+        f"@history D.1 {HISTORY_START} 1",
         "@quality DCS1 1 Bad value",
     ]
     lines += [f"@history H.37 {HISTORY_START + 60 * i} {i}.5" for i in range(37)]
@@ -106,7 +108,7 @@ class AgainstTagsim(unittest.TestCase):
         self.assertEqual([t.ErrorCode for t in tags], [0, pl.QvtErrorCode.E_QVTE_NOTAG])
         self.assertEqual(len(self.client.QueryTag("T1*", "*", 0, -1)), 111)
         info = self.client.GetServerInfo()
-        self.assertEqual(info.TagCount, 605)
+        self.assertEqual(info.TagCount, 606)
         self.assertTrue(str(info.Version).startswith("V"))
         self.assertEqual(self.client.GetQualityName("B1.FIC101.PV", 1), "Bad value")
 
@@ -126,7 +128,7 @@ class AgainstTagsim(unittest.TestCase):
         self.assertEqual(soe.GetBinArgs(), (3, b"\x09\x08\x07"))
 
     def test_delete_history2_returns_its_results(self):
-        results = self.client.DeleteHistory2(["H.37", "NO.SUCH"], [HISTORY_START, HISTORY_START])
+        results = self.client.DeleteHistory2(["D.1", "NO.SUCH"], [HISTORY_START, HISTORY_START])
         self.assertEqual(results, [0, pl.QvtErrorCode.E_QVTE_NOTAG])
 
     def test_bad_input_raises_with_the_status_name(self):
