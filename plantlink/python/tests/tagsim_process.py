@@ -11,20 +11,28 @@ import time
 
 
 class TagsimProcess:
+    @classmethod
+    def sample_plant(cls, arguments=()):
+        """tagsim with its built-in sample plant."""
+        return cls(None, arguments)
+
     def __init__(self, tags_text, arguments=()):
         bin_dir = os.environ.get("SW_BIN_DIR", "")
         program = os.path.join(bin_dir, "tagsim")
         if not os.access(program, os.X_OK):
             raise RuntimeError(f"no tagsim at {program} (set SW_BIN_DIR)")
         self.directory = tempfile.mkdtemp(prefix="tagsim-py-")
-        tags = os.path.join(self.directory, "tags")
-        with open(tags, "w", encoding="utf-8") as f:
-            f.write(tags_text)
+        tag_options = []
+        if tags_text is not None:
+            tags = os.path.join(self.directory, "tags")
+            with open(tags, "w", encoding="utf-8") as f:
+                f.write(tags_text)
+            tag_options = ["--tags", tags]
         self.record = os.path.join(self.directory, "record")
         control = os.path.join(self.directory, "control")
         open(control, "w").close()
         self.process = subprocess.Popen(
-            [program, "--listen", "127.0.0.1:0", "--tags", tags, "--record", self.record, "--control", control,
+            [program, "--listen", "127.0.0.1:0", *tag_options, "--record", self.record, "--control", control,
              *arguments],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.port = self._wait_for_port(10.0)
