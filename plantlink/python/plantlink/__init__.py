@@ -386,6 +386,14 @@ def _value_datetime(self):
     return to_datetime(self.Timestamp)
 
 
+def _value_repr(self):
+    try:
+        kind = QvtDataType(self.DataType).name
+    except ValueError:  # a type the server made up
+        kind = f"type {self.DataType}"
+    return f"<QvtValue {kind} {self.ValueString!r} at {self.Timestamp}>"
+
+
 def _client_enter(self):
     return self
 
@@ -407,7 +415,6 @@ QvtValues = _make_class("QvtValues", "PLANTLINK.QvtValues",
                         extra=dict(_sequence_methods("GetValue"), records=_values_records, values=_values_values))
 QvtValue = _make_class("QvtValue", "PLANTLINK.QvtValue",
                        extra={"datetime": property(_value_datetime, doc="Timestamp as a local datetime"),
-                              "__repr__": lambda self: f"<QvtValue {QvtDataType(self.DataType).name} "
-                                                       f"{self.ValueString!r} at {self.Timestamp}>"})
+                              "__repr__": _value_repr})
 QvtSOE = _make_class("QvtSOE", "Plantlink.QvtSOE")
 QvtConnectArg = _make_class("QvtConnectArg", "Plantlink.QvtConnectArg")
