@@ -229,7 +229,9 @@ std::vector<std::string> loadTagText(TagDatabase& db, std::string_view text, con
         Tag tag;
         auto id = parseInt(f[0]);
         const int type = parseTypeName(f[2]);
-        if (!id || *id < 0 || *id > 0x7FFFFFFF || f[1].empty() || type == 0) {
+        // A NUL would cut the stored name short of the one asked for.
+        if (!id || *id < 0 || *id > 0x7FFFFFFF || f[1].empty() || f[1].find('\0') != std::string_view::npos ||
+            type == 0) {
             problem("bad id, name or type");
             continue;
         }
@@ -255,13 +257,14 @@ std::vector<std::string> loadTagText(TagDatabase& db, std::string_view text, con
             problem("bad value");
             continue;
         }
-        const std::string name(f[1].substr(0, 79));
+        // Looked up by the name as stored (cut to its field), not as written.
+        const std::string name(tag.name());
         const int rc = db.addTag(std::move(tag), replaceExisting);
-        if (rc != 0) {
+        Tag* stored = rc == 0 ? db.byName(name) : nullptr;
+        if (stored == nullptr) {
             problem("tag not added (code " + std::to_string(rc) + ")");
             continue;
         }
-        Tag* stored = db.byName(name);
         if (hasValue) {
             value.time = options.now;
             explicitValues.emplace_back(stored, value);
