@@ -172,6 +172,7 @@ std::vector<std::string> loadTagText(TagDatabase& db, std::string_view text, con
         text = converted;
     }
     int lineNo = 0;
+    HistoryWriter writer(db);
     std::vector<std::pair<Tag*, Sample>> explicitValues;
     std::vector<Tag*> added;
     while (!text.empty()) {
@@ -211,7 +212,11 @@ std::vector<std::string> loadTagText(TagDatabase& db, std::string_view text, con
                     problem("bad history value");
                     continue;
                 }
-                storeSample(*tag, s);
+                if (!writer.reserve(s)) {
+                    problem("the storage budget is spent");
+                    continue;
+                }
+                writer.add(*tag, s);
                 if (!tag->hasSnapshot || s.time >= tag->snapshot.time) {
                     tag->snapshot = s;
                     tag->hasSnapshot = true;
@@ -266,12 +271,17 @@ std::vector<std::string> loadTagText(TagDatabase& db, std::string_view text, con
             continue;
         }
         if (hasValue) {
+            if (!writer.reserve(value, true)) {
+                problem("the storage budget is spent");
+                continue;
+            }
             value.time = options.now;
             explicitValues.emplace_back(stored, value);
         } else if (stored->history.empty()) {
             added.push_back(stored);
         }
     }
+    writer.commit();
     for (Tag* tag : added)
         if (tag->history.empty()) generateValues(*tag, options);
     for (auto& [tag, value] : explicitValues) {

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "commands.h"
 #include "frame_header.h"
 #include "handlers.h"
 #include "tag_file.h"
@@ -28,21 +27,6 @@ void prepare(ServerContext& ctx) {
     loadTagText(ctx.db, sampleTagText(), options);
     ctx.users.load(kUsers);
     ctx.pageSize = 50;
-}
-
-bool changesDatabase(uint8_t command) {
-    using namespace plantlink;
-    switch (command) {
-    case CMD_WRITE_SNAPSHOT: case CMD_WRITE_HISTORY: case CMD_WRITE_SNAPSHOT_STR: case CMD_WRITE_SNAPSHOT_BLOB:
-    case CMD_WRITE_HISTORY_STR: case CMD_WRITE_HISTORY_BLOB: case CMD_WRITE_SOE: case CMD_DELETE_SOE:
-    case CMD_DELETE_HISTORY_POINTS: case CMD_DELETE_HISTORY: case CMD_DDS_WRITE: case CMD_DDS_WRITE_NOFLAG:
-    case CMD_IMPORT_TAGS: case CMD_INSERT_TAGS: case CMD_DELETE_TAGS: case CMD_WRITE_SNAPSHOT_BY_NAME:
-    case CMD_WRITE_HISTORY_BY_NAME: case CMD_WRITE_TAG_HISTORY: case CMD_DELETE_HISTORY_BY_NAME:
-    case CMD_DELETE_HISTORY_POINTS_BY_NAME: case CMD_SET_GROUPS:
-        return true;
-    default:
-        return false;
-    }
 }
 
 ServerContext& unchangingContext() {
