@@ -50,7 +50,7 @@ database, for tests, examples and demonstrations.
   --frame-timeout S        seconds for the rest of a frame once it began (default 10)
   --verbose                log connections and requests on standard error
   --print-sample-tags      print the built-in sample tag file and exit
-  --help                   show this text and exit
+  -h, --help               show this text and exit
   --version                show the version and exit
 
 Requests beyond a budget are refused with result 167; a history read whose
@@ -148,8 +148,13 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o) {
     opterr = 0;  // the messages are ours
     for (;;) {
         int index = -1;
-        const int id = getopt_long(argc, argv, ":", kLongOptions, &index);
+        const int id = getopt_long(argc, argv, ":h", kLongOptions, &index);
         if (id == -1) break;
+        if (id == 'h') {
+            o.action = Options::Action::Help;
+            continue;
+        }
+        if (id == '?' && optopt != 0) return std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
         if (id == '?') return std::string("unrecognized option '") + argv[optind - 1] + "'";
         if (id == ':') return std::string("option '") + argv[optind - 1] + "' requires an argument";
         const char* name = kLongOptions[index].name;

@@ -31,7 +31,7 @@ const char* usageText() {
            "                        when all places are taken, the client silent longest\n"
            "                        makes room for a newcomer\n"
            "  --log-limit-mb N      stop logging after N MiB (default 64, 0: no limit)\n"
-           "  --help                show this text and exit\n"
+           "  -h, --help            show this text and exit\n"
            "  --version             show the version and exit\n"
            "\n"
            "Signals: SIGUSR1 switches to the next fault mode (normal, slow, silent,\n"
@@ -94,8 +94,16 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
     opterr = 0;  // the messages are ours
     while (true) {
         int index = -1;
-        const int id = getopt_long(argc, arguments.data(), ":", kLongOptions, &index);
+        const int id = getopt_long(argc, arguments.data(), ":h", kLongOptions, &index);
         if (id == -1) break;
+        if (id == 'h') {
+            options.help = true;
+            continue;
+        }
+        if (id == '?' && optopt != 0) {
+            error = std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
+            return false;
+        }
         if (id == '?') {
             error = std::string("unrecognized option '") + arguments[static_cast<size_t>(optind - 1)] + "'";
             return false;

@@ -54,6 +54,7 @@ TEST(CardsimOptions, BadArgumentsAreNamed) {
         {{"--firmware-refuse", "jump"}, "--firmware-refuse: \"jump\" is not a command"},
         {{"--listen"}, "option '--listen' requires an argument"},
         {{"--bogus"}, "unrecognized option '--bogus'"},
+        {{"-q"}, "invalid option -- 'q'"},
         {{"stray"}, "unexpected argument 'stray'"},
     };
     for (const Case& c : cases) {

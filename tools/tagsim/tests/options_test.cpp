@@ -60,6 +60,7 @@ TEST(TagsimOptions, UsageErrorsSayWhatIsWrong) {
         const char* message;
     } cases[] = {
         {{"--bogus"}, "unrecognized option '--bogus'"},
+        {{"-x"}, "invalid option -- 'x'"},
         {{"--listen"}, "option '--listen' requires an argument"},
         {{"--listen", "nowhere"}, "--listen needs HOST:PORT"},
         {{"--page-size", "0"}, "--page-size needs a whole number from 1 to 1000000, not '0'"},
