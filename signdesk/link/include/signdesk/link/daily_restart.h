@@ -1,0 +1,44 @@
+#pragma once
+// The daily restart: at 00:00:55 local time the program starts its own
+// executable again (/proc/self/exe: with SIGNDESK_HOME the program
+// directory holds the data, not the executable) with the same arguments
+// and environment, and the running instance ends with exit code 0 without
+// saving anything.
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace signdesk::link {
+
+// The moment of the restart: hour 0, minute 0, second 55.
+bool restartDue(const platform::LocalTime& now);
+
+// A copy of the process environment ("NAME=value" entries).
+std::vector<std::string> currentEnvironment();
+
+// Starts /proc/self/exe with `arguments` (argv[0] first) and `environment`,
+// with no descriptor of this process above standard error. 0, or the
+// error number of the failed start.
+int startOwnExecutable(const std::vector<std::string>& arguments, const std::vector<std::string>& environment);
+
+class DailyRestart {
+public:
+    DailyRestart(std::vector<std::string> arguments, std::vector<std::string> environment);
+
+    // True when `now` is the moment of the restart and no restart was
+    // tried yet on that day: a start that failed is not repeated at every
+    // frame of that second (the sign keeps running; tomorrow tries again).
+    bool due(const platform::LocalTime& now);
+
+    // Starts the new instance; on success ends this process with exit
+    // code 0 and does not return. Returns the error number otherwise.
+    int restart() const;
+
+private:
+    std::vector<std::string> arguments_;
+    std::vector<std::string> environment_;
+    int triedYear_ = 0, triedMonth_ = 0, triedDay_ = 0;
+};
+
+}  // namespace signdesk::link
