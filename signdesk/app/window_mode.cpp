@@ -18,6 +18,7 @@
 
 #include "platform/profile.h"
 #include "platform/shared_library.h"
+#include "live_frame.h"
 #include "png_file.h"
 #include "signdesk/render/bitmap_text.h"
 #include "signdesk/render/frame.h"
@@ -98,6 +99,7 @@ struct Window {
     std::chrono::steady_clock::time_point lastScreenshot{};
     bool announced = false;
     bool calibrated = false;
+    std::unique_ptr<link::FrameRoutine> routine;
 };
 Window* window = nullptr;
 
@@ -119,7 +121,8 @@ bool saveBackBuffer(const std::string& path) {
 
 void reshape(int width, int height) { GlCanvas::reshape(width, height); }
 
-void frame() {
+// Frame composition steps 1-4 (the frame routine polls the card between the halves).
+void drawBackground() {
     Window& w = *window;
     if (!w.calibrated) {
         // Once the window is up: may same-colour point runs be drawn as quads?
@@ -130,6 +133,11 @@ void frame() {
         GlCanvas::reshape(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
     }
     render::drawFrameBackground(w.canvas, *w.kit, w.session->model());
+}
+
+// Steps 5-11 with the buffer swap, and the snapshot or screenshot.
+void drawForeground() {
+    Window& w = *window;
     render::drawFrameForeground(w.canvas, *w.kit, w.session->model(), w.inputs);
     if (!w.snapshot.empty()) {
         const bool saved = saveBackBuffer(w.snapshot);
@@ -200,6 +208,8 @@ bool isWindowCommand(int argc, char** argv) {
 int runWindow(int argc, char** argv) {
     const auto options = parseWindowOptions(argc, argv);
     if (!options) return 2;
+    // The daily restart passes on the environment as it is now.
+    std::vector<std::string> startEnvironment = link::currentEnvironment();
     auto state = std::make_unique<Window>();
     Window& w = *state;
     // Steps 1-5: program directory, paths, plug-in, settings, layout path.
@@ -275,9 +285,13 @@ int runWindow(int argc, char** argv) {
     glutReshapeWindow(geometry.width, geometry.height + 1);
     glutPositionWindow(geometry.origin_x, geometry.origin_y);
     window = state.release();
+    auto frame = [] { window->routine->runFrame(); };
     glutDisplayFunc(frame);
     glutReshapeFunc(reshape);
     glutIdleFunc(frame);
+    // Step 12: the controller link (cardkit is initialised when it is enabled).
+    window->routine = makeFrameRoutine(session, {drawBackground, drawForeground}, argc, argv,
+                                       std::move(startEnvironment));
     glutMainLoop();
     return 0;
 }

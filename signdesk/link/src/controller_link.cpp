@@ -46,6 +46,7 @@ void ControllerLink::frameStep(CommandInterpreter& interpreter) {
     int32_t received = 0;
     {
         std::lock_guard lock(mutex_);
+        if (state_ == Exchange::Requested || state_ == Exchange::Running) ++counters_.framesExchanging;
         if (state_ == Exchange::Done) {
             state_ = Exchange::Idle;
             switch (outcome_) {

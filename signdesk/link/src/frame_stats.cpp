@@ -1,17 +1,11 @@
 #include "signdesk/link/frame_stats.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 namespace signdesk::link {
 
 FrameStatsFile::FrameStatsFile(std::string path) : path_(std::move(path)) {}
-
-FrameStatsFile FrameStatsFile::fromEnvironment() {
-    const char* path = std::getenv(kFrameStatsVariable);
-    return FrameStatsFile(path ? path : "");
-}
 
 void FrameStatsFile::update(uint64_t frames, const LinkCounters& link) {
     if (path_.empty()) return;
@@ -23,9 +17,10 @@ void FrameStatsFile::update(uint64_t frames, const LinkCounters& link) {
     std::FILE* file = std::fopen(temporary.c_str(), "w");
     if (!file) return;
     std::fprintf(file,
-                 "frames %llu\npolls %llu\nskipped %llu\napplied %llu\nignored %llu\nnoclient %llu\nfailures %llu\n",
+                 "frames %llu\npolls %llu\nskipped %llu\nexchanging %llu\napplied %llu\nignored %llu\nnoclient %llu\nfailures %llu\n",
                  static_cast<unsigned long long>(frames), static_cast<unsigned long long>(link.polls),
-                 static_cast<unsigned long long>(link.pollsSkipped), static_cast<unsigned long long>(link.repliesApplied),
+                 static_cast<unsigned long long>(link.pollsSkipped),
+                 static_cast<unsigned long long>(link.framesExchanging), static_cast<unsigned long long>(link.repliesApplied),
                  static_cast<unsigned long long>(link.repliesIgnored), static_cast<unsigned long long>(link.noClient),
                  static_cast<unsigned long long>(link.failures));
     const bool complete = std::fclose(file) == 0;

@@ -155,6 +155,7 @@ TEST(ControllerLink, SilentCardDoesNotHoldUpFrames) {
     ASSERT_TRUE(
         pumpFrames(link, fixture.interpreter, [&] { return link.counters().pollsSkipped >= 2; }, 20000, &frames));
     EXPECT_GE(frames - framesAtPoll, 2u * 51u);
+    EXPECT_GE(link.counters().framesExchanging, 2u * 51u);
 }
 
 }  // namespace

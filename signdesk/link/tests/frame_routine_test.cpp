@@ -118,7 +118,7 @@ TEST_F(SettingsFile, FrameFiguresAreWrittenWhole) {
     std::ifstream in(path_);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(), "frames 153\npolls 3\nskipped 0\napplied 2\nignored 0\nnoclient 0\nfailures 0\n");
+    EXPECT_EQ(text.str(), "frames 153\npolls 3\nskipped 0\nexchanging 0\napplied 2\nignored 0\nnoclient 0\nfailures 0\n");
     EXPECT_FALSE(std::filesystem::exists(path_ + ".new"));
 }
 

@@ -28,6 +28,7 @@ inline constexpr int32_t kFramesBetweenPolls = 50;  // the 51st frame polls
 struct LinkCounters {
     uint64_t polls = 0;            // exchanges started
     uint64_t pollsSkipped = 0;     // polls due while an exchange was still running
+    uint64_t framesExchanging = 0; // frames that found an exchange under way
     uint64_t repliesApplied = 0;   // replies handed to the interpreter
     uint64_t repliesIgnored = 0;   // replies of 10 bytes or fewer
     uint64_t noClient = 0;         // polls that could not open a client

@@ -6,6 +6,7 @@
 //   frames 1234
 //   polls 24
 //   skipped 0
+//   exchanging 41
 //   applied 24
 //   ignored 0
 //   noclient 0
@@ -24,7 +25,6 @@ class FrameStatsFile {
 public:
     // An empty path writes nothing.
     explicit FrameStatsFile(std::string path);
-    static FrameStatsFile fromEnvironment();
 
     // Writes when a second has passed since the last write (and on the first call).
     void update(uint64_t frames, const LinkCounters& link);
