@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +70,20 @@ std::vector<std::string> currentEnvironment() {
     return result;
 }
 
+// The running executable by its path, so that the new instance has the
+// program's name (started as /proc/self/exe it would be called "exe" by
+// ps and pkill); /proc/self/exe itself when the file was replaced or
+// removed since the start.
+static std::string runningExecutable() {
+    constexpr const char* kSelf = "/proc/self/exe";
+    std::array<char, 4096> path{};
+    const ssize_t length = readlink(kSelf, path.data(), path.size() - 1);
+    if (length <= 0 || static_cast<size_t>(length) >= path.size() - 1) return kSelf;
+    const std::string resolved(path.data(), static_cast<size_t>(length));
+    if (resolved.ends_with(" (deleted)") || access(resolved.c_str(), X_OK) != 0) return kSelf;
+    return resolved;
+}
+
 int startOwnExecutable(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
     if (arguments.empty()) return EINVAL;
     const SpawnSetup setup;
@@ -76,14 +91,32 @@ int startOwnExecutable(const std::vector<std::string>& arguments, const std::vec
     auto argv = pointers(arguments);
     auto envp = pointers(environment);
     pid_t child = -1;
-    return posix_spawn(&child, "/proc/self/exe", setup.actions(), setup.attributes(), argv.data(), envp.data());
+    const std::string executable = runningExecutable();
+    return posix_spawn(&child, executable.c_str(), setup.actions(), setup.attributes(), argv.data(), envp.data());
 }
 
 DailyRestart::DailyRestart(std::vector<std::string> arguments, std::vector<std::string> environment)
     : arguments_(std::move(arguments)), environment_(std::move(environment)) {}
 
+namespace {
+
+constexpr int kRestartSecond = 55;  // seconds after midnight
+
+int secondOfDay(const platform::LocalTime& t) { return t.hour * 3600 + t.minute * 60 + t.second; }
+
+bool sameDay(const platform::LocalTime& a, const platform::LocalTime& b) {
+    return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
+}  // namespace
+
 bool DailyRestart::due(const platform::LocalTime& now) {
-    if (!restartDue(now)) return false;
+    const bool missedBetweenFrames = havePrevious_ && sameDay(previous_, now) &&
+                                     secondOfDay(previous_) < kRestartSecond &&
+                                     secondOfDay(now) > kRestartSecond && secondOfDay(now) < kRestartSecond + 60;
+    havePrevious_ = true;
+    previous_ = now;
+    if (!restartDue(now) && !missedBetweenFrames) return false;
     if (now.year == triedYear_ && now.month == triedMonth_ && now.day == triedDay_) return false;
     triedYear_ = now.year;
     triedMonth_ = now.month;

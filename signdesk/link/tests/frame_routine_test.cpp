@@ -49,6 +49,25 @@ TEST(DailyRestart, TriedOncePerDayEvenWhenEveryFrameOfThatSecondAsks) {
     EXPECT_TRUE(restart.due(at(0, 0, 55, 16)));
 }
 
+// Frames of a heavy sign can be more than a second apart.
+TEST(DailyRestart, AMomentBetweenTwoFramesStillCounts) {
+    struct Case {
+        platform::LocalTime previous, now;
+        bool due;
+    };
+    for (const Case& c : {Case{at(0, 0, 54), at(0, 0, 56), true}, Case{at(0, 0, 53), at(0, 1, 54), true},
+                          Case{at(0, 0, 54), at(0, 1, 55), false}, Case{at(0, 0, 50), at(0, 0, 54), false},
+                          Case{at(0, 0, 56), at(0, 0, 57), false}, Case{at(23, 59, 59, 14), at(0, 0, 56), false}}) {
+        SCOPED_TRACE(std::to_string(c.now.minute) + ":" + std::to_string(c.now.second));
+        DailyRestart restart({"signdesk"}, {});
+        EXPECT_FALSE(restart.due(c.previous));
+        EXPECT_EQ(restart.due(c.now), c.due);
+    }
+    // The first frame of a run says nothing about the one before it.
+    DailyRestart restart({"signdesk"}, {});
+    EXPECT_FALSE(restart.due(at(0, 0, 56)));
+}
+
 TEST(DailyRestart, StartWithoutArgumentsFailsAndReturns) {
     EXPECT_EQ(startOwnExecutable({}, {}), EINVAL);
     DailyRestart restart({}, {});

@@ -141,7 +141,7 @@ protected:
 
 TEST_F(DailyRestartProcess, AtFiftyFiveSecondsPastMidnightANewInstanceRunsAndTheOldOneExitsZero) {
     SigndeskProcess sign({.settings = settingsFor(1, false), .layout = kLiveLayout,
-                          .environment = fakeClock("@2026-12-16 00:00:48")});
+                          .environment = fakeClock("@2026-12-16 00:00:40")});
     const pid_t old = sign.pid();
     ASSERT_TRUE(sign.waitForStat("frames", 1, 30000)) << "the program did not start";
     EXPECT_EQ(sign.waitForExit(60000), 0);

@@ -36,10 +36,10 @@ SigndeskProcess::SigndeskProcess(SignSetup setup, const std::map<char, render::t
     std::filesystem::create_directories(home_ + "ledsys/CMD1");
     writeText(home_ + "ledsys/CMD1/cmd.txt", setup.layout);
 
-    // A screenshot costs a large PNG: only when the test looks at it.
+    // A screenshot costs a large PNG (and frames): only when the test looks at it.
     std::vector<std::string> arguments = {platform::testing::siblingProgram("signdesk"), "--home", home_,
                                           "--screenshot", screenshotPath(), "--screenshot-every",
-                                          setup.screenshots ? "2" : "0"};
+                                          setup.screenshots ? "10" : "0"};
     arguments.insert(arguments.end(), setup.arguments.begin(), setup.arguments.end());
     // Everything the child needs is made before the fork: the test process
     // may have threads, and the child only calls what is safe then.

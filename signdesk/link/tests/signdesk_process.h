@@ -18,7 +18,7 @@ struct SignSetup {
     std::string layout;    // ledsys/CMD1/cmd.txt text
     std::vector<std::string> arguments;    // further signdesk options
     std::vector<std::string> environment;  // further "NAME=value" entries
-    bool screenshots = false;              // a screenshot every 2 s
+    bool screenshots = false;              // a screenshot every 10 s
 };
 
 class SigndeskProcess {

@@ -17,7 +17,9 @@ bool restartDue(const platform::LocalTime& now);
 // A copy of the process environment ("NAME=value" entries).
 std::vector<std::string> currentEnvironment();
 
-// Starts /proc/self/exe with `arguments` (argv[0] first) and `environment`,
+// Starts the running executable (/proc/self/exe, by its resolved path while
+// that file is still the running one) with `arguments` (argv[0] first) and
+// `environment`,
 // with no descriptor of this process above standard error. 0, or the
 // error number of the failed start.
 int startOwnExecutable(const std::vector<std::string>& arguments, const std::vector<std::string>& environment);
@@ -26,9 +28,12 @@ class DailyRestart {
 public:
     DailyRestart(std::vector<std::string> arguments, std::vector<std::string> environment);
 
-    // True when `now` is the moment of the restart and no restart was
-    // tried yet on that day: a start that failed is not repeated at every
-    // frame of that second (the sign keeps running; tomorrow tries again).
+    // Asked once a frame. True when `now` is the moment of the restart, or
+    // when the moment fell between the previous frame and this one (frames
+    // of a heavy sign can be more than a second apart; up to a minute late
+    // still counts), and no restart was tried yet on that day: a start that
+    // failed is not repeated at every frame (the sign keeps running;
+    // tomorrow tries again).
     bool due(const platform::LocalTime& now);
 
     // Starts the new instance; on success ends this process with exit
@@ -39,6 +44,8 @@ private:
     std::vector<std::string> arguments_;
     std::vector<std::string> environment_;
     int triedYear_ = 0, triedMonth_ = 0, triedDay_ = 0;
+    bool havePrevious_ = false;
+    platform::LocalTime previous_{};
 };
 
 }  // namespace signdesk::link
