@@ -7,6 +7,8 @@
 #include <cstring>
 #include <utility>
 
+#include "draw_frame.h"
+#include "signdesk/link/frame_routine.h"
 #include "signdesk/link/link_settings.h"
 
 namespace signdesk::app {
@@ -42,16 +44,25 @@ private:
     std::chrono::steady_clock::time_point since_{};
 };
 
+// The routine lives as long as the process, like the App it draws.
+link::FrameRoutine* routine = nullptr;
+
+void runFrame() { routine->runFrame(); }
+
 }  // namespace
 
-std::unique_ptr<link::FrameRoutine> makeFrameRoutine(CoreSession& session, link::FrameSteps steps, int argc,
-                                                     char** argv, std::vector<std::string> startEnvironment) {
+void addLinkFrameRoutine(WindowCallbacks& callbacks, App& app) {
+    CoreSession& session = *app.session;
     link::FrameRoutineSetup setup;
     setup.link = link::linkSettings(session.settings());
     setup.framesPerSecond = link::framesPerSecondSetting(session.paths().settings_file);
-    setup.restartArguments.assign(argv, argv + argc);
-    setup.restartEnvironment = std::move(startEnvironment);
+    // The restart starts the program as it was started: not with a DISPLAY
+    // of a virtual X server that ends with this process.
+    setup.restartArguments = link::processStartArguments();
+    setup.restartEnvironment = link::processStartEnvironment();
     if (const char* stats = std::getenv(link::kFrameStatsVariable)) setup.statsFile = stats;
+
+    link::FrameSteps steps{[] { drawFrameBackground(runningApp()); }, [] { drawFrameForeground(runningApp()); }};
     requestSwapInterval(setup.framesPerSecond);
     if (setup.framesPerSecond > 0) {
         auto check = std::make_shared<SwapIntervalCheck>(setup.framesPerSecond);
@@ -60,7 +71,8 @@ std::unique_ptr<link::FrameRoutine> makeFrameRoutine(CoreSession& session, link:
             check->frameDone();
         };
     }
-    return std::make_unique<link::FrameRoutine>(std::move(steps), session.interpreter(), std::move(setup));
+    routine = new link::FrameRoutine(std::move(steps), session.interpreter(), std::move(setup));
+    callbacks.frame = runFrame;
 }
 
 void requestSwapInterval(int framesPerSecond) {

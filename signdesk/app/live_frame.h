@@ -1,20 +1,14 @@
 #pragma once
-// The window's frame routine with its controller link, daily restart and
-// frame pacing, built from the session's settings.
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "signdesk/link/frame_routine.h"
-#include "signdesk/session.h"
+// The frame routine of the window with the controller link, the daily
+// restart and the frame pacing, built from the App's settings.
+#include "app_state.h"
+#include "window_callbacks.h"
 
 namespace signdesk::app {
 
-// `startEnvironment` is the environment the program was started with: the
-// daily restart passes it on as it was (not a DISPLAY of a virtual X server
-// that ends with this process).
-std::unique_ptr<link::FrameRoutine> makeFrameRoutine(CoreSession& session, link::FrameSteps steps, int argc,
-                                                     char** argv, std::vector<std::string> startEnvironment);
+// Makes the frame routine the window's display and idle callback. With the
+// link enabled in the settings this initialises cardkit.
+void addLinkFrameRoutine(WindowCallbacks& callbacks, App& app);
 
 // Asks the driver to tie buffer swaps to the display's refresh (or not to,
 // for an unpaced frame rate of 0), where it offers the control.

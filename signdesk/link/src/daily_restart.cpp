@@ -9,9 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <utility>
-
-extern char** environ;
 
 namespace signdesk::link {
 namespace {
@@ -64,11 +63,21 @@ private:
 
 bool restartDue(const platform::LocalTime& now) { return now.hour == 0 && now.minute == 0 && now.second == 55; }
 
-std::vector<std::string> currentEnvironment() {
-    std::vector<std::string> result;
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) result.emplace_back(*entry);
-    return result;
+namespace {
+
+std::vector<std::string> nulSeparated(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<std::string> entries;
+    std::string entry;
+    while (std::getline(file, entry, '\0')) entries.push_back(entry);
+    return entries;
 }
+
+}  // namespace
+
+std::vector<std::string> processStartArguments() { return nulSeparated("/proc/self/cmdline"); }
+
+std::vector<std::string> processStartEnvironment() { return nulSeparated("/proc/self/environ"); }
 
 // The running executable by its path, so that the new instance has the
 // program's name (started as /proc/self/exe it would be called "exe" by

@@ -74,6 +74,18 @@ TEST(DailyRestart, StartWithoutArgumentsFailsAndReturns) {
     EXPECT_EQ(restart.restart(), EINVAL);
 }
 
+TEST(DailyRestart, PassesOnTheArgumentsAndEnvironmentOfTheStart) {
+    const std::vector<std::string> arguments = processStartArguments();
+    ASSERT_FALSE(arguments.empty());
+    EXPECT_NE(arguments[0].find("signdesk_link_tests"), std::string::npos);
+    // A variable set while running (as a virtual display's DISPLAY is) is not passed on.
+    ASSERT_EQ(setenv("SIGNDESK_LINK_TEST_LATE", "1", 1), 0);
+    const std::vector<std::string> environment = processStartEnvironment();
+    unsetenv("SIGNDESK_LINK_TEST_LATE");
+    EXPECT_FALSE(environment.empty());
+    for (const std::string& entry : environment) EXPECT_FALSE(entry.starts_with("SIGNDESK_LINK_TEST_LATE=")) << entry;
+}
+
 TEST(FramePacer, SleepsToTheNextPeriodAndNeverBursts) {
     using Clock = FramePacer::Clock;
     FramePacer pacer(50);  // 20 ms a frame

@@ -14,8 +14,11 @@ namespace signdesk::link {
 // The moment of the restart: hour 0, minute 0, second 55.
 bool restartDue(const platform::LocalTime& now);
 
-// A copy of the process environment ("NAME=value" entries).
-std::vector<std::string> currentEnvironment();
+// The arguments and the environment ("NAME=value") this process was
+// started with, as the kernel keeps them (/proc/self/cmdline and
+// /proc/self/environ): later setenv calls do not show in them.
+std::vector<std::string> processStartArguments();
+std::vector<std::string> processStartEnvironment();
 
 // Starts the running executable (/proc/self/exe, by its resolved path while
 // that file is still the running one) with `arguments` (argv[0] first) and
