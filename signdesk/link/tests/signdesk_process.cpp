@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -29,7 +30,8 @@ void writeText(const std::string& path, const std::string& text) { std::ofstream
 }  // namespace
 
 SigndeskProcess::SigndeskProcess(SignSetup setup, const std::map<char, render::testing::Dots>& glyphs16)
-    : home_(fonts_.directory()) {
+    : home_(setup.home.empty() ? fonts_.directory() : setup.home) {
+    if (!home_.empty() && home_.back() != '/') home_ += '/';
     for (const auto& [character, dots] : glyphs16)
         fonts_.set(render::testing::FixtureFile::Asc16, static_cast<unsigned char>(character), 0, dots);
     writeText(home_ + "SysCfg.ini", setup.settings);
@@ -128,6 +130,25 @@ void SigndeskProcess::stop() {
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
     }
+}
+
+double SigndeskProcess::cpuSeconds() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Fields after the command name (which may hold blanks) in parentheses.
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14) user = std::stoull(field);
+        if (index == 15) {
+            system = std::stoull(field);
+            break;
+        }
+    }
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 std::optional<bool> pngHasColour(const std::string& png, int red, int green, int blue, int left, int top, int right,

@@ -19,6 +19,7 @@ struct SignSetup {
     std::vector<std::string> arguments;    // further signdesk options
     std::vector<std::string> environment;  // further "NAME=value" entries
     bool screenshots = false;              // a screenshot every 10 s
+    std::string home;                      // a program directory with real fonts; empty: blank test fonts
 };
 
 class SigndeskProcess {
@@ -30,6 +31,8 @@ public:
     SigndeskProcess& operator=(const SigndeskProcess&) = delete;
 
     pid_t pid() const { return pid_; }
+    // User and system CPU time of the process so far, in seconds.
+    double cpuSeconds() const;
     const std::string& home() const { return home_; }
     std::string statsPath() const { return home_ + "frames.txt"; }
     std::string screenshotPath() const { return home_ + "screen.png"; }
