@@ -145,8 +145,8 @@ int main(int argc, char** argv) {
     };
     std::printf("demo sign, %d s a case, %ld cores, load %s\n", seconds, sysconf(_SC_NPROCESSORS_ONLN),
                 readFile("/proc/loadavg").substr(0, 14).c_str());
-    std::printf("%-26s %9s %12s %8s %8s %11s %9s\n", "case", "frames/s", "vs baseline", "CPU %", "polls", "replies",
-                "frames in exchange");
+    std::printf("%-26s %9s %12s %8s %8s %8s %12s\n", "case", "frames/s", "vs baseline", "CPU %", "polls", "replies",
+                "in exchange");
     double baseline = 0;
     for (const Case& c : cases) {
         const auto f = measure(c, home, sources, seconds);
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
             continue;
         }
         if (baseline == 0) baseline = f->framesPerSecond;
-        std::printf("%-26s %9.1f %11.2fx %8.1f %8lld %11lld %9lld\n", c.name, f->framesPerSecond,
+        std::printf("%-26s %9.1f %11.2fx %8.1f %8lld %8lld %12lld\n", c.name, f->framesPerSecond,
                     baseline > 0 ? f->framesPerSecond / baseline : 0.0, f->cpuPercent, f->polls, f->applied,
                     f->exchanging);
         std::fflush(stdout);

@@ -34,6 +34,7 @@ SigndeskProcess::SigndeskProcess(SignSetup setup, const std::map<char, render::t
     if (!home_.empty() && home_.back() != '/') home_ += '/';
     for (const auto& [character, dots] : glyphs16)
         fonts_.set(render::testing::FixtureFile::Asc16, static_cast<unsigned char>(character), 0, dots);
+    std::filesystem::remove(statsPath());  // a previous run's figures
     writeText(home_ + "SysCfg.ini", setup.settings);
     std::filesystem::create_directories(home_ + "ledsys/CMD1");
     writeText(home_ + "ledsys/CMD1/cmd.txt", setup.layout);
