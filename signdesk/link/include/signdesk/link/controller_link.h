@@ -46,7 +46,8 @@ public:
     ControllerLink(const ControllerLink&) = delete;
     ControllerLink& operator=(const ControllerLink&) = delete;
 
-    // Step 4 of a frame, on the GUI thread: applies a reply that arrived
+    // The link's part of a frame, on the GUI thread, between the two halves
+    // of the drawing: applies a reply that arrived
     // since the last frame, then counts the frame and starts an exchange on
     // the 51st.
     void frameStep(CommandInterpreter& interpreter);

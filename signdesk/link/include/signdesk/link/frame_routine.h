@@ -1,8 +1,9 @@
 #pragma once
 // The frame routine: the toolkit's display and idle callback. Each frame,
 // in this order: yield while an editor interaction is in progress; the
-// daily restart; frame composition steps 1-4; the controller link's poll;
-// frame composition steps 5-11 (with the buffer swap); then the pacing to
+// daily restart; the back half of the drawing (clear, toolbox labels, fixed
+// buttons, canvas); the controller link's poll; the front half (grid,
+// elements, readouts, texts, rubber band, buffer swap); then the pacing to
 // the target frame rate.
 #include <cstdint>
 #include <functional>
