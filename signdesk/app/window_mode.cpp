@@ -1,5 +1,6 @@
 #include "window_mode.h"
 
+#include "live_frame.h"
 #include "window_callbacks.h"
 #include "window_startup.h"
 
@@ -12,6 +13,7 @@ int runWindow(const Options& options, char* programName) {
     // Each part of the editor window adds its callbacks here, e.g.
     //   addEditorCallbacks(callbacks);  (input handlers)
     //   addLinkFrameRoutine(callbacks);   (the frame routine, which draws through drawFrame())
+    addLinkFrameRoutine(callbacks, *start.app);
     runMainLoop(std::move(start.app), callbacks);
     return 0;
 }
