@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "api_raw_link.h"
-#include "qvt_api.h"
+#include "api_handle.h"
 #include "ratio_reporter.h"
 #include "tagsim_peer.h"
 

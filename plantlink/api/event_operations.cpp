@@ -4,7 +4,7 @@
 
 #include "commands.h"
 #include "payload_codec.h"
-#include "qvt_api.h"
+#include "api_handle.h"
 #include "record_layout.h"
 #include "wire_layouts.h"
 

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <string_view>
 
-#include "qvt_api.h"
+#include "api_handle.h"
 
 namespace plantlink {
 
@@ -32,6 +33,18 @@ inline std::string_view textOf(const char* text) { return text ? std::string_vie
 inline std::string_view nameOf(const char* text) {
     return text ? std::string_view(text, strnlen(text, kNameField - 1)) : std::string_view();
 }
+
+// The arrays a call needs when it has items: with no items a null array is
+// fine, otherwise every one must be given.
+inline bool arraysPresent(size_t count, std::initializer_list<const void*> arrays) {
+    if (count == 0) return true;
+    for (const void* a : arrays)
+        if (a == nullptr) return false;
+    return true;
+}
+
+// The first-th of consecutive 80-byte name fields.
+inline const char* names80(const char* names, size_t first) { return names + first * kNameField; }
 
 // A count argument as a size; negative counts are empty.
 inline size_t countOf(int32_t count) { return count > 0 ? static_cast<size_t>(count) : 0; }

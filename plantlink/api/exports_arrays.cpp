@@ -6,19 +6,12 @@
 
 #include "commands.h"
 #include "export_guard.h"
-#include "qvt_api.h"
+#include "api_handle.h"
 #include "value_record.h"
 
 using namespace plantlink;
 
 namespace {
-
-bool present(size_t count, std::initializer_list<const void*> arrays) {
-    if (count == 0) return true;
-    for (const void* a : arrays)
-        if (a == nullptr) return false;
-    return true;
-}
 
 // Texts as consecutive 80-byte fields (at most 79 bytes of each are read).
 std::vector<char> nameFields(const char* const* names, size_t first, size_t count) {
@@ -80,7 +73,7 @@ int32_t writeArrays(QVT_HANDLE handle, bool history, const char* const* names, c
                     int16_t* errors, int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names, times, qualities, dvalues, ivalues, types, errors})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, times, qualities, dvalues, ivalues, types, errors})) return int32_t{E_APIE_MEMORY};
         t_value* area = h.batchArea();
         return runBatches(n, kArrayBatch, BatchKind::Write, [&](size_t first, size_t k) {
             resetArea(area, k);
@@ -166,7 +159,7 @@ int32_t historyArrays(QVT_HANDLE handle, const char* tagname, int32_t start, int
     if (count) *count = 0;
     if (valueType) *valueType = 0;
     return withHandle(handle, [&](CQvtApi& h) {
-        if (!present(countOf(capacity), {dvalues, ivalues, times, qualities})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(countOf(capacity), {dvalues, ivalues, times, qualities})) return int32_t{E_APIE_MEMORY};
         t_value* area = h.batchArea();
         size_t copied = 0;
         const size_t wanted = countOf(capacity);
@@ -214,7 +207,7 @@ QVT_API int32_t QVTGetTagAttrFromQvt(QVT_HANDLE handle, char** names, char** dbn
                                      int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names})) return int32_t{E_APIE_MEMORY};
         std::vector<t_tagitem> items(n);
         for (size_t i = 0; i < n; ++i) {
             setField(items[i].name, nameOf(names[i]));
@@ -291,7 +284,7 @@ QVT_API int32_t QVTGetSnapshot(QVT_HANDLE handle, const char* const* names, int3
                                double* dvalues, int32_t* ivalues, int32_t* types, int16_t* errors, int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names, times, qualities, dvalues, ivalues, types, errors})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, times, qualities, dvalues, ivalues, types, errors})) return int32_t{E_APIE_MEMORY};
         t_value* area = h.batchArea();
         for (size_t first = 0; first < n; first += kArrayBatch) {
             const size_t k = std::min(kArrayBatch, n - first);
@@ -394,7 +387,7 @@ QVT_API int32_t QVTGetSumVal(QVT_HANDLE handle, const char* tagname, int32_t sta
     if (valueType) *valueType = 0;
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(capacity);
-        if (!present(n, {times, qualities, dvalues, ivalues})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {times, qualities, dvalues, ivalues})) return int32_t{E_APIE_MEMORY};
         std::vector<t_value> values(n);
         int32_t got = 0;
         const int32_t r =
@@ -415,7 +408,7 @@ QVT_API int32_t QVTGetMultiPointHisVal(QVT_HANDLE handle, int32_t readType, cons
                                        int16_t* errors, int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names, times, types, dvalues, ivalues, qualities, errors})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, times, types, dvalues, ivalues, qualities, errors})) return int32_t{E_APIE_MEMORY};
         std::vector<t_value> values(n);
         const std::vector<char> fields = nameFields(names, 0, n);
         const int32_t r = runBatches(n, kPointBatch, BatchKind::Read, [&](size_t first, size_t k) {
@@ -444,7 +437,7 @@ QVT_API int32_t QVTDelHis2(QVT_HANDLE handle, const char* const* names, const in
                            int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names, times, results})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, times, results})) return int32_t{E_APIE_MEMORY};
         const std::vector<char> fields = nameFields(names, 0, n);
         return n > 0 ? h.deletePoints(fields.data(), times, results, n) : int32_t{E_QVTE_NOTAG};
     });

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "export_guard.h"
-#include "qvt_api.h"
+#include "api_handle.h"
 #include "wire.h"
 
 using namespace plantlink;

@@ -4,26 +4,17 @@
 
 #include "commands.h"
 #include "export_guard.h"
-#include "qvt_api.h"
+#include "api_handle.h"
 #include "serialize_stream.h"
 
 using namespace plantlink;
 
 namespace {
 
-bool present(size_t count, std::initializer_list<const void*> arrays) {
-    if (count == 0) return true;
-    for (const void* a : arrays)
-        if (a == nullptr) return false;
-    return true;
-}
-
-const char* names80(const char* names, size_t first) { return names + first * kNameField; }
-
 int32_t writeByName(QVT_HANDLE handle, uint8_t command, const char* names, t_value* values, int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names, values})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, values})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kTagBatch, BatchKind::Write, [&](size_t first, size_t k) {
             return h.writeByName(command, names80(names, first), values + first, k);
         });
@@ -58,7 +49,7 @@ extern "C" {
 QVT_API int32_t qvt_get_snapshot(QVT_HANDLE handle, const char* names, t_value* values, int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names, values})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, values})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kTagBatch, BatchKind::Read, [&](size_t first, size_t k) {
             return h.getSnapshotByName(names80(names, first), values + first, k);
         });
@@ -76,7 +67,7 @@ QVT_API int32_t qvt_write_history(QVT_HANDLE handle, const char* names, t_value*
 QVT_API int32_t qvt_write_single_history(QVT_HANDLE handle, const char* tagname, t_value* values, int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {values})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {values})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kTagBatch, BatchKind::Write, [&](size_t first, size_t k) {
             return h.writeSingleHistory(nameOf(tagname), values + first, k);
         });
@@ -86,7 +77,7 @@ QVT_API int32_t qvt_write_single_history(QVT_HANDLE handle, const char* tagname,
 QVT_API int32_t qvt_get_history(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end, int32_t interval,
                                 int32_t type, t_value* values, int32_t* count) {
     return withHandle(handle, [&](CQvtApi& h) {
-        if (count == nullptr || !present(countOf(*count), {values})) return int32_t{E_APIE_MEMORY};
+        if (count == nullptr || !arraysPresent(countOf(*count), {values})) return int32_t{E_APIE_MEMORY};
         return h.getHistoryByName(nameOf(tagname), start, end, interval, type, values, count);
     });
 }
@@ -95,7 +86,7 @@ QVT_API int32_t qvt_get_history_section(QVT_HANDLE handle, int32_t readType, con
                                         t_value* values, int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names, times, values})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, times, values})) return int32_t{E_APIE_MEMORY};
         return sectionLoop(n, [&](size_t first, size_t k) {
             return h.getHistorySection(readType, names80(names, first), times + first, values + first, k);
         });
@@ -112,7 +103,7 @@ QVT_API int32_t qvt_delete_history2(QVT_HANDLE handle, const char* names, const 
                                     int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names, times, results})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, times, results})) return int32_t{E_APIE_MEMORY};
         return sectionLoop(n, [&](size_t first, size_t k) {
             return h.deletePointsByName(names80(names, first), times + first, results + first, k);
         });

@@ -1,30 +1,16 @@
 // The record family: arrays of fixed-size records and 80-byte names.
 #include "commands.h"
 #include "export_guard.h"
-#include "qvt_api.h"
+#include "api_handle.h"
 
 using namespace plantlink;
-
-namespace {
-
-// Arrays a call needs when it has items.
-bool present(size_t count, std::initializer_list<const void*> arrays) {
-    if (count == 0) return true;
-    for (const void* a : arrays)
-        if (a == nullptr) return false;
-    return true;
-}
-
-const char* names80(const char* names, size_t first) { return names + first * kNameField; }
-
-}  // namespace
 
 extern "C" {
 
 QVT_API int32_t QVT_GetTagAttr(QVT_HANDLE handle, t_tagitem* items, int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {items})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {items})) return int32_t{E_APIE_MEMORY};
         for (size_t i = 0; i < n; ++i) items[i].error = E_QVTE_NOTAG;
         // Every batch runs; the last one's result is the call's.
         int32_t result = 0;
@@ -38,7 +24,7 @@ QVT_API int32_t QVT_GetTagAttrEx(QVT_HANDLE handle, const char* names, t_tagitem
                                  int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names, items, errors})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, items, errors})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kTagBatch, BatchKind::Read, [&](size_t first, size_t k) {
             return h.getTagAttrEx(names80(names, first), items + first, errors + first, k);
         });
@@ -73,7 +59,7 @@ QVT_API int32_t QVT_InsertTags(QVT_HANDLE handle, t_tagdef* tags, int32_t count,
     return withHandle(handle, [&](CQvtApi& h) {
         if (count < 1) return h.insertTags(tags, 0, flag != 0);
         const size_t n = countOf(count);
-        if (!present(n, {tags})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {tags})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kTagBatch, BatchKind::Write,
                           [&](size_t first, size_t k) { return h.insertTags(tags + first, k, flag != 0); });
     });
@@ -83,7 +69,7 @@ QVT_API int32_t QVT_DeleteTags(QVT_HANDLE handle, const char* names, int32_t cou
     return withHandle(handle, [&](CQvtApi& h) {
         if (count < 1) return h.deleteTags(names, 0, results);
         const size_t n = countOf(count);
-        if (!present(n, {names, results})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, results})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kTagBatch, BatchKind::Write, [&](size_t first, size_t k) {
             return h.deleteTags(names80(names, first), k, results + first);
         });
@@ -100,7 +86,7 @@ QVT_API int32_t QVT_InportTags(QVT_HANDLE handle, const void* bytes, int32_t len
 QVT_API int32_t QVT_GetSnapshot(QVT_HANDLE handle, const char* names, t_value* values, int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names, values})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, values})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kTagBatch, BatchKind::Read, [&](size_t first, size_t k) {
             return h.getSnapshot(names80(names, first), values + first, k);
         });
@@ -110,7 +96,7 @@ QVT_API int32_t QVT_GetSnapshot(QVT_HANDLE handle, const char* names, t_value* v
 static int32_t writeValues(QVT_HANDLE handle, bool history, const char* names, t_value* values, int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names, values})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, values})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kTagBatch, BatchKind::Write, [&](size_t first, size_t k) {
             return h.writeValues(history, names80(names, first), values + first, k);
         });
@@ -169,7 +155,7 @@ QVT_API int32_t QVT_GetHisValFilter(QVT_HANDLE handle, const char* tagname, int3
                                     int32_t capacity, int32_t* count) {
     if (count) *count = 0;
     return withHandle(handle, [&](CQvtApi& h) {
-        if (!present(countOf(capacity), {values})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(countOf(capacity), {values})) return int32_t{E_APIE_MEMORY};
         return h.getHistory(nameOf(tagname), start, end, interval, type, textOf(filter), values, capacity, count);
     });
 }
@@ -183,7 +169,7 @@ QVT_API int32_t QVT_GetSumVal(QVT_HANDLE handle, const char* tagname, int32_t st
                               int32_t summaryType, t_value* values, int32_t capacity, int32_t* count) {
     if (count) *count = 0;
     return withHandle(handle, [&](CQvtApi& h) {
-        if (!present(countOf(capacity), {values})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(countOf(capacity), {values})) return int32_t{E_APIE_MEMORY};
         return h.getSummary(nameOf(tagname), start, end, interval, summaryType, values, capacity, count);
     });
 }
@@ -192,7 +178,7 @@ QVT_API int32_t QVT_GetDiSumVal(QVT_HANDLE handle, const char* tagname, int32_t 
                                 int32_t value, int32_t* counts, int32_t* times, int32_t size, int32_t* number) {
     if (number) *number = 0;
     return withHandle(handle, [&](CQvtApi& h) {
-        if (!present(countOf(size), {counts, times})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(countOf(size), {counts, times})) return int32_t{E_APIE_MEMORY};
         return h.getDigitalSummary(nameOf(tagname), start, end, interval, value, counts, times, size, number);
     });
 }
@@ -205,7 +191,7 @@ QVT_API int32_t QVT_GetMultiPointHisVal(QVT_HANDLE handle, int32_t readType, con
                                         t_value* values, int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names, times, values})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, times, values})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kPointBatch, BatchKind::Read, [&](size_t first, size_t k) {
             return h.getMultiPoint(readType, names80(names, first), times + first, values + first, k);
         });
@@ -224,7 +210,7 @@ QVT_API int32_t QVT_DelHis2(QVT_HANDLE handle, const char* names, const int32_t*
                             int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names, times, results})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, times, results})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kTagBatch, BatchKind::Write, [&](size_t first, size_t k) {
             return h.deletePoints(names80(names, first), times + first, results + first, k);
         });

@@ -6,7 +6,7 @@
 #include "commands.h"
 #include "frame_header.h"
 #include "payload_codec.h"
-#include "qvt_api.h"
+#include "api_handle.h"
 #include "value_record.h"
 #include "wire_layouts.h"
 
@@ -34,6 +34,50 @@ int64_t nextStart(int32_t lastTime, int32_t type, int32_t interval) {
     return static_cast<int64_t>(lastTime) + (type != 0 && interval != 0 ? interval : 1);
 }
 
+// The fixed-size history entries behind `skip` bytes of a reply's payload,
+// converted into values[0, capacity); the number converted, or -1 when the
+// reply is too short to hold its fixed part.
+int32_t copyHistoryEntries(const Exchange& ex, size_t skip, t_value* values, int32_t capacity, bool* none = nullptr) {
+    if (ex.frame.size() < kHeaderSize + skip) return -1;
+    const size_t k = (ex.frame.size() - kHeaderSize - skip) / sizeof(wire::HistoryEntry);
+    if (none) *none = k == 0;
+    Reader in(ex.payload().subspan(skip));
+    int32_t n = 0;
+    for (; static_cast<size_t>(n) < k && n < capacity; ++n) {
+        wire::HistoryEntry e{};
+        in.read(e);
+        fromEntry(values[n], e);
+    }
+    return n;
+}
+
+// One page of a range read: its result, how many values it stored and
+// whether the server has no more.
+struct Page {
+    int32_t code = 0;
+    int32_t stored = 0;
+    bool last = false;
+};
+
+// Reads a time range page by page until capacity values are read, the
+// server says it has no more, or the next start passes end. readPage(from,
+// n) asks for the values from `from` and stores them at values + n.
+template <typename ReadPage>
+int32_t readRangePages(int32_t start, int32_t end, int32_t interval, int32_t type, t_value* values,
+                       int32_t capacity, int32_t& n, ReadPage readPage) {
+    n = 0;
+    int64_t from = start;
+    bool ended = false;
+    while (n < capacity && !ended && from <= end) {
+        const Page page = readPage(static_cast<int32_t>(from), n);
+        if (page.code != 0) return page.code;
+        n += page.stored;
+        ended = page.last;
+        if (n > 0) from = nextStart(values[n - 1].time, type, interval);
+    }
+    return 0;
+}
+
 void appendNameBlock(CByteBuffer& body, const char* names, const int32_t* times, size_t count) {
     for (size_t i = 0; i < count; ++i) appendName(body, nameAt(names, i));
     for (size_t i = 0; i < count; ++i) body.appendValue(times[i]);
@@ -50,39 +94,28 @@ int32_t CQvtApi::getHistory(std::string_view name, int32_t start, int32_t end, i
     if (!value::isNumeric(tag.type)) return E_QVTE_TYPE;
 
     int32_t n = 0;
-    int64_t from = start;
-    bool ended = false;
-    auto finish = [&](int32_t code) {
-        if (count) *count = n;
-        return code;
-    };
-    while (n < capacity && !ended && from <= end) {
+    const int32_t r = readRangePages(start, end, interval, type, values, capacity, n, [&](int32_t from, int32_t read) {
         CByteBuffer& out = scratch();
         uint8_t command;
         if (filter.empty()) {
             command = CMD_GET_HISTORY;
-            out.appendValue(wire::HistoryRequest{tag.id, static_cast<int32_t>(from), end, interval, type});
+            out.appendValue(wire::HistoryRequest{tag.id, from, end, interval, type});
         } else {
             command = CMD_GET_HISTORY_FILTER;
-            out.appendValue(wire::HistoryFilterHead{tag.id, static_cast<int32_t>(from), end, interval, type,
-                                                    capacity - n, static_cast<int32_t>(filter.size())});
-            if (!out.append(filter.data(), filter.size())) return finish(E_APIE_MEMORY);
+            out.appendValue(wire::HistoryFilterHead{tag.id, from, end, interval, type, capacity - read,
+                                                    static_cast<int32_t>(filter.size())});
+            if (!out.append(filter.data(), filter.size())) return Page{E_APIE_MEMORY};
         }
         const Exchange ex = exchange(command, out.bytes());
-        if (!ex.parse()) return finish(ex.result());
+        if (!ex.parse()) return Page{ex.result()};
+        bool none = false;
         // A reply too short to hold its fixed part carries no entries to trust.
-        if (ex.frame.size() < kHeaderSize + wire::kHistoryReplySkip) return finish(E_APIE_BADREPLY);
-        const size_t k = (ex.frame.size() - kHeaderSize - wire::kHistoryReplySkip) / sizeof(wire::HistoryEntry);
-        ended = k == 0 || ex.flag2() == 0;
-        Reader in(ex.payload().subspan(wire::kHistoryReplySkip));
-        for (size_t copied = 0; copied < k && n < capacity; ++copied, ++n) {
-            wire::HistoryEntry e{};
-            in.read(e);
-            fromEntry(values[n], e);
-        }
-        if (n > 0) from = nextStart(values[n - 1].time, type, interval);
-    }
-    return finish(0);
+        const int32_t stored = copyHistoryEntries(ex, wire::kHistoryReplySkip, values + read, capacity - read, &none);
+        if (stored < 0) return Page{E_APIE_BADREPLY};
+        return Page{0, stored, none || ex.flag2() == 0};
+    });
+    if (count) *count = n;
+    return r;
 }
 
 int32_t CQvtApi::getHistoryByName(std::string_view name, int32_t start, int32_t end, int32_t interval, int32_t type,
@@ -94,38 +127,28 @@ int32_t CQvtApi::getHistoryByName(std::string_view name, int32_t start, int32_t 
     if (!connected()) return E_APIE_CONNECT;
     if (capacity <= 0) return 0;
     int32_t n = 0;
-    int64_t from = start;
-    bool ended = false;
-    while (!ended && from <= end && n < capacity) {
+    const int32_t r = readRangePages(start, end, interval, type, values, capacity, n, [&](int32_t from, int32_t read) {
         wire::RangeRequest request{};
         setField(request.name, name);
-        request.start = static_cast<int32_t>(from);
+        request.start = from;
         request.end = end;
         request.interval = interval;
         request.type = type;
         const Exchange ex =
             exchange(CMD_GET_HISTORY_BY_NAME, {reinterpret_cast<const uint8_t*>(&request), sizeof request});
-        if (!ex.parse()) {
-            *count = n;
-            return ex.result();
-        }
+        if (!ex.parse()) return Page{ex.result()};
         const Section section = readSection(ex.payload(), 0);
         const size_t k = section.n > 0 ? static_cast<size_t>(section.n) : 0;
-        if (section.result == 0 && section.body.size() < k * sizeof(t_value)) {
-            *count = n;
-            return E_APIE_BADREPLY;
-        }
-        if (section.result != 0) {
-            *count = n;
-            return section.result;
-        }
-        ended = section.n < 1 || ex.flag2() == 0;
+        if (section.result == 0 && section.body.size() < k * sizeof(t_value)) return Page{E_APIE_BADREPLY};
+        if (section.result != 0) return Page{section.result};
         Reader in(section.body);
-        for (size_t copied = 0; copied < k && n < capacity; ++copied, ++n) readWireValue(in, values[n]);
-        if (n > 0) from = nextStart(values[n - 1].time, type, interval);
-    }
+        int32_t stored = 0;
+        for (; static_cast<size_t>(stored) < k && read + stored < capacity; ++stored)
+            readWireValue(in, values[read + stored]);
+        return Page{0, stored, section.n < 1 || ex.flag2() == 0};
+    });
     *count = n;
-    return 0;
+    return r;
 }
 
 int32_t CQvtApi::getHistorySection(int32_t readType, const char* names, const int32_t* times, t_value* values,
@@ -217,15 +240,8 @@ int32_t CQvtApi::getSummary(std::string_view name, int32_t start, int32_t end, i
     request.type = type;
     const Exchange ex = exchange(CMD_GET_SUMMARY, {reinterpret_cast<const uint8_t*>(&request), sizeof request});
     if (!ex.parse()) return ex.result();
-    if (ex.frame.size() < kHeaderSize + wire::kSummaryReplySkip) return E_APIE_BADREPLY;
-    const size_t k = (ex.frame.size() - kHeaderSize - wire::kSummaryReplySkip) / sizeof(wire::HistoryEntry);
-    Reader in(ex.payload().subspan(wire::kSummaryReplySkip));
-    int32_t n = 0;
-    for (; static_cast<size_t>(n) < k && n < capacity; ++n) {
-        wire::HistoryEntry e{};
-        in.read(e);
-        fromEntry(values[n], e);
-    }
+    const int32_t n = copyHistoryEntries(ex, wire::kSummaryReplySkip, values, capacity);
+    if (n < 0) return E_APIE_BADREPLY;
     if (count) *count = n;
     return ex.result();
 }

@@ -6,7 +6,7 @@
 #include "frame_header.h"
 #include "link_timeouts.h"
 #include "lzo_block.h"
-#include "qvt_api.h"
+#include "api_handle.h"
 #include "serialize_stream.h"
 #include "wire_layouts.h"
 
@@ -56,11 +56,11 @@ int32_t CQvtApi::rpcCall(CRPCStream& stream, std::string_view name) {
     // A reply arrived: the arguments are gone, whatever it says.
     stream.clear();
     const size_t length = ex.frame.size();
-    if (length == kHeaderSize) return ex.byte11();
+    if (length == kHeaderSize) return ex.resultByte();
     if (length < kHeaderSize + sizeof(wire::RpcHeader)) return E_APIE_BADREPLY;
     if (length == kHeaderSize + sizeof(wire::RpcHeader) || ex.command() != kRpcReply) {
         stream.setMode(CSerializeStream::kReadable);
-        return ex.byte11();
+        return ex.resultByte();
     }
     const Bytes payload = ex.payload();
     const bool flagged = loadLe<int32_t>(payload.data()) != 0;

@@ -7,7 +7,7 @@
 #include "frame_header.h"
 #include "packed_tag_record.h"
 #include "payload_codec.h"
-#include "qvt_api.h"
+#include "api_handle.h"
 #include "tag_list_chunk.h"
 #include "wire_layouts.h"
 

@@ -6,7 +6,7 @@
 #include "commands.h"
 #include "frame_header.h"
 #include "payload_codec.h"
-#include "qvt_api.h"
+#include "api_handle.h"
 #include "value_record.h"
 #include "wire_layouts.h"
 

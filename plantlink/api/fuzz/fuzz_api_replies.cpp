@@ -21,7 +21,7 @@
 #include "commands.h"
 #include "frame_header.h"
 #include "frame_parser.h"
-#include "qvt_api.h"
+#include "api_handle.h"
 #include "serialize_stream.h"
 #include "value_record.h"
 

@@ -6,7 +6,7 @@
 
 #include "api_fixture.h"
 #include "commands.h"
-#include "qvt_api.h"
+#include "api_handle.h"
 
 using namespace plantlink;
 using namespace plantlink::testing;

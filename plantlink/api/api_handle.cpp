@@ -1,4 +1,4 @@
-#include "qvt_api.h"
+#include "api_handle.h"
 
 #include <cstring>
 #include <new>
@@ -94,8 +94,11 @@ Exchange CQvtApi::exchange(uint8_t command, Bytes payload, size_t itemsSent, uin
         receiveMs = info && info->wait == ReceiveWait::Short ? kShortReceiveMs : kLongReceiveMs;
     }
     const long length = connection_->transact(request_, reply_, kSendTimeoutMs, receiveMs);
-    if (length >= 0) ex.frame = reply_.bytes();
-    if (observer_) observer_(request_.size(), ex.frame.size());
+    if (length >= 0) {
+        ex.frame = reply_.bytes();
+        ex.header = connection_->replyHeader();
+    }
+    if (observer_) observer_(request_.bytes(), ex.frame);
     ex.verdict = judgeReply(command, length, ex.frame, itemsSent);
     return ex;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "byte_buffer.h"
+#include "frame_header.h"
 #include "proxy_connection.h"
 #include "qvtapi.h"
 #include "reply_rule.h"
@@ -42,16 +43,18 @@ inline std::string_view nameAt(const char* names, size_t i) {
     return fieldText(Bytes(reinterpret_cast<const uint8_t*>(names) + i * kNameField, kNameField - 1));
 }
 
-// One exchange: the verdict of the reply rule and the reply frame.
+// One exchange: the verdict of the reply rule, the reply frame and its
+// header as the frame parser decoded it (all zero when no reply arrived).
 struct Exchange {
     ReplyVerdict verdict;
+    FrameHeader header{0, 0, 0, 0, 0};
     Bytes frame;
     bool parse() const { return verdict.parse; }
     int32_t result() const { return verdict.result; }
-    Bytes payload() const { return frame.size() > 16 ? frame.subspan(16) : Bytes{}; }
-    uint8_t command() const { return frame.size() > 8 ? frame[8] : 0; }
-    uint8_t flag2() const { return frame.size() > 10 ? frame[10] : 0; }
-    uint8_t byte11() const { return frame.size() > 11 ? frame[11] : 0; }
+    Bytes payload() const { return framePayload(frame); }
+    uint8_t command() const { return header.command; }
+    uint8_t flag2() const { return header.flag2; }
+    uint8_t resultByte() const { return header.result; }
 };
 
 using PropertyHandler = std::function<int32_t(CQvtApi&, void* buffer, int32_t size)>;
@@ -94,9 +97,10 @@ public:
         scratch_.clear();
         return scratch_;
     }
-    // Called after every exchange with the request's and the reply's sizes
-    // (for measurements that replay the same traffic).
-    void setExchangeObserver(std::function<void(size_t sent, size_t received)> observer) {
+    // Called after every exchange with the request frame and the reply frame
+    // (empty when none arrived), for measurements that replay the same traffic.
+    using ExchangeObserver = std::function<void(plantlink::Bytes request, plantlink::Bytes reply)>;
+    void setExchangeObserver(ExchangeObserver observer) {
         observer_ = std::move(observer);
     }
     // 0 when connected and the server is at least `version`; else 193 or 7.
@@ -200,5 +204,5 @@ private:
     std::vector<uint8_t> soeBinary_;
     std::unordered_map<std::string, plantlink::PropertyHandler> properties_;
     std::set<CRPCStream*> streams_;
-    std::function<void(size_t, size_t)> observer_;
+    ExchangeObserver observer_;
 };
