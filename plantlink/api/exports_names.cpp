@@ -16,7 +16,7 @@ int32_t writeByName(QVT_HANDLE handle, uint8_t command, const char* names, t_val
         const size_t n = countOf(count);
         if (!arraysPresent(n, {names, values})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kTagBatch, BatchKind::Write, [&](size_t first, size_t k) {
-            return h.writeByName(command, names80(names, first), values + first, k);
+            return h.values().writeByName(command, names80(names, first), values + first, k);
         });
     });
 }
@@ -51,7 +51,7 @@ QVT_API int32_t qvt_get_snapshot(QVT_HANDLE handle, const char* names, t_value* 
         const size_t n = countOf(count);
         if (!arraysPresent(n, {names, values})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kTagBatch, BatchKind::Read, [&](size_t first, size_t k) {
-            return h.getSnapshotByName(names80(names, first), values + first, k);
+            return h.values().getSnapshotByName(names80(names, first), values + first, k);
         });
     });
 }
@@ -69,7 +69,7 @@ QVT_API int32_t qvt_write_single_history(QVT_HANDLE handle, const char* tagname,
         const size_t n = countOf(count);
         if (!arraysPresent(n, {values})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kTagBatch, BatchKind::Write, [&](size_t first, size_t k) {
-            return h.writeSingleHistory(nameOf(tagname), values + first, k);
+            return h.values().writeSingleHistory(nameOf(tagname), values + first, k);
         });
     });
 }
@@ -78,7 +78,7 @@ QVT_API int32_t qvt_get_history(QVT_HANDLE handle, const char* tagname, int32_t 
                                 int32_t type, t_value* values, int32_t* count) {
     return withHandle(handle, [&](CQvtApi& h) {
         if (count == nullptr || !arraysPresent(countOf(*count), {values})) return int32_t{E_APIE_MEMORY};
-        return h.getHistoryByName(nameOf(tagname), start, end, interval, type, values, count);
+        return h.history().getHistoryByName(nameOf(tagname), start, end, interval, type, values, count);
     });
 }
 
@@ -88,14 +88,14 @@ QVT_API int32_t qvt_get_history_section(QVT_HANDLE handle, int32_t readType, con
         const size_t n = countOf(count);
         if (!arraysPresent(n, {names, times, values})) return int32_t{E_APIE_MEMORY};
         return sectionLoop(n, [&](size_t first, size_t k) {
-            return h.getHistorySection(readType, names80(names, first), times + first, values + first, k);
+            return h.history().getHistorySection(readType, names80(names, first), times + first, values + first, k);
         });
     });
 }
 
 QVT_API int32_t qvt_delete_history(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end) {
     return withHandle(handle, [&](CQvtApi& h) {
-        return h.deleteRange(CMD_DELETE_HISTORY_BY_NAME, nameOf(tagname), start, end);
+        return h.history().deleteRange(CMD_DELETE_HISTORY_BY_NAME, nameOf(tagname), start, end);
     });
 }
 
@@ -105,7 +105,7 @@ QVT_API int32_t qvt_delete_history2(QVT_HANDLE handle, const char* names, const 
         const size_t n = countOf(count);
         if (!arraysPresent(n, {names, times, results})) return int32_t{E_APIE_MEMORY};
         return sectionLoop(n, [&](size_t first, size_t k) {
-            return h.deletePointsByName(names80(names, first), times + first, results + first, k);
+            return h.history().deletePointsByName(names80(names, first), times + first, results + first, k);
         });
     });
 }
@@ -137,7 +137,7 @@ QVT_API int32_t qvt_rpc_call(QVT_STREAM stream, const char* name) {
     return withStream(stream, [&](CRPCStream& s) {
         // A stream whose handle was closed can make no more calls.
         if (s.handle() == nullptr) return int32_t{E_APIE_HANDLE};
-        return s.handle()->rpcCall(s, textOf(name));
+        return s.handle()->events().rpcCall(s, textOf(name));
     });
 }
 
