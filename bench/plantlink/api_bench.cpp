@@ -23,9 +23,11 @@
 #include <thread>
 #include <vector>
 
-#include "api_raw_link.h"
 #include "api_handle.h"
+#include "commands.h"
+#include "frame_header.h"
 #include "ratio_reporter.h"
+#include "replay_link.h"
 #include "tagsim_peer.h"
 
 using namespace plantlink;
@@ -81,14 +83,14 @@ struct Bench {
 int32_t snapshotCached(CQvtApi& api, std::vector<char>& names, std::vector<t_value>& values, int n) {
     int32_t r = 0;
     for (int first = 0; first < n && r == 0; first += 512)
-        r = api.getSnapshot(names.data() + first * 80, values.data() + first, std::min(512, n - first));
+        r = api.values().getSnapshot(names.data() + first * 80, values.data() + first, std::min(512, n - first));
     return r;
 }
 
 int32_t snapshotByName(CQvtApi& api, std::vector<char>& names, std::vector<t_value>& values, int n) {
     int32_t r = 0;
     for (int first = 0; first < n && r == 0; first += 512)
-        r = api.getSnapshotByName(names.data() + first * 80, values.data() + first, std::min(512, n - first));
+        r = api.values().getSnapshotByName(names.data() + first * 80, values.data() + first, std::min(512, n - first));
     return r;
 }
 
@@ -96,7 +98,7 @@ int32_t historyRead(CQvtApi& api, std::vector<t_value>& values) {
     const int32_t now = static_cast<int32_t>(std::time(nullptr));
     int32_t count = 0;
     const int32_t r =
-        api.getHistory("FAST", now - 28 * 3600, now, 0, hdtRaw, {}, values.data(), kHistoryValues, &count);
+        api.history().getHistory("FAST", now - 28 * 3600, now, 0, hdtRaw, {}, values.data(), kHistoryValues, &count);
     return r == 0 && count == kHistoryValues ? 0 : (r ? r : -1);
 }
 

@@ -83,7 +83,11 @@ CFrameParser::Status CFrameParser::scan(std::span<const uint8_t> bytes, size_t& 
     const uint8_t* data = bytes.data();
     size_t at = 0;
     for (;;) {
-        const void* found = ::memmem(data + at, size - at, kSyncBytes, sizeof kSyncBytes);
+        // In a clean stream the next frame starts right here; only garbage
+        // needs the search.
+        const void* found = std::memcmp(data + at, kSyncBytes, sizeof kSyncBytes) == 0
+                                ? data + at
+                                : ::memmem(data + at, size - at, kSyncBytes, sizeof kSyncBytes);
         if (found == nullptr) {
             // No sync word: only the last 3 bytes can still start one.
             used = size - 3;
