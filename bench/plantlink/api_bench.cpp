@@ -193,8 +193,17 @@ bench::Recording byNameRecording() {
     return record(*b.api, [&] { snapshotByName(*b.api, b.names, b.values, kTags); });
 }
 
+// The history read with the tag already cached, as every read after the
+// first; the first read's own lookup is the prelude.
 bench::Recording historyRecording() {
     Bench& b = Bench::get();
+    historyRead(*b.historyApi, b.values);
+    return record(*b.historyApi, [&] { historyRead(*b.historyApi, b.values); });
+}
+
+bench::Recording historyPrelude() {
+    Bench& b = Bench::get();
+    b.historyApi->tags().clearTagCache();
     return record(*b.historyApi, [&] { historyRead(*b.historyApi, b.values); });
 }
 
@@ -234,8 +243,10 @@ void BM_SnapshotByName_RawLoopback(benchmark::State& state) { runRaw(state, byNa
 
 void BM_History100k(benchmark::State& state) {
     Bench& b = Bench::get();
-    runClient(state, *b.historyApi, historyRecording(), kHistoryValues,
-              [&](CQvtApi& api) { return historyRead(api, b.values); });
+    bench::Recording prelude = historyPrelude();
+    bench::Recording recording = historyRecording();
+    auto call = [&](CQvtApi& api) { return historyRead(api, b.values); };
+    runClient(state, *b.historyApi, std::move(recording), kHistoryValues, call, std::move(prelude), call);
 }
 
 void BM_History100k_RawLoopback(benchmark::State& state) { runRaw(state, historyRecording(), kHistoryValues); }
