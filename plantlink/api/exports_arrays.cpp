@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "api_handle.h"
 #include "commands.h"
 #include "export_guard.h"
-#include "api_handle.h"
 #include "value_record.h"
 
 using namespace plantlink;

@@ -2,8 +2,8 @@
 // groups and quality names.
 #include <cstring>
 
-#include "export_guard.h"
 #include "api_handle.h"
+#include "export_guard.h"
 #include "wire.h"
 
 using namespace plantlink;

@@ -2,9 +2,9 @@
 // and the generic call stream.
 #include <new>
 
+#include "api_handle.h"
 #include "commands.h"
 #include "export_guard.h"
-#include "api_handle.h"
 #include "serialize_stream.h"
 
 using namespace plantlink;

@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "api_handle.h"
 #include "commands.h"
 #include "frame_header.h"
 #include "frame_parser.h"
-#include "api_handle.h"
 #include "serialize_stream.h"
 #include "value_record.h"
 

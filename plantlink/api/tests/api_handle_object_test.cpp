@@ -5,8 +5,8 @@
 #include <string>
 
 #include "api_fixture.h"
-#include "commands.h"
 #include "api_handle.h"
+#include "commands.h"
 
 using namespace plantlink;
 using namespace plantlink::testing;
