@@ -1,0 +1,24 @@
+#pragma once
+// Keeping the date row (year, month, day: elements 0, 3, 6) and the time
+// row (hour, minute, second: 12, 15, 18) together after a move or a size
+// change, and moving the rest of a selection with the item being dragged.
+#include "signdesk/model.h"
+
+namespace signdesk::editor {
+
+inline constexpr int kDateRow[3] = {0, 3, 6};
+inline constexpr int kTimeRow[3] = {12, 15, 18};
+
+// Digit width of a data element: (digit size + 2 + digit size / 2) * scale.
+int digitWidth(int digitSize, int dotScale);
+// Label size (12, 16, 24, 32) for a digit size.
+int labelSizeFor(int digitSize);
+
+// When (oldX, oldY) differs from (newX, newY), every selected element and
+// text other than the focused ones moves by the difference; then the two
+// rows are laid out from their leaders (or, with nothing selected, the row
+// of the focused leader or middle part). All four 0: layout only.
+void moveSelectionAndLayOutRows(ScreenModel& model, int oldX, int oldY, int newX, int newY);
+inline void layOutRows(ScreenModel& model) { moveSelectionAndLayOutRows(model, 0, 0, 0, 0); }
+
+}  // namespace signdesk::editor

@@ -1,0 +1,61 @@
+#include "model_access.h"
+
+#include <algorithm>
+
+#include "signdesk/text_metrics.h"
+
+namespace signdesk::editor {
+
+bool anySelected(const ScreenModel& m) {
+    return std::any_of(m.texts.begin(), m.texts.end(), [](const string_draw& t) { return t.selected != 0; }) ||
+           std::any_of(m.elements.begin(), m.elements.end(), [](const Digit_unit& e) { return e.selected != 0; });
+}
+
+void clearFocus(ScreenModel& m) {
+    m.focused_element = kNoFocus;
+    m.focused_text = kNoFocus;
+}
+
+void clearSelection(ScreenModel& m) {
+    for (auto& t : m.texts) t.selected = 0;
+    for (auto& e : m.elements) e.selected = 0;
+}
+
+Rect textBox(const ScreenModel& m, const string_draw& t) {
+    if (t.text_kind == kStaticConstant || t.text_kind == kStaticControllable) {
+        const LineMetrics lines = measureText(textOf(t.text), t.widest_line);
+        const int widest = std::max(lines.widest_line, lines.last_line_length);
+        return {t.x, t.y, (t.font_size / 2) * m.dot_scale * widest, (t.font_size + 2) * m.dot_scale * lines.line_count};
+    }
+    return {t.x, t.y, t.box_width, t.box_height};
+}
+
+int tableColumns(const Digit_unit& table) { return std::min<int>(table.table_columns, kTableLines); }
+int tableRows(const Digit_unit& table) { return std::min<int>(table.table_rows, kTableLines); }
+
+int cellX(const Digit_unit& table, int column) {
+    int x = table.x;
+    for (int c = 0; c < std::min(column, kTableLines); ++c) x += table.column_widths[c];
+    return x;
+}
+
+int cellY(const Digit_unit& table, int row) {
+    int y = table.y;
+    for (int r = 0; r < std::min(row, kTableLines); ++r) y += table.row_heights[r];
+    return y;
+}
+
+Rect elementBox(const ScreenModel&, const Digit_unit& e) {
+    if (e.type == kTable)
+        return {e.x, e.y, cellX(e, tableColumns(e)) - e.x, cellY(e, tableRows(e)) - e.y};
+    return {e.x, e.y, e.width, e.height};
+}
+
+bool markedCellBox(const Digit_unit& table, Rect& box) {
+    const int c = table.marked_cell_a[0], r = table.marked_cell_a[1];
+    if (c >= tableColumns(table) || r >= tableRows(table)) return false;
+    box = {cellX(table, c), cellY(table, r), table.column_widths[c], table.row_heights[r]};
+    return true;
+}
+
+}  // namespace signdesk::editor
