@@ -18,6 +18,7 @@
 
 #include "platform/profile.h"
 #include "platform/shared_library.h"
+#include "editor_callbacks.h"
 #include "png_file.h"
 #include "signdesk/render/bitmap_text.h"
 #include "signdesk/render/frame.h"
@@ -129,6 +130,7 @@ void frame() {
             w.canvas.calibrate(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
         GlCanvas::reshape(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
     }
+    prepareEditorFrame(w.session->model(), w.inputs);
     render::drawFrameBackground(w.canvas, *w.kit, w.session->model());
     render::drawFrameForeground(w.canvas, *w.kit, w.session->model(), w.inputs);
     if (!w.snapshot.empty()) {
@@ -275,6 +277,7 @@ int runWindow(int argc, char** argv) {
     glutReshapeWindow(geometry.width, geometry.height + 1);
     glutPositionWindow(geometry.origin_x, geometry.origin_y);
     window = state.release();
+    startEditor(session, *w.kit);
     glutDisplayFunc(frame);
     glutReshapeFunc(reshape);
     glutIdleFunc(frame);

@@ -51,7 +51,7 @@ void Editor::drag(int x, int y) {
 }
 
 void Editor::dragRubberBand(int x, int y) {
-    port_.setCursor(CursorShape::Crosshair);
+    port_.setCursor(PointerShape::Crosshair);
     if (x <= kDragFloor || y <= kDragFloor) return;
     RubberBand& band = state_.rubberBand;
     const int q = divisorScale(model_);
@@ -80,7 +80,7 @@ void Editor::dragRubberBand(int x, int y) {
 }
 
 void Editor::dragItems(int x, int y) {
-    port_.setCursor(CursorShape::Hand);
+    port_.setCursor(PointerShape::Hand);
     PointerState& p = state_.pointer;
     const int newX = x - p.dragOffsetX, newY = y - p.dragOffsetY;
     if (p.elementDrag && hasFocusedElement(model_)) {

@@ -2,26 +2,26 @@
 
 namespace signdesk::editor {
 
-CursorShape cursorForHandle(Handle handle) {
+PointerShape cursorForHandle(Handle handle) {
     switch (handle) {
         case kTopLeft:
-        case kBottomRight: return CursorShape::TopLeftCorner;
+        case kBottomRight: return PointerShape::TopLeftCorner;
         case kBottomLeft:
-        case kTopRight: return CursorShape::TopRightCorner;
-        case kLeft: return CursorShape::RightSide;
+        case kTopRight: return PointerShape::TopRightCorner;
+        case kLeft: return PointerShape::RightSide;
         case kBottom:
-        case kTop: return CursorShape::UpDown;
-        case kRight: return CursorShape::LeftRight;
+        case kTop: return PointerShape::UpDown;
+        case kRight: return PointerShape::LeftRight;
         case kNoHandle: break;
     }
-    return CursorShape::Arrow;
+    return PointerShape::Arrow;
 }
 
 HandleClass classifyHandle(int x, int y, const Rect& r, bool rubberBandActive) {
     constexpr int band = 5;
     const int left = r.x, top = r.y, right = r.x + r.width, bottom = r.y + r.height;
     if (x < left - band || x > right + band || y < top - band || y > bottom + band)
-        return {kNoHandle, CursorShape::Arrow};
+        return {kNoHandle, PointerShape::Arrow};
     HandleClass result;
     if (x <= left + band && y >= bottom - band) result.handle = kBottomLeft;
     else if (x <= left + band && y <= top + band) result.handle = kTopLeft;
@@ -32,7 +32,7 @@ HandleClass classifyHandle(int x, int y, const Rect& r, bool rubberBandActive) {
     // The left edge is a narrower band than the others.
     if (x <= left + 2 && top + 2 < y && y < bottom - 2) result.handle = kLeft;
     if (result.handle != kNoHandle) result.cursor = cursorForHandle(result.handle);
-    else if (!rubberBandActive) result.cursor = CursorShape::Arrow;
+    else if (!rubberBandActive) result.cursor = PointerShape::Arrow;
     return result;
 }
 

@@ -38,7 +38,7 @@ void Editor::key(unsigned char key, int, int) {
             return;
         case ctrl::kC: copyFocused(); return;
         case ctrl::kF:
-            port_.setCursor(CursorShape::Crosshair);
+            port_.setCursor(PointerShape::Crosshair);
             state_.rubberBand.active = true;
             model_.rubber_band.active = 1;
             return;

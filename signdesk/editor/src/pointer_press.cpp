@@ -76,7 +76,7 @@ void Editor::leftRelease() {
         bar->pressedFlag = false;
     releasePanels(model_);
     if (state_.rubberBand.active) {
-        port_.setCursor(CursorShape::Arrow);
+        port_.setCursor(PointerShape::Arrow);
         state_.rubberBand.active = false;
         model_.rubber_band.active = 0;
     }
@@ -224,6 +224,12 @@ void Editor::leftPress(int x, int y) {
     p.buttonHeld = true;
     p.pressHitSomething = false;
     p.screenCursor = port_.desktopCursor();
+    // Moves start from where the window really is, so that a window moved
+    // by anything else does not jump back on the next drag.
+    if (const auto position = port_.windowPosition()) {
+        state_.window.x = position->x;
+        state_.window.y = position->y;
+    }
     p.moveFromX = x;
     p.moveFromY = y;
     if (pressFixedBars(x, y)) {

@@ -234,6 +234,16 @@ TEST_F(DragTest, TopStripMovesTheWindowWithoutAJump) {
     EXPECT_EQ(port.moves[1], (DesktopPoint{-237, -103}));
 }
 
+TEST_F(DragTest, AWindowMovedByAnotherProgramDoesNotJumpBack) {
+    port.position = DesktopPoint{0, 0};
+    press(700, 100);
+    port.cursor.x += 10;
+    port.cursor.y += 5;
+    editor.drag(700, 100);
+    ASSERT_EQ(port.moves.size(), 1u);
+    EXPECT_EQ(port.moves[0], (DesktopPoint{10, 5}));
+}
+
 TEST_F(DragTest, APressOnAnItemNeverMovesTheWindow) {
     press(140, 370);  // text prototype, inside the top strip's X but below it
     dragTo(140, 150);

@@ -15,19 +15,24 @@ namespace signdesk::editor::testing {
 class FakeWindowPort final : public WindowPort {
 public:
     DesktopPoint desktopCursor() override { return cursor; }
-    void moveWindow(int x, int y) override { moves.push_back({x, y}); }
+    std::optional<DesktopPoint> windowPosition() override { return position; }
+    void moveWindow(int x, int y) override {
+        moves.push_back({x, y});
+        if (position) position = DesktopPoint{x, y};
+    }
     void reshapeWindow(int width, int height) override { reshapes.push_back({width, height}); }
-    void setCursor(CursorShape shape) override { cursors.push_back(shape); }
+    void setCursor(PointerShape shape) override { cursors.push_back(shape); }
     std::optional<std::string> readSelection(Selection which) override;
     void endProgram(int exitCode) override { exits.push_back(exitCode); }
 
-    CursorShape lastCursor() const { return cursors.empty() ? CursorShape::Arrow : cursors.back(); }
+    PointerShape lastCursor() const { return cursors.empty() ? PointerShape::Arrow : cursors.back(); }
 
     DesktopPoint cursor;
+    std::optional<DesktopPoint> position;  // nothing: the window system cannot say
     std::map<Selection, std::string> selections;
     std::vector<DesktopPoint> moves;
     std::vector<std::pair<int, int>> reshapes;
-    std::vector<CursorShape> cursors;
+    std::vector<PointerShape> cursors;
     std::vector<int> exits;
 };
 

@@ -13,7 +13,7 @@ namespace {
 struct HandleCase {
     int x, y;
     Handle handle;
-    CursorShape cursor;
+    PointerShape cursor;
 };
 
 class ClassifyHandle : public ::testing::TestWithParam<HandleCase> {};
@@ -28,19 +28,19 @@ TEST_P(ClassifyHandle, BandOfFivePixels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Points, ClassifyHandle,
-    ::testing::Values(HandleCase{94, 120, kNoHandle, CursorShape::Arrow},  // outside the band
-                      HandleCase{98, 98, kTopLeft, CursorShape::TopLeftCorner},
-                      HandleCase{101, 120, kLeft, CursorShape::RightSide},
-                      HandleCase{104, 120, kNoHandle, CursorShape::Arrow},  // the left band is 2 wide
-                      HandleCase{103, 138, kBottomLeft, CursorShape::TopRightCorner},
-                      HandleCase{120, 137, kBottom, CursorShape::UpDown},
-                      HandleCase{148, 137, kBottomRight, CursorShape::TopLeftCorner},
-                      HandleCase{147, 120, kRight, CursorShape::LeftRight},
-                      HandleCase{152, 103, kTopRight, CursorShape::TopRightCorner},
-                      HandleCase{120, 104, kTop, CursorShape::UpDown},
-                      HandleCase{120, 120, kNoHandle, CursorShape::Arrow},
-                      HandleCase{155, 145, kBottomRight, CursorShape::TopLeftCorner},
-                      HandleCase{156, 120, kNoHandle, CursorShape::Arrow}));
+    ::testing::Values(HandleCase{94, 120, kNoHandle, PointerShape::Arrow},  // outside the band
+                      HandleCase{98, 98, kTopLeft, PointerShape::TopLeftCorner},
+                      HandleCase{101, 120, kLeft, PointerShape::RightSide},
+                      HandleCase{104, 120, kNoHandle, PointerShape::Arrow},  // the left band is 2 wide
+                      HandleCase{103, 138, kBottomLeft, PointerShape::TopRightCorner},
+                      HandleCase{120, 137, kBottom, PointerShape::UpDown},
+                      HandleCase{148, 137, kBottomRight, PointerShape::TopLeftCorner},
+                      HandleCase{147, 120, kRight, PointerShape::LeftRight},
+                      HandleCase{152, 103, kTopRight, PointerShape::TopRightCorner},
+                      HandleCase{120, 104, kTop, PointerShape::UpDown},
+                      HandleCase{120, 120, kNoHandle, PointerShape::Arrow},
+                      HandleCase{155, 145, kBottomRight, PointerShape::TopLeftCorner},
+                      HandleCase{156, 120, kNoHandle, PointerShape::Arrow}));
 
 TEST(ClassifyHandleRubberBand, InsideKeepsTheCrosshair) {
     const HandleClass c = classifyHandle(120, 120, {100, 100, 50, 40}, true);

@@ -139,7 +139,7 @@ TEST_F(KeysTest, ControlKeysOnTheFocusedText) {
 TEST_F(KeysTest, CtrlFStartsTheRubberBandAndCtrlSStoresAndEnds) {
     editor.key(6, 0, 0);
     EXPECT_TRUE(editor.state().rubberBand.active);
-    EXPECT_EQ(port.lastCursor(), CursorShape::Crosshair);
+    EXPECT_EQ(port.lastCursor(), PointerShape::Crosshair);
     editor.key(19, 0, 0);
     EXPECT_EQ(storage.calls, std::vector<std::string>{"program"});
     EXPECT_EQ(port.exits, std::vector<int>{0});

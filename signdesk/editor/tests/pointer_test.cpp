@@ -195,7 +195,7 @@ TEST_F(PointerTest, PressOnEmptyCanvasDrawsARubberBandUntilRelease) {
     release(520, 320);
     EXPECT_FALSE(editor.state().rubberBand.active);
     EXPECT_FALSE(editor.interactionInProgress());
-    EXPECT_EQ(port.lastCursor(), CursorShape::Arrow);
+    EXPECT_EQ(port.lastCursor(), PointerShape::Arrow);
 }
 
 TEST_F(PointerTest, PressInTheToolboxColumnStartsNoRubberBand) {
@@ -226,10 +226,10 @@ TEST_F(PointerTest, HoverEndsMultiSelectModeAndShowsTheHandleCursor) {
     hoverAt(460, 240);  // bottom-right corner of the focused rectangle
     EXPECT_FALSE(editor.state().multiSelect);
     EXPECT_EQ(editor.state().pointer.handle, kBottomRight);
-    EXPECT_EQ(port.lastCursor(), CursorShape::TopLeftCorner);
+    EXPECT_EQ(port.lastCursor(), PointerShape::TopLeftCorner);
     hoverAt(430, 220);
     EXPECT_EQ(editor.state().pointer.handle, kNoHandle);
-    EXPECT_EQ(port.lastCursor(), CursorShape::Arrow);
+    EXPECT_EQ(port.lastCursor(), PointerShape::Arrow);
 }
 
 TEST_F(PointerTest, MultiSelectPressesAddToTheSelectionWithoutFocus) {

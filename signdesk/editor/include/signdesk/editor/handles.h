@@ -29,12 +29,12 @@ struct HandleClass {
     Handle handle = kNoHandle;
     // The cursor to show; nothing when the current cursor stays (inside the
     // rectangle while the rubber band is drawn).
-    std::optional<CursorShape> cursor;
+    std::optional<PointerShape> cursor;
 };
 
 // The handle under (x, y) in a band of 5 pixels around `r`.
 HandleClass classifyHandle(int x, int y, const Rect& r, bool rubberBandActive);
 
-CursorShape cursorForHandle(Handle handle);
+PointerShape cursorForHandle(Handle handle);
 
 }  // namespace signdesk::editor
