@@ -20,35 +20,51 @@ struct EditorParts {
 // The toolkit's callbacks carry no context: the one editor of the process.
 EditorParts* parts = nullptr;
 
-void onMouse(int button, int state, int x, int y) { parts->editor->mouse(button, state, x, y); }
-void onDrag(int x, int y) { parts->editor->drag(x, y); }
-void onHover(int x, int y) { parts->editor->hover(x, y); }
-void onKey(unsigned char key, int x, int y) { parts->editor->key(key, x, y); }
+// What the next frame shows of the editor follows every input.
+void afterInput() {
+    App& app = runningApp();
+    editor::prepareSelectedPanels(app.session->model());
+    app.inputs = parts->editor->frameInputs();
+}
+
+void onMouse(int button, int state, int x, int y) {
+    parts->editor->mouse(button, state, x, y);
+    afterInput();
+}
+void onDrag(int x, int y) {
+    parts->editor->drag(x, y);
+    afterInput();
+}
+void onHover(int x, int y) {
+    parts->editor->hover(x, y);
+    afterInput();
+}
+void onKey(unsigned char key, int x, int y) {
+    parts->editor->key(key, x, y);
+    afterInput();
+}
 void onSpecialKey(int key, int x, int y) {
     parts->editor->specialKey(key, x, y, (glutGetModifiers() & GLUT_ACTIVE_SHIFT) != 0);
+    afterInput();
 }
 
 }  // namespace
 
-editor::Editor& startEditor(CoreSession& session, render::RenderKit& kit) {
+void addEditorCallbacks(App& app, WindowCallbacks& callbacks) {
     auto created = std::make_unique<EditorParts>();
-    created->storage = std::make_unique<editor::SessionStorage>(session);
-    created->editor = std::make_unique<editor::Editor>(session.model(), created->port, *created->storage, session.window());
-    created->overlay = std::make_unique<editor::FrameOverlay>(*created->editor, kit.ui);
-    kit.overlay = created->overlay.get();
+    created->storage = std::make_unique<editor::SessionStorage>(*app.session);
+    created->editor =
+        std::make_unique<editor::Editor>(app.session->model(), created->port, *created->storage, app.session->window());
+    created->overlay = std::make_unique<editor::FrameOverlay>(*created->editor, app.uiText.get());
+    app.kit->overlay = created->overlay.get();
+    editor::prepareSelectedPanels(app.session->model());
+    app.inputs = created->editor->frameInputs();
     parts = created.release();
-    glutMouseFunc(onMouse);
-    glutMotionFunc(onDrag);
-    glutPassiveMotionFunc(onHover);
-    glutKeyboardFunc(onKey);
-    glutSpecialFunc(onSpecialKey);
-    return *parts->editor;
-}
-
-void prepareEditorFrame(ScreenModel& model, render::FrameInputs& inputs) {
-    if (!parts) return;
-    editor::prepareSelectedPanels(model);
-    inputs = parts->editor->frameInputs();
+    callbacks.mouse = onMouse;
+    callbacks.motion = onDrag;
+    callbacks.passiveMotion = onHover;
+    callbacks.keyboard = onKey;
+    callbacks.specialKey = onSpecialKey;
 }
 
 }  // namespace signdesk::app

@@ -1,20 +1,16 @@
 #pragma once
-// The editor inside the window: created on the core session once the
+// The editor inside the window: created on the App's session once the
 // layout is loaded, its overlay in the render kit, and the toolkit's
 // pointer and key callbacks forwarding to it.
-#include "signdesk/editor/editor.h"
-#include "signdesk/render/frame.h"
-#include "signdesk/render/render_kit.h"
-#include "signdesk/session.h"
+#include "app_state.h"
+#include "window_callbacks.h"
 
 namespace signdesk::app {
 
-// Creates the editor, puts its overlay into `kit` and registers the mouse,
-// motion, keyboard and special-key callbacks of the current window.
-editor::Editor& startEditor(CoreSession& session, render::RenderKit& kit);
-
-// Before a frame is composed: the panels' labels for this frame and the
-// editor's pointer, selection and mode inputs.
-void prepareEditorFrame(ScreenModel& model, render::FrameInputs& inputs);
+// Creates the editor, puts its overlay into the App's render kit and adds
+// the mouse, motion, keyboard and special-key handlers to `callbacks`.
+// After each input the frame inputs and the panels' labels are brought up
+// to date, so the frame routine only draws.
+void addEditorCallbacks(App& app, WindowCallbacks& callbacks);
 
 }  // namespace signdesk::app

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "signdesk/editor/row_layout.h"
+#include "signdesk/derived_fields.h"
 #include "signdesk/text_metrics.h"
 
 namespace signdesk::editor {
@@ -23,12 +23,13 @@ void clearSelection(ScreenModel& m) {
 }
 
 Rect textBox(const ScreenModel& m, const string_draw& t) {
-    if (t.text_kind == kStaticConstant || t.text_kind == kStaticControllable) {
-        const LineMetrics lines = measureText(textOf(t.text), t.widest_line);
-        const int widest = std::max(lines.widest_line, lines.last_line_length);
-        return {t.x, t.y, (t.font_size / 2) * m.dot_scale * widest, (t.font_size + 2) * m.dot_scale * lines.line_count};
-    }
-    return {t.x, t.y, t.box_width, t.box_height};
+    if (isBoxedText(t)) return {t.x, t.y, t.box_width, t.box_height};
+    // Measured now: typing since the last frame has changed the lines.
+    string_draw measured = t;
+    measureTextItem(measured);
+    measured.widest_line = std::max(measured.widest_line, measured.last_line_length);
+    const Extent box = textBoxFromLines(measured, m.dot_scale);
+    return {t.x, t.y, box.width, box.height};
 }
 
 int tableColumns(const Digit_unit& table) { return std::min<int>(table.table_columns, kTableLines); }
@@ -47,12 +48,11 @@ int cellY(const Digit_unit& table, int row) {
 }
 
 Rect elementBox(const ScreenModel& m, const Digit_unit& e) {
-    if (e.type == kTable)
-        return {e.x, e.y, cellX(e, tableColumns(e)) - e.x, cellY(e, tableRows(e)) - e.y};
-    // Seven-segment fields are as large as their digits draw them.
-    if (e.type == kDataElement && e.kind != kind::kWeekday && e.kind != kind::kWindDirection)
-        return {e.x, e.y, digitWidth(e.digit_size, m.dot_scale) * e.digits, e.digit_size * m.dot_scale * 2};
-    return {e.x, e.y, e.width, e.height};
+    // Tables and seven-segment fields are as large as they are drawn.
+    Extent size{e.width, e.height};
+    if (e.type == kTable) size = tableExtent(e);
+    else if (e.type == kDataElement && !isWordElement(e)) size = digitsExtent(e, m.dot_scale);
+    return {e.x, e.y, size.width, size.height};
 }
 
 bool markedCellBox(const Digit_unit& table, Rect& box) {
