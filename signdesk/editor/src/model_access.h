@@ -4,12 +4,10 @@
 #include <cstddef>
 
 #include "signdesk/editor/handles.h"
+#include "signdesk/editor/panels.h"
 #include "signdesk/model.h"
 
 namespace signdesk::editor {
-
-// Focus indices at or above these mean "none".
-inline constexpr int kNoFocus = 429;
 
 inline Digit_unit& elementAt(ScreenModel& m, int i) { return m.elements[static_cast<size_t>(i)]; }
 inline const Digit_unit& elementAt(const ScreenModel& m, int i) { return m.elements[static_cast<size_t>(i)]; }
@@ -18,8 +16,6 @@ inline const string_draw& textAt(const ScreenModel& m, int i) { return m.texts[s
 
 inline bool hasFocusedElement(const ScreenModel& m) { return m.focused_element >= 0 && m.focused_element < kNoFocus; }
 inline bool hasFocusedText(const ScreenModel& m) { return m.focused_text >= 0 && m.focused_text < kNoFocus; }
-inline Digit_unit* focusedElement(ScreenModel& m) { return hasFocusedElement(m) ? &elementAt(m, m.focused_element) : nullptr; }
-inline string_draw* focusedText(ScreenModel& m) { return hasFocusedText(m) ? &textAt(m, m.focused_text) : nullptr; }
 
 // The scale used to divide: a scale of 0 counts as 1.
 inline int divisorScale(const ScreenModel& m) { return m.dot_scale == 0 ? 1 : m.dot_scale; }

@@ -93,6 +93,10 @@ void moveSelectionAndLayOutRows(ScreenModel& model, int oldX, int oldY, int newX
             }
         }
     }
+    layOutDateTimeRows(model);
+}
+
+void layOutDateTimeRows(ScreenModel& model) {
     if (anySelected(model)) {
         layOutFromLeader(model, kDateRow);
         layOutFromLeader(model, kTimeRow);

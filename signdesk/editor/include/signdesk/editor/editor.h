@@ -35,6 +35,7 @@ struct PointerState {
     bool buttonHeld = false;  // left button
     DesktopPoint screenCursor;  // desktop cursor at the last press or drag step
     int dragOffsetX = 0, dragOffsetY = 0;  // pointer minus the grabbed corner
+    int moveFromX = 0, moveFromY = 0;      // pointer at the last move of a multi-selection
     bool elementDrag = false, textDrag = false;
     Handle handle = kNoHandle;
     // The last press hit an item or a button (no window move then).

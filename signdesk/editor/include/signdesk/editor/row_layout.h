@@ -2,6 +2,7 @@
 // Keeping the date row (year, month, day: elements 0, 3, 6) and the time
 // row (hour, minute, second: 12, 15, 18) together after a move or a size
 // change, and moving the rest of a selection with the item being dragged.
+#include "signdesk/editor/panel_actions.h"
 #include "signdesk/model.h"
 
 namespace signdesk::editor {
@@ -15,10 +16,9 @@ int digitWidth(int digitSize, int dotScale);
 int labelSizeFor(int digitSize);
 
 // When (oldX, oldY) differs from (newX, newY), every selected element and
-// text other than the focused ones moves by the difference; then the two
-// rows are laid out from their leaders (or, with nothing selected, the row
-// of the focused leader or middle part). All four 0: layout only.
+// text other than the focused ones moves by the difference; then the date
+// and time rows are laid out (layOutDateTimeRows of panel_actions.h, defined
+// beside this). All four 0: layout only.
 void moveSelectionAndLayOutRows(ScreenModel& model, int oldX, int oldY, int newX, int newY);
-inline void layOutRows(ScreenModel& model) { moveSelectionAndLayOutRows(model, 0, 0, 0, 0); }
 
 }  // namespace signdesk::editor
