@@ -377,7 +377,7 @@ TEST(TableButtons, RowsAndColumnsWithinTheirArrays) {
         {4, 3, 4, true, 4, 4},     {4, 3, 5, true, 4, 2},     {4, 3, 6, true, 5, 3},
         {4, 3, 7, true, 3, 3},     {4, 49, 4, true, 4, 50},   {4, 50, 4, false, 4, 50},
         {50, 3, 6, false, 50, 3},  {49, 3, 6, true, 50, 3},   {4, 1, 5, false, 4, 1},
-        {1, 3, 7, false, 1, 3},    {4, 0, 5, false, 4, 0},    {200, 3, 6, false, 200, 3},
+        {1, 3, 7, false, 1, 3},    {4, 0, 5, false, 4, 0},    {200, 3, 6, false, 200, 3}, {200, 3, 7, true, 199, 3},
     };
     for (const auto& c : cases) {
         Digit_unit t = table(c.columns, c.rows);
