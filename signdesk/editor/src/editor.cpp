@@ -1,11 +1,15 @@
 #include "signdesk/editor/editor.h"
 
 #include "model_access.h"
+#include "signdesk/editor/panels.h"
 
 namespace signdesk::editor {
 
 Editor::Editor(ScreenModel& model, WindowPort& port, Storage& storage, const WindowGeometry& window)
     : model_(model), port_(port), storage_(storage) {
+    // The panels are placed once, as the records are built; the layout
+    // replay and the editor only change their labels and states.
+    buildPanels(model_);
     state_.bars = makeFixedBars();
     state_.window = {window.origin_x, window.origin_y, window.outer_width, window.outer_height};
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "signdesk/editor/row_layout.h"
 #include "signdesk/text_metrics.h"
 
 namespace signdesk::editor {
@@ -45,9 +46,12 @@ int cellY(const Digit_unit& table, int row) {
     return y;
 }
 
-Rect elementBox(const ScreenModel&, const Digit_unit& e) {
+Rect elementBox(const ScreenModel& m, const Digit_unit& e) {
     if (e.type == kTable)
         return {e.x, e.y, cellX(e, tableColumns(e)) - e.x, cellY(e, tableRows(e)) - e.y};
+    // Seven-segment fields are as large as their digits draw them.
+    if (e.type == kDataElement && e.kind != kind::kWeekday && e.kind != kind::kWindDirection)
+        return {e.x, e.y, digitWidth(e.digit_size, m.dot_scale) * e.digits, e.digit_size * m.dot_scale * 2};
     return {e.x, e.y, e.width, e.height};
 }
 

@@ -1,0 +1,42 @@
+#pragma once
+// A window system for the editor's tests: it reports a desktop cursor the
+// test sets and records what the editor asks of it.
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "signdesk/editor/storage.h"
+#include "signdesk/editor/window_port.h"
+
+namespace signdesk::editor::testing {
+
+class FakeWindowPort final : public WindowPort {
+public:
+    DesktopPoint desktopCursor() override { return cursor; }
+    void moveWindow(int x, int y) override { moves.push_back({x, y}); }
+    void reshapeWindow(int width, int height) override { reshapes.push_back({width, height}); }
+    void setCursor(CursorShape shape) override { cursors.push_back(shape); }
+    std::optional<std::string> readSelection(Selection which) override;
+    void endProgram(int exitCode) override { exits.push_back(exitCode); }
+
+    CursorShape lastCursor() const { return cursors.empty() ? CursorShape::Arrow : cursors.back(); }
+
+    DesktopPoint cursor;
+    std::map<Selection, std::string> selections;
+    std::vector<DesktopPoint> moves;
+    std::vector<std::pair<int, int>> reshapes;
+    std::vector<CursorShape> cursors;
+    std::vector<int> exits;
+};
+
+// Records the order of the save commands.
+class RecordingStorage final : public Storage {
+public:
+    void saveLayoutAndProgram() override { calls.push_back("layout+program"); }
+    void storeProgramFile() override { calls.push_back("program"); }
+    std::vector<std::string> calls;
+};
+
+}  // namespace signdesk::editor::testing
