@@ -178,9 +178,10 @@ int main(int argc, char** argv) {
     ImmediateCanvas immediate;
     RecordingCanvas recording;
     const FrameInputs inputs;
+    RenderCache cache;  // only the rubber band would load a texture, and it has none
     auto glFrame = [&](Canvas& canvas, ScreenModel& model) {
         return [&] {
-            composeFrame(canvas, kit, model, inputs);
+            composeFrame(canvas, kit, cache, model, inputs);
             glFinish();
             glutSwapBuffers();
         };
@@ -190,7 +191,7 @@ int main(int argc, char** argv) {
     glFrame(immediate, *dense)();
     glFrame(runs, *dense)();
     recording.clearRecording();
-    composeFrame(recording, kit, *dense, inputs);
+    composeFrame(recording, kit, cache, *dense, inputs);
     size_t points = recording.points().size();
 
     std::vector<double> e, b, im, rec, ru, cpuBatched, cpuRuns, cpuImmediate;
@@ -206,7 +207,7 @@ int main(int argc, char** argv) {
         }
         rec.push_back(timeMs([&] {
             recording.clearRecording();
-            composeFrame(recording, kit, *dense, inputs);
+            composeFrame(recording, kit, cache, *dense, inputs);
         }, 1));
     }
     const double emptyMs = median(e), batchedMs = median(b), immediateMs = median(im), recordingMs = median(rec), runsMs = median(ru);

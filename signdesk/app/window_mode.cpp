@@ -91,6 +91,7 @@ struct Window {
     std::unique_ptr<UiTextPainter> uiText;
     std::unique_ptr<RenderKit> kit;
     GlCanvas canvas;
+    render::RenderCache cache;
     render::FrameInputs inputs;
     std::string snapshot;
     std::string screenshot;
@@ -129,8 +130,9 @@ void frame() {
             w.canvas.calibrate(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
         GlCanvas::reshape(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
     }
+    refreshDerivedFields(w.session->model());
     render::drawFrameBackground(w.canvas, *w.kit, w.session->model());
-    render::drawFrameForeground(w.canvas, *w.kit, w.session->model(), w.inputs);
+    render::drawFrameForeground(w.canvas, *w.kit, w.cache, w.session->model(), w.inputs);
     if (!w.snapshot.empty()) {
         const bool saved = saveBackBuffer(w.snapshot);
         if (!saved) std::fprintf(stderr, "signdesk: cannot write %s\n", w.snapshot.c_str());

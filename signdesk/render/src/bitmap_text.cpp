@@ -135,6 +135,7 @@ void BitmapTextPainter::drawSingleByte(const Surface& s, uint8_t fontSize, uint8
 
 void BitmapTextPainter::draw(const Surface& s, uint8_t fontSize, uint8_t code, int x, int y,
                              std::string_view text) {
+    if (isFarOff(x, y)) return;
     const int q = s.dotScale;
     int penX = x, penY = y;
     const size_t end = std::min(text.find('\0'), text.size());

@@ -1,6 +1,14 @@
 #include "signdesk/render/dots.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace signdesk::render {
+
+int32_t saturatedPixel(int64_t value) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
 
 std::optional<Rgb> colourOfCode(uint8_t code) {
     switch (code) {

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "platform/code_page.h"
+#include "signdesk/derived_fields.h"
 #include "signdesk/render/digits.h"
 
 namespace signdesk::render {
@@ -43,71 +44,69 @@ int rowsOf(const Digit_unit& e) { return std::min<int>(e.table_rows, kTableLines
 
 bool isMarked(const uint8_t cell[2], int column, int row) { return cell[0] == column && cell[1] == row; }
 
-void drawTable(const Surface& s, Digit_unit& e, bool selected) {
+// `index` is the table's element slot; the selected form records where its
+// marked cells lie in the render cache.
+void drawTable(const Surface& s, const Digit_unit& e, RenderCache* cache, int index) {
+    const bool selected = cache != nullptr;
     const auto code = e.colour;
+    MarkedCellCorners corners = selected ? cache->cellCorners(index) : MarkedCellCorners{};
     bool foundA = false, foundB = false;
-    int cx = e.x;
+    int64_t cx = e.x;
     for (int i = 0; i < columnsOf(e); ++i) {
-        int cy = e.y;
+        int64_t cy = e.y;
         for (int j = 0; j < rowsOf(e); ++j) {
             const bool a = selected && isMarked(e.marked_cell_a, i, j);
             const bool b = selected && isMarked(e.marked_cell_b, i, j);
+            const int32_t left = saturatedPixel(cx), top = saturatedPixel(cy);
             if (a) {
-                e.marked_cell_corners[0] = cx;
-                e.marked_cell_corners[1] = cy;
+                corners.a = {left, top};
                 foundA = true;
             }
             if (b) {
-                e.marked_cell_corners[2] = cx;
-                e.marked_cell_corners[3] = cy;
+                corners.b = {left, top};
                 foundB = true;
             }
-            if (!a && !b) drawRectangle(s, code, cx, cy, cx + e.column_widths[i], cy + e.row_heights[j]);
+            if (!a && !b)
+                drawRectangle(s, code, left, top, saturatedPixel(cx + e.column_widths[i]),
+                              saturatedPixel(cy + e.row_heights[j]));
             cy += e.row_heights[j];
         }
         cx += e.column_widths[i];
     }
     if (selected) {
+        cache->recordCellCorners(index, corners);
         // A marked cell outside the table has no corner this frame: nothing to outline.
-        auto outline = [&](const uint8_t cell[2], int cornerIndex, bool found) {
+        auto outline = [&](const uint8_t cell[2], CellCorner corner, bool found) {
             if (cell[0] == kNoCell || cell[1] == kNoCell || !found) return;
-            const int x = e.marked_cell_corners[cornerIndex], y = e.marked_cell_corners[cornerIndex + 1];
-            drawRectangle(s, kWhite, x, y, x + e.column_widths[cell[0]], y + e.row_heights[cell[1]]);
+            drawRectangle(s, kWhite, corner.x, corner.y, saturatedPixel(int64_t{corner.x} + e.column_widths[cell[0]]),
+                          saturatedPixel(int64_t{corner.y} + e.row_heights[cell[1]]));
         };
-        outline(e.marked_cell_a, 0, foundA);
-        outline(e.marked_cell_b, 2, foundB);
+        outline(e.marked_cell_a, corners.a, foundA);
+        outline(e.marked_cell_b, corners.b, foundB);
     }
     for (const auto& line : e.erase_lines)
-        if (line.in_use) drawLine(s, kEraser, e.x - line.x1, e.y - line.y1, e.x - line.x2, e.y - line.y2);
-    int width = 0, height = 0;
-    for (int i = 0; i < columnsOf(e); ++i) width += e.column_widths[i];
-    for (int j = 0; j < rowsOf(e); ++j) height += e.row_heights[j];
-    e.width = width;
-    e.height = height;
+        if (line.in_use)
+            drawLine(s, kEraser, saturatedPixel(int64_t{e.x} - line.x1), saturatedPixel(int64_t{e.y} - line.y1),
+                     saturatedPixel(int64_t{e.x} - line.x2), saturatedPixel(int64_t{e.y} - line.y2));
 }
 
-// The part of a data element both forms share; the selected form keeps the
-// word elements' size as it is and re-derives their label size afterwards.
-void drawDataElement(const Surface& s, const RenderKit& kit, Digit_unit& e, bool selected) {
+// The part of a data element both forms share. Word elements show their
+// word in the label size the model holds; the others derive it from their
+// digit size.
+void drawDataElement(const Surface& s, const RenderKit& kit, const Digit_unit& e) {
+    if (isFarOff(e.x, e.y)) return;
     const platform::LocalTime now = kit.clock();
     const auto code = e.colour;
-    const auto labelSize = static_cast<uint8_t>(e.label_size);
-    if (e.kind == kind::kWeekday || e.kind == kind::kWindDirection) {
-        if (!selected) {
-            e.width = e.label_size * 6;
-            e.height = e.label_size * 2;
-        }
+    if (isWordElement(e)) {
         const std::string& word = e.kind == kind::kWeekday ? weekdayWord(now.weekday) : windWord();
-        kit.text.draw(s, labelSize, code, e.x, e.y, word);
-        if (selected) e.label_size = labelSizeForDigitSize(e.digit_size);
+        kit.text.draw(s, static_cast<uint8_t>(e.label_size), code, e.x, e.y, word);
         return;
     }
     const int size = e.digit_size;
-    e.label_size = labelSizeForDigitSize(size);
-    e.width = (size + size / 2 + 2) * s.dotScale * e.digits;
-    e.height = size * s.dotScale * 2;
-    if (isClockKind(e.kind))
-        kit.text.draw(s, static_cast<uint8_t>(e.label_size), code, e.x + e.width, e.y - 2, unitCharacter(e.kind));
+    const Extent digits = digitsExtent(e, s.dotScale);
+    if (isClockKind(e.kind) && !isFarOff(int64_t{e.x} + digits.width, e.y))
+        kit.text.draw(s, static_cast<uint8_t>(labelSizeForDigitSize(size)), code, e.x + digits.width, e.y - 2,
+                      unitCharacter(e.kind));
     drawNumber(s, code, e.x, e.y, shownValue(e.kind, now), static_cast<uint8_t>(e.digits),
                static_cast<uint8_t>(size), static_cast<uint8_t>(e.stroke), e.point_position);
 }
@@ -118,13 +117,6 @@ void stippled(Canvas& canvas) {
 }
 
 }  // namespace
-
-int labelSizeForDigitSize(int digitSize) {
-    if (digitSize < 6) return 12;
-    if (digitSize <= 11) return 16;
-    if (digitSize <= 15) return 24;
-    return 32;
-}
 
 const std::string& weekdayWord(int weekday) {
     static const std::array<std::string, 7> words{gbk("星期日"), gbk("星期一"), gbk("星期二"), gbk("星期三"),
@@ -167,39 +159,49 @@ KindLabel kindLabelOf(int k) {
     return {};
 }
 
-void drawElementPlain(const Surface& s, const RenderKit& kit, Digit_unit& e) {
+void drawElementPlain(const Surface& s, const RenderKit& kit, const Digit_unit& e) {
     const auto side = static_cast<uint8_t>(e.height);  // the low byte, as stored on the card
     switch (e.type) {
         case kDotBlock: drawBlock(s, e.colour, e.x, e.y, side); break;
-        case kHorizontalLine: drawLine(s, e.colour, e.x, e.y, e.x + e.width, e.y); break;
+        case kHorizontalLine: drawLine(s, e.colour, e.x, e.y, saturatedPixel(int64_t{e.x} + e.width), e.y); break;
         case kCircle: drawCircle(s, e.colour, e.x, e.y, e.height); break;
         case 3:  // a colon
             drawBlock(s, e.colour, e.x, e.y, side);
-            drawBlock(s, e.colour, e.x, e.y + 2 * e.height, side);
+            drawBlock(s, e.colour, e.x, saturatedPixel(e.y + 2 * int64_t{e.height}), side);
             break;
-        case kVerticalLine: drawLine(s, e.colour, e.x, e.y, e.x, e.y + e.height); break;
-        case kRectangle: drawRectangle(s, e.colour, e.x, e.y, e.x + e.width, e.y + e.height); break;
-        case kTable: drawTable(s, e, false); break;
-        case kDataElement: drawDataElement(s, kit, e, false); break;
+        case kVerticalLine: drawLine(s, e.colour, e.x, e.y, e.x, saturatedPixel(int64_t{e.y} + e.height)); break;
+        case kRectangle:
+            drawRectangle(s, e.colour, e.x, e.y, saturatedPixel(int64_t{e.x} + e.width),
+                          saturatedPixel(int64_t{e.y} + e.height));
+            break;
+        case kTable: drawTable(s, e, nullptr, 0); break;
+        case kDataElement: drawDataElement(s, kit, e); break;
         default: break;
     }
 }
 
-void drawElementSelected(const Surface& s, const RenderKit& kit, Digit_unit& e, int index, bool focusedOnly) {
+void drawElementSelected(const Surface& s, const RenderKit& kit, RenderCache& cache, const Digit_unit& e, int index,
+                         bool focusedOnly) {
     Canvas& canvas = s.canvas;
     switch (e.type) {
         case kHorizontalLine:
             applyCodeColour(canvas, e.colour);
             stippled(canvas);
             canvas.line({static_cast<float>(e.x), static_cast<float>(e.y)},
-                        {static_cast<float>(e.x + e.width), static_cast<float>(e.y)});
+                        {static_cast<float>(int64_t{e.x} + e.width), static_cast<float>(e.y)});
             // The width 2 stays in force; the stipple is switched off so that
             // later lines (the toolbox grid of the next frame) stay solid.
             canvas.disableLineStipple();
             break;
         case kCircle: {
             applyCodeColour(canvas, e.colour);
+            // As many points as the radius has pixels: a radius beyond any
+            // window draws none, and none show from a circle wholly beside the bounds.
             const int n = e.height;
+            const PixelBounds& b = s.bounds;
+            if (n > kMaxCircleRadius || int64_t{e.x} + n < b.left || int64_t{e.x} - n > b.right ||
+                int64_t{e.y} + n < b.top || int64_t{e.y} - n > b.bottom)
+                break;
             for (int k = 0; k < n; ++k) {
                 const double angle = 2 * std::numbers::pi * k / n;
                 canvas.point(static_cast<float>(e.x + n * std::cos(angle)), static_cast<float>(e.y + n * std::sin(angle)));
@@ -210,17 +212,17 @@ void drawElementSelected(const Surface& s, const RenderKit& kit, Digit_unit& e, 
             applyCodeColour(canvas, e.colour);
             stippled(canvas);
             const auto x0 = static_cast<float>(e.x), y0 = static_cast<float>(e.y);
-            const auto x1 = static_cast<float>(e.x + e.width), y1 = static_cast<float>(e.y + e.height);
+            const auto x1 = static_cast<float>(int64_t{e.x} + e.width), y1 = static_cast<float>(int64_t{e.y} + e.height);
             const PointF corners[] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
             canvas.lineLoop(corners);
             canvas.disableLineStipple();
             break;
         }
-        case kTable: drawTable(s, e, true); break;
+        case kTable: drawTable(s, e, &cache, index); break;
         case kDataElement: {
-            drawDataElement(s, kit, e, true);
+            drawDataElement(s, kit, e);
             const KindLabel label = kindLabelOf(e.kind);
-            if (kit.ui && !label.gbk.empty()) {
+            if (kit.ui && !label.gbk.empty() && !isFarOff(e.x, e.y)) {
                 canvas.setColor({1, 1, 1});
                 kit.ui->drawGbk(canvas, label.gbk, e.x + label.offsetX, e.y, 200, 25);
             }

@@ -9,7 +9,6 @@ namespace signdesk::render {
 namespace {
 
 constexpr int kToolboxShift = 145;
-constexpr int kNoFocus = 429;
 
 struct ToolboxLabel {
     const char16_t* text;
@@ -32,16 +31,6 @@ bool anySelected(const ScreenModel& model) {
 }
 
 }  // namespace
-
-bool elementSelectedForm(const ScreenModel& model, int index) {
-    return (model.focused_element < kNoFocus && model.focused_element == index) ||
-           model.elements[static_cast<size_t>(index)].selected == 1;
-}
-
-bool textSelectedForm(const ScreenModel& model, int index) {
-    return (model.focused_text < kNoFocus && model.focused_text == index) ||
-           model.texts[static_cast<size_t>(index)].selected != 0;
-}
 
 void drawToolboxLabels(Canvas& canvas, const RenderKit& kit) {
     if (!kit.ui) return;
@@ -66,14 +55,15 @@ void drawFrameBackground(Canvas& canvas, const RenderKit& kit, const ScreenModel
     const led_unit& sign = model.modules[0];
     const int q = model.dot_scale;
     const auto x0 = static_cast<float>(sign.origin_x), y0 = static_cast<float>(sign.origin_y);
-    const auto x1 = static_cast<float>(sign.origin_x + sign.width * q);
-    const auto y1 = static_cast<float>(sign.origin_y + sign.height * q);
+    const auto x1 = static_cast<float>(sign.origin_x + int64_t{sign.width} * q);
+    const auto y1 = static_cast<float>(sign.origin_y + int64_t{sign.height} * q);
     canvas.setColor({0, 0, 0});
     canvas.fillQuad({PointF{x0, y0}, PointF{x1, y0}, PointF{x1, y1}, PointF{x0, y1}});
     canvas.setLineWidth(1);
 }
 
-void drawFrameForeground(Canvas& canvas, const RenderKit& kit, ScreenModel& model, const FrameInputs& inputs) {
+void drawFrameForeground(Canvas& canvas, const RenderKit& kit, RenderCache& cache, const ScreenModel& model,
+                         const FrameInputs& inputs) {
     const Surface s{canvas, model.dot_scale};
     const int q = model.dot_scale == 0 ? 1 : model.dot_scale;
     drawToolboxGrid(canvas);
@@ -81,10 +71,10 @@ void drawFrameForeground(Canvas& canvas, const RenderKit& kit, ScreenModel& mode
     // Tables first, so that every other element lies over them.
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 0; i < kElementCount; ++i) {
-            Digit_unit& e = model.elements[static_cast<size_t>(i)];
+            const Digit_unit& e = model.elements[static_cast<size_t>(i)];
             if (!e.visible || (e.type == kTable) != (pass == 0)) continue;
             if (elementSelectedForm(model, i))
-                drawElementSelected(s, kit, e, i, model.focused_element == i && e.selected == 0);
+                drawElementSelected(s, kit, cache, e, i, model.focused_element == i && e.selected == 0);
             else
                 drawElementPlain(s, kit, e);
         }
@@ -109,7 +99,7 @@ void drawFrameForeground(Canvas& canvas, const RenderKit& kit, ScreenModel& mode
     }
 
     for (int i = 0; i < kTextCount; ++i) {
-        string_draw& t = model.texts[static_cast<size_t>(i)];
+        const string_draw& t = model.texts[static_cast<size_t>(i)];
         if (!t.visible) continue;
         if (textSelectedForm(model, i))
             drawTextSelected(s, kit, t, i, model.focused_text == i && t.selected == 0);
@@ -117,13 +107,14 @@ void drawFrameForeground(Canvas& canvas, const RenderKit& kit, ScreenModel& mode
             drawTextPlain(s, kit, t);
     }
 
-    if (inputs.rubberBandMode) drawPicture(s, model.rubber_band);
+    if (inputs.rubberBandMode) drawPicture(s, cache, RenderCache::kRubberBandSlot, model.rubber_band);
     canvas.flush();
 }
 
-void composeFrame(Canvas& canvas, const RenderKit& kit, ScreenModel& model, const FrameInputs& inputs) {
+void composeFrame(Canvas& canvas, const RenderKit& kit, RenderCache& cache, const ScreenModel& model,
+                  const FrameInputs& inputs) {
     drawFrameBackground(canvas, kit, model);
-    drawFrameForeground(canvas, kit, model, inputs);
+    drawFrameForeground(canvas, kit, cache, model, inputs);
 }
 
 }  // namespace signdesk::render

@@ -18,17 +18,17 @@ constexpr int32_t kMaxSide = 8192;
 
 // The RGB pixels of a 24-bit uncompressed BMP, bottom row first (as GL
 // takes them), with row padding removed. Empty when the file is no such
-// bitmap; the headers are copied into the record as far as they were read.
-std::vector<uint8_t> loadBitmap(graph_draw& picture, int& width, int& height) {
-    std::ifstream in(std::string(textOf(picture.bitmap_path)), std::ios::binary);
+// bitmap.
+std::vector<uint8_t> loadBitmap(const std::string& path, int& width, int& height) {
+    std::ifstream in(path, std::ios::binary);
     if (!in) return {};
-    if (!in.read(reinterpret_cast<char*>(picture.bitmap_file_header), 14) ||
-        le16(picture.bitmap_file_header) != 0x4D42) {
+    uint8_t fileHeader[14];
+    uint8_t info[40];
+    if (!in.read(reinterpret_cast<char*>(fileHeader), sizeof fileHeader) || le16(fileHeader) != 0x4D42) {
         std::fputs("Error in LoadBitmapFile: the file is not a bitmap file\n", stderr);
         return {};
     }
-    if (!in.read(reinterpret_cast<char*>(picture.bitmap_info_header), 40)) return {};
-    const uint8_t* info = picture.bitmap_info_header;
+    if (!in.read(reinterpret_cast<char*>(info), sizeof info)) return {};
     const auto w = static_cast<int32_t>(le32(info + 4));
     const auto h = static_cast<int32_t>(le32(info + 8));
     const uint16_t bits = le16(info + 14);
@@ -47,7 +47,7 @@ std::vector<uint8_t> loadBitmap(graph_draw& picture, int& width, int& height) {
         std::fputs("Error in LoadBitmapFile: memory error\n", stderr);
         return {};
     }
-    in.seekg(le32(picture.bitmap_file_header + 10));
+    in.seekg(le32(fileHeader + 10));
     for (int r = 0; r < rows; ++r) {
         if (!in.read(reinterpret_cast<char*>(row.data()), static_cast<std::streamsize>(stride))) return {};
         // Top-down files (negative height) are turned bottom row first.
@@ -66,9 +66,9 @@ std::vector<uint8_t> loadBitmap(graph_draw& picture, int& width, int& height) {
 
 }  // namespace
 
-void drawPicture(const Surface& s, graph_draw& picture) {
+void drawPicture(const Surface& s, RenderCache& cache, int slot, const graph_draw& picture) {
     Canvas& canvas = s.canvas;
-    const int q = s.dotScale;
+    const int64_t q = s.dotScale;
     const auto x0 = static_cast<float>(picture.x), y0 = static_cast<float>(picture.y);
     const auto x1 = static_cast<float>(picture.x + q * picture.width);
     const auto y1 = static_cast<float>(picture.y + q * picture.height);
@@ -81,14 +81,16 @@ void drawPicture(const Surface& s, graph_draw& picture) {
         canvas.disableLineStipple();
         return;
     }
-    if (!picture.texture_loaded) {
-        picture.texture_loaded = 1;  // set first: a failed load is not retried
+    PictureTexture* texture = cache.picture(slot);
+    if (texture == nullptr) return;
+    if (!texture->loaded) {
+        texture->loaded = true;  // set first: a failed load is not retried
         int width = 0, height = 0;
-        const auto pixels = loadBitmap(picture, width, height);
-        picture.texture = canvas.createTexture(pixels.empty() ? 1 : width, pixels.empty() ? 1 : height,
-                                               TexelFormat::Rgb, TextureFilter::Nearest, pixels);
+        const auto pixels = loadBitmap(std::string(textOf(picture.bitmap_path)), width, height);
+        texture->texture = canvas.createTexture(pixels.empty() ? 1 : width, pixels.empty() ? 1 : height,
+                                                TexelFormat::Rgb, TextureFilter::Nearest, pixels);
     }
-    canvas.texturedQuad(picture.texture, x0, y0, x1, y1, false);
+    canvas.texturedQuad(texture->texture, x0, y0, x1, y1, false);
 }
 
 }  // namespace signdesk::render

@@ -97,8 +97,6 @@ TEST_F(Elements, WeekdayWordFollowsTheClock) {
     drawElementPlain({canvas, 2}, kit(), e);
     // Only the third character (Sunday's) has dots in the fixture.
     EXPECT_EQ(positions(canvas.points()), (Pixels{{300 + 2 * 12 * 2, 200}}));
-    EXPECT_EQ(e.width, 72);
-    EXPECT_EQ(e.height, 24);
     now.weekday = 1;
     RecordingCanvas monday;
     drawElementPlain({monday, 2}, kit(), e);
@@ -112,9 +110,7 @@ TEST_F(Elements, ClockKindsShowLocalTimeWithUnitCharacter) {
         RecordingCanvas canvas;
         drawElementPlain({canvas, 2}, kit(), e);
         const int width = (4 + 2 + 2) * 2 * digits;
-        EXPECT_EQ(e.width, width);
-        EXPECT_EQ(e.height, 16);
-        EXPECT_EQ(e.label_size, 12);
+        EXPECT_EQ(digitsExtent(e, 2).width, width);
         auto points = canvas.points();
         ASSERT_FALSE(points.empty());
         // The unit character comes first, at (X + width, Y - 2), dot (1, 1).
@@ -135,7 +131,6 @@ TEST_F(Elements, OtherKindsShowEights) {
     RecordingCanvas expected;
     drawNumber({expected, 1}, 1, 300, 200, 888, 3, 6, 2, 0);
     EXPECT_EQ(positions(canvas.points()), positions(expected.points()));
-    EXPECT_EQ(e.label_size, 16);
 }
 
 TEST(LabelSizeRule, FollowsDigitSize) {
@@ -173,12 +168,11 @@ Digit_unit table(int columns, int rows) {
 
 TEST_F(Elements, TableGridEraseLinesAndSize) {
     Digit_unit empty = table(0, 3);
-    empty.width = 99;
     RecordingCanvas none;
     drawElementPlain({none, 2}, kit(), empty);
     EXPECT_TRUE(none.points().empty());
-    EXPECT_EQ(empty.width, 0);
-    EXPECT_EQ(empty.height, 30);
+    EXPECT_EQ(tableExtent(empty).width, 0);
+    EXPECT_EQ(tableExtent(empty).height, 30);
 
     Digit_unit t = table(2, 2);
     t.column_widths[1] = 30;
@@ -186,8 +180,8 @@ TEST_F(Elements, TableGridEraseLinesAndSize) {
     t.erase_lines[1] = {0, -5, -5, -6, -6, 0, 0};    // not in use
     RecordingCanvas canvas;
     drawElementPlain({canvas, 2}, kit(), t);
-    EXPECT_EQ(t.width, 50);
-    EXPECT_EQ(t.height, 20);
+    EXPECT_EQ(tableExtent(t).width, 50);
+    EXPECT_EQ(tableExtent(t).height, 20);
     Pixels yellow, black;
     for (const auto& p : canvas.points()) {
         if (p.colour == Rgb{1, 1, 0}) yellow.insert({int(p.x), int(p.y)});
@@ -205,14 +199,28 @@ TEST_F(Elements, TableGridEraseLinesAndSize) {
     EXPECT_EQ(points.back().colour, (Rgb{0, 0, 0}));
 }
 
-TEST_F(Elements, SelectedTableOutlinesMarkedCellsInWhite) {
+TEST_F(Elements, SelectedTableOutlinesMarkedCellsInWhiteAndKeepsTheirCorners) {
     Digit_unit t = table(3, 2);
     t.marked_cell_a[0] = 1;
     t.marked_cell_a[1] = 1;
+    RenderCache cache;
+    RecordingCanvas plain;
+    drawElementPlain({plain, 2}, kit(), t);
+    EXPECT_EQ(cache.cellCorners(421).a, (CellCorner{0, 0}));  // the plain form records nothing
     RecordingCanvas canvas;
-    drawElementSelected({canvas, 2}, kit(), t, 420, false);
-    EXPECT_EQ(t.marked_cell_corners[0], 420);
-    EXPECT_EQ(t.marked_cell_corners[1], 310);
+    drawElementSelected({canvas, 2}, kit(), cache, t, 421, false);
+    EXPECT_EQ(cache.cellCorners(421).a, (CellCorner{420, 310}));
+    EXPECT_EQ(cache.cellCorners(420).a, (CellCorner{0, 0}));  // keyed by slot
+    EXPECT_EQ(cache.cellCorners(-1).a, (CellCorner{0, 0}));
+    EXPECT_EQ(cache.cellCorners(kElementCount).a, (CellCorner{0, 0}));
+    // Cell B marked outside the table: A moves, B keeps what it had.
+    t.marked_cell_a[0] = 0;
+    t.marked_cell_b[0] = 9;
+    t.marked_cell_b[1] = 0;
+    RecordingCanvas again;
+    drawElementSelected({again, 2}, kit(), cache, t, 421, false);
+    EXPECT_EQ(cache.cellCorners(421).a, (CellCorner{400, 310}));
+    EXPECT_EQ(cache.cellCorners(421).b, (CellCorner{0, 0}));
     Pixels white;
     for (const auto& p : canvas.points())
         if (p.colour == Rgb{1, 1, 1}) white.insert({int(p.x), int(p.y)});
@@ -223,6 +231,7 @@ TEST_F(Elements, SelectedTableOutlinesMarkedCellsInWhite) {
 }
 
 TEST_F(Elements, SelectedShapesUseStippledGlLines) {
+    RenderCache cache;
     Digit_unit line;
     line.type = kHorizontalLine;
     line.x = 10;
@@ -230,7 +239,7 @@ TEST_F(Elements, SelectedShapesUseStippledGlLines) {
     line.width = 50;
     line.colour = 3;
     RecordingCanvas canvas;
-    drawElementSelected({canvas, 2}, kit(), line, 83, false);
+    drawElementSelected({canvas, 2}, kit(), cache, line, 83, false);
     const auto lines = canvas.opsOf<RecordedLine>();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].width, 2);
@@ -246,25 +255,27 @@ TEST_F(Elements, SelectedShapesUseStippledGlLines) {
     circle.y = 100;
     circle.height = 8;
     RecordingCanvas dots;
-    drawElementSelected({dots, 2}, kit(), circle, 123, false);
+    drawElementSelected({dots, 2}, kit(), cache, circle, 123, false);
     ASSERT_EQ(dots.points().size(), 8u);
     EXPECT_FLOAT_EQ(dots.points()[0].x, 108);
     EXPECT_NEAR(dots.points()[2].y, 108, 1e-4);
     circle.height = 0;
     RecordingCanvas noDots;
-    drawElementSelected({noDots, 2}, kit(), circle, 123, false);
+    drawElementSelected({noDots, 2}, kit(), cache, circle, 123, false);
     EXPECT_TRUE(noDots.points().empty());
 }
 
-TEST_F(Elements, SelectedWeekdayKeepsItsSizeAndTakesTheLabelSizeOfItsDigits) {
+TEST_F(Elements, SelectedWeekdayIsDrawnInTheLabelSizeTheModelHolds) {
     Digit_unit e = dataElement(kind::kWeekday, 2, 12);
     e.label_size = 12;
-    e.width = 5;
+    RenderCache cache;
     RecordingCanvas canvas;
-    drawElementSelected({canvas, 2}, kit(), e, 9, true);
-    EXPECT_EQ(e.width, 5);
-    EXPECT_EQ(e.label_size, 24);
-    EXPECT_EQ(canvas.points().size(), 1u);  // still drawn at size 12 this frame
+    drawElementSelected({canvas, 2}, kit(), cache, e, 9, true);
+    EXPECT_EQ(canvas.points().size(), 1u);  // size 12, not the 24 of its digit size
+    e.label_size = 24;                      // as refreshDerivedFields() sets it
+    RecordingCanvas next;
+    drawElementSelected({next, 2}, kit(), cache, e, 9, true);
+    EXPECT_TRUE(next.points().empty());  // the fixture has no 24-dot glyphs
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ protected:
     std::unique_ptr<UiTextPainter> ui;
     std::unique_ptr<ScreenModel> model;
     CountingOverlay overlay;
+    RenderCache cache;
 };
 
 TEST_F(Frame, StackingOrderOfAFrame) {
@@ -75,7 +76,7 @@ TEST_F(Frame, StackingOrderOfAFrame) {
     copyText(text.text, "T");
 
     RecordingCanvas canvas;
-    composeFrame(canvas, kit(), *model, {});
+    composeFrame(canvas, kit(), cache, *model, {});
     const auto& ops = canvas.ops();
     ASSERT_FALSE(ops.empty());
     EXPECT_TRUE(std::holds_alternative<RecordedClear>(ops.front()));
@@ -111,7 +112,7 @@ TEST_F(Frame, PointerReadoutOnlyRightOfAndBelowTheOrigin) {
         inputs.coordinateDisplay = on;
         inputs.pointerX = x;
         inputs.pointerY = y;
-        composeFrame(canvas, kit(), *model, inputs);
+        composeFrame(canvas, kit(), cache, *model, inputs);
         int atPointer = 0;
         for (const auto& q : canvas.opsOf<RecordedTexturedQuad>()) atPointer += q.left >= x - 4 && q.left < x + 200;
         return atPointer;
@@ -140,7 +141,7 @@ TEST_F(Frame, SelectedFormsPanelsAndSelectionReadout) {
     FrameInputs inputs;
     inputs.selectionX = 280;
     inputs.selectionY = 150;
-    composeFrame(canvas, kit(), *model, inputs);
+    composeFrame(canvas, kit(), cache, *model, inputs);
     EXPECT_EQ(overlay.elementPanels, (std::vector<std::pair<int, bool>>{{53, true}}));
     EXPECT_EQ(overlay.textPanels, (std::vector<std::pair<int, bool>>{{3, false}}));
     EXPECT_EQ(overlay.alignment, 1);

@@ -59,24 +59,18 @@ TEST_F(TextItems, BoxedTextShowsWhatFitsWithoutHalfCharacters) {
     RecordingCanvas canvas;
     drawTextPlain({canvas, 2}, kit, t);
     EXPECT_EQ(canvas.points().size(), 4u);
-    EXPECT_EQ(t.box_width, 64);  // boxed kinds keep their box
 }
 
-TEST_F(TextItems, PlainTextSizesItsBoxAndKeepsTheWidestLine) {
+TEST_F(TextItems, PlainTextShowsItsTextUpTo500Bytes) {
     string_draw t = item("abc", 12, kStaticConstant);
+    copyText(t.shown_text, "zzzzzz");  // what the frame shows is the text itself
     RecordingCanvas canvas;
     drawTextPlain({canvas, 2}, kit, t);
-    EXPECT_EQ(t.box_width, 36);
-    EXPECT_EQ(t.box_height, 28);
-    EXPECT_STREQ(t.shown_text, "abc");
     EXPECT_EQ(canvas.points().size(), 3u);
-    copyText(t.text, "a");
-    drawTextPlain({canvas, 2}, kit, t);
-    EXPECT_EQ(t.box_width, 36);  // shortened, the widest line stays
-    string_draw two = item("ab\\C4abcd", 16, kStaticControllable);
-    drawTextPlain({canvas, 2}, kit, two);
-    EXPECT_EQ(two.box_width, 8 * 2 * 4);
-    EXPECT_EQ(two.box_height, 18 * 2 * 2);
+    string_draw longText = item(std::string(510, 'a'), 16, kStaticConstant);
+    RecordingCanvas cut;
+    drawTextPlain({cut, 2}, kit, longText);
+    EXPECT_EQ(cut.points().size(), 500u);
 }
 
 TEST_F(TextItems, DisabledOrSizeZeroItemsDrawNothing) {
@@ -101,8 +95,10 @@ TEST_F(TextItems, SelectedFormDrawsDashedFrameAndCaret) {
     EXPECT_EQ(loops[0].stippleFactor, 2);
     EXPECT_EQ(loops[0].stipplePattern, 0xAAAA);
     EXPECT_EQ(loops[0].colour, (Rgb{0.5f, 1, 1}));
-    EXPECT_EQ(loops[0].corners[2].x, 300 + t.box_width);
-    EXPECT_EQ(loops[0].corners[2].y, 200 + t.box_height);
+    // The box from the stored line values: widest line 2 (the last line is
+    // not counted until the text is measured as a plain one), two lines.
+    EXPECT_EQ(loops[0].corners[2].x, 300 + 8 * 2 * 2);
+    EXPECT_EQ(loops[0].corners[2].y, 200 + 18 * 2 * 2);
     const auto lines = canvas.opsOf<RecordedLine>();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].from.x, 300 + 48);
@@ -155,8 +151,9 @@ TEST(Pictures, OutlineWithoutImage) {
     band.y = 20;
     band.width = 5;
     band.height = 3;
+    RenderCache cache;
     RecordingCanvas canvas;
-    drawPicture({canvas, 2}, band);
+    drawPicture({canvas, 2}, cache, RenderCache::kRubberBandSlot, band);
     const auto loops = canvas.opsOf<RecordedLineLoop>();
     ASSERT_EQ(loops.size(), 1u);
     EXPECT_EQ(loops[0].corners[2], (PointF{20, 26}));
@@ -175,12 +172,15 @@ TEST(Pictures, BitmapBecomesAnRgbTextureOnce) {
     picture.width = 3;
     picture.height = 2;
     copyText(picture.bitmap_path, path);
+    RenderCache cache;
     RecordingCanvas canvas;
-    drawPicture({canvas, 3}, picture);
-    drawPicture({canvas, 3}, picture);
+    drawPicture({canvas, 3}, cache, 2, picture);
+    drawPicture({canvas, 3}, cache, 2, picture);
     EXPECT_EQ(canvas.textureCount(), 1u);
-    EXPECT_EQ(picture.texture_loaded, 1);
-    const auto& texture = canvas.texture(picture.texture);
+    ASSERT_TRUE(cache.picture(2)->loaded);
+    EXPECT_FALSE(cache.picture(1)->loaded);
+    EXPECT_EQ(cache.picture(RenderCache::kRubberBandSlot + 1), nullptr);
+    const auto& texture = canvas.texture(cache.picture(2)->texture);
     EXPECT_EQ(texture.width, 3);
     EXPECT_EQ(texture.height, 2);
     EXPECT_EQ(texture.filter, TextureFilter::Nearest);
@@ -201,19 +201,20 @@ TEST(Pictures, NonBitmapLeavesATextureWithoutPixelsAndSaysSo) {
     picture.has_image = 1;
     picture.width = picture.height = 2;
     copyText(picture.bitmap_path, path);
+    RenderCache cache;
     RecordingCanvas canvas;
     ::testing::internal::CaptureStderr();
-    drawPicture({canvas, 2}, picture);
+    drawPicture({canvas, 2}, cache, 0, picture);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error in LoadBitmapFile: the file is not a bitmap file\n");
-    EXPECT_TRUE(canvas.texture(picture.texture).texels.empty());
+    EXPECT_TRUE(canvas.texture(cache.picture(0)->texture).texels.empty());
     EXPECT_EQ(canvas.opsOf<RecordedTexturedQuad>().size(), 1u);
     std::filesystem::remove(path);
     // A missing file is not retried either.
     graph_draw missing;
     missing.has_image = 1;
     copyText(missing.bitmap_path, "/nonexistent.bmp");
-    drawPicture({canvas, 2}, missing);
-    drawPicture({canvas, 2}, missing);
+    drawPicture({canvas, 2}, cache, 1, missing);
+    drawPicture({canvas, 2}, cache, 1, missing);
     EXPECT_EQ(canvas.textureCount(), 2u);
 }
 

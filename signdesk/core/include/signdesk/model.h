@@ -38,6 +38,7 @@ inline constexpr int kCanvasOriginY = 145;
 // Index / focus value meaning "none".
 inline constexpr int kNoButton = 100;   // pressed / hovered index at start
 inline constexpr uint8_t kNoCell = 100; // marked cell column / row
+inline constexpr int32_t kNoFocus = 429; // focused element / text from here on: none
 
 // ---- Colour codes (one byte wherever a colour is stored) --------------------
 enum ColourCode : uint8_t {
@@ -209,9 +210,8 @@ struct Digit_unit {
     int32_t row_heights[kTableLines] = {};    // pixels
     uint8_t erase_line_count = 0;
     erase_line erase_lines[kTableLines] = {};
-    // Pixel X, Y of marked cell A, then of marked cell B, recorded each time
-    // the table is drawn in its selected form.
-    int32_t marked_cell_corners[4] = {};
+    // Where the marked cells were last drawn is kept by the renderer
+    // (render::RenderCache::cellCorners).
     uint8_t table_columns = 0;
     uint8_t table_rows = 0;
     uint8_t marked_cell_a[2] = {kNoCell, kNoCell};  // column, row
@@ -238,12 +238,7 @@ struct graph_draw {
     float colour[3] = {1.0f, 1.0f, 1.0f};
     int32_t effect = 0;
     char bitmap_path[kBitmapPathBytes] = {};
-    // Filled by the picture routine on its first draw; the model itself
-    // never touches them.
-    uint8_t bitmap_file_header[14] = {};
-    uint8_t bitmap_info_header[40] = {};
-    int32_t texture_loaded = 0;
-    uint32_t texture = 0;  // GL texture name; 0 = none
+    // The loaded texture is kept by the renderer (render::RenderCache).
 };
 
 // Table-building state of the command interpreter (between `begin r` and `end r`).
@@ -282,9 +277,9 @@ struct ScreenModel {
 
     TableBuild table_build;
 
-    // Focus: an index of 429 or more means none.
-    int32_t focused_element = 429;
-    int32_t focused_text = 430;
+    // Focus: an index of kNoFocus or more means none.
+    int32_t focused_element = kNoFocus;
+    int32_t focused_text = kNoFocus + 1;
 
     // Extent of the module grid the layout writer visits.
     int32_t grid_rows = 1;

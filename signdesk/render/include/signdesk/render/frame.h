@@ -1,7 +1,9 @@
 #pragma once
 // One complete frame of the window: toolbox, canvas, element units,
 // readouts, text items and the rubber band, in their stacking order.
+#include "signdesk/derived_fields.h"
 #include "signdesk/model.h"
+#include "signdesk/render/render_cache.h"
 #include "signdesk/render/render_kit.h"
 
 namespace signdesk::render {
@@ -19,16 +21,19 @@ struct FrameInputs {
 void drawToolboxLabels(Canvas& canvas, const RenderKit& kit);
 void drawToolboxGrid(Canvas& canvas);
 
-// Steps 1-4: clear, toolbox labels, fixed buttons, black canvas.
-void drawFrameBackground(Canvas& canvas, const RenderKit& kit, const ScreenModel& model);
-// Steps 5-10: toolbox grid, element units, readouts, text items, rubber band;
-// the canvas is flushed at the end (the caller swaps the buffers).
-void drawFrameForeground(Canvas& canvas, const RenderKit& kit, ScreenModel& model, const FrameInputs& inputs);
-// Both halves.
-void composeFrame(Canvas& canvas, const RenderKit& kit, ScreenModel& model, const FrameInputs& inputs);
+// A frame only reads the model. Call refreshDerivedFields() (derived_fields.h)
+// on it first so that the sizes the editor and the writer use are the ones
+// drawn; what drawing itself keeps between frames goes into `cache`.
 
-// Whether an element / text is drawn in its selected form this frame.
-bool elementSelectedForm(const ScreenModel& model, int index);
-bool textSelectedForm(const ScreenModel& model, int index);
+// The back half: clear, toolbox labels, fixed buttons, black canvas.
+void drawFrameBackground(Canvas& canvas, const RenderKit& kit, const ScreenModel& model);
+// The front half: toolbox grid, element units (tables first), readouts, text
+// items, rubber band; the canvas is flushed at the end (the caller swaps the
+// buffers).
+void drawFrameForeground(Canvas& canvas, const RenderKit& kit, RenderCache& cache, const ScreenModel& model,
+                         const FrameInputs& inputs);
+// Both halves.
+void composeFrame(Canvas& canvas, const RenderKit& kit, RenderCache& cache, const ScreenModel& model,
+                  const FrameInputs& inputs);
 
 }  // namespace signdesk::render

@@ -1,0 +1,54 @@
+#pragma once
+// What drawing learns and keeps between frames, by model slot, so that the
+// painters only read the screen model: where the marked cells of each table
+// were last drawn (the editor reads them to merge cells and to resize the
+// marked cell) and the texture of each picture, loaded on its first draw.
+// The glyph caches live in their painters (Hzk12Cache in BitmapTextPainter,
+// the UI glyphs in UiTextPainter). One RenderCache goes with one canvas.
+#include <array>
+#include <cstdint>
+
+#include "signdesk/model.h"
+#include "signdesk/render/canvas.h"
+
+namespace signdesk::render {
+
+struct CellCorner {
+    int32_t x = 0;  // window pixels of the cell's top-left corner
+    int32_t y = 0;
+    friend bool operator==(const CellCorner&, const CellCorner&) = default;
+};
+
+// Top-left corners of a table's marked cells A and B as recorded the last
+// time the table was drawn in its selected form (0, 0 before that). A
+// marked cell that did not lie in the table at that draw keeps its corner.
+struct MarkedCellCorners {
+    CellCorner a;
+    CellCorner b;
+};
+
+struct PictureTexture {
+    bool loaded = false;  // set on the first draw with an image; a failed load is not retried
+    TextureId texture = 0;
+};
+
+class RenderCache {
+public:
+    // The slot that picture routines use for the editor's rubber band.
+    static constexpr int kRubberBandSlot = kPictureCount;
+
+    // `tableSlot` is the table's element index (tables live in
+    // group::kTables); an index outside the element table reads as corners
+    // never recorded.
+    const MarkedCellCorners& cellCorners(int tableSlot) const;
+    void recordCellCorners(int tableSlot, const MarkedCellCorners& corners);
+
+    // Picture slots 0..kPictureCount - 1 and kRubberBandSlot; nothing for others.
+    PictureTexture* picture(int pictureSlot);
+
+private:
+    std::array<MarkedCellCorners, kElementCount> tables_{};
+    std::array<PictureTexture, kPictureCount + 1> pictures_{};
+};
+
+}  // namespace signdesk::render

@@ -1,0 +1,20 @@
+#include "signdesk/render/render_cache.h"
+
+namespace signdesk::render {
+
+const MarkedCellCorners& RenderCache::cellCorners(int tableSlot) const {
+    static const MarkedCellCorners kNeverRecorded{};
+    if (tableSlot < 0 || tableSlot >= kElementCount) return kNeverRecorded;
+    return tables_[static_cast<size_t>(tableSlot)];
+}
+
+void RenderCache::recordCellCorners(int tableSlot, const MarkedCellCorners& corners) {
+    if (tableSlot >= 0 && tableSlot < kElementCount) tables_[static_cast<size_t>(tableSlot)] = corners;
+}
+
+PictureTexture* RenderCache::picture(int pictureSlot) {
+    if (pictureSlot < 0 || pictureSlot > kRubberBandSlot) return nullptr;
+    return &pictures_[static_cast<size_t>(pictureSlot)];
+}
+
+}  // namespace signdesk::render
