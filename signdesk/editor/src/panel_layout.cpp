@@ -4,7 +4,7 @@
 
 #include "platform/code_page.h"
 #include "signdesk/editor/panels.h"
-#include "signdesk/render/frame.h"
+#include "signdesk/derived_fields.h"
 
 namespace signdesk::editor {
 namespace {
@@ -140,7 +140,7 @@ void relabelElementPanel(Digit_unit& element) {
 void prepareSelectedPanels(ScreenModel& model) {
     for (int i = 0; i < kElementCount; ++i) {
         Digit_unit& element = model.elements[static_cast<size_t>(i)];
-        if (element.visible && render::elementSelectedForm(model, i)) relabelElementPanel(element);
+        if (element.visible && elementSelectedForm(model, i)) relabelElementPanel(element);
     }
 }
 

@@ -73,7 +73,7 @@ void layOutFocusedRow(ScreenModel& model, const int (&row)[3]) {
 
 int digitWidth(int digitSize, int dotScale) { return (digitSize + 2 + digitSize / 2) * dotScale; }
 
-int labelSizeFor(int digitSize) { return render::labelSizeForDigitSize(digitSize); }
+int labelSizeFor(int digitSize) { return labelSizeForDigitSize(digitSize); }
 
 void moveSelectionAndLayOutRows(ScreenModel& model, int oldX, int oldY, int newX, int newY) {
     if (oldX != 0 || oldY != 0 || newX != 0 || newY != 0) {
