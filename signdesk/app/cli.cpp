@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "options.h"
 #include "signdesk/interpreter.h"
 #include "signdesk/layout_writer.h"
 #include "signdesk/model.h"
@@ -18,90 +19,6 @@
 
 namespace signdesk::app {
 namespace {
-
-constexpr const char* kUsage =
-    "usage: signdesk [OPTIONS]                      start the editor window\n"
-    "       signdesk --check-layout FILE [OPTIONS]  replay a layout file and report on it\n"
-    "       signdesk --normalize FILE [OUT] [OPTIONS]\n"
-    "                                               replay a layout file and write it as the editor saves it\n"
-    "                                               (to OUT, '-' for standard output; default: FILE itself)\n"
-    "       signdesk --paths [OPTIONS]              show the files and settings the program uses\n"
-    "options:\n"
-    "  --home DIR       program directory (default: $SIGNDESK_HOME, else the program's own directory)\n"
-    "  --width DOTS     sign width in LED dots (default: WIDTH of SysCfg.ini)\n"
-    "  --height DOTS    sign height in LED dots (default: HEIGHT of SysCfg.ini)\n"
-    "window options:\n"
-    "  --snapshot OUT.png       draw one frame into OUT.png and exit\n"
-    "  --screenshot FILE        write the window to FILE (PNG) every few seconds\n"
-    "  --screenshot-every N     seconds between screenshots (0: never)\n"
-    "Without a display the window runs on a virtual X server of its own.\n";
-
-struct Options {
-    std::string mode;  // "--check-layout", "--normalize", "--paths"
-    std::vector<std::string> files;
-    std::optional<std::string> home;
-    std::optional<int32_t> width;
-    std::optional<int32_t> height;
-};
-
-bool parseDots(const char* text, int32_t& out) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < 1 || v > 100000) return false;
-    out = static_cast<int32_t>(v);
-    return true;
-}
-
-// Parses the arguments; nullopt with a message on standard error when they are wrong.
-std::optional<Options> parse(int argc, char** argv) {
-    Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        const auto value = [&](const char* name) -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "signdesk: %s needs a value\n", name);
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        if (a == "--check-layout" || a == "--normalize" || a == "--paths") {
-            if (!o.mode.empty()) {
-                std::fprintf(stderr, "signdesk: %s and %s cannot be combined\n", o.mode.c_str(), argv[i]);
-                return std::nullopt;
-            }
-            o.mode = std::string(a);
-        } else if (a == "--home") {
-            const char* v = value("--home");
-            if (v == nullptr) return std::nullopt;
-            o.home = v;
-        } else if (a == "--width" || a == "--height") {
-            const char* v = value(argv[i]);
-            int32_t dots = 0;
-            if (v == nullptr) return std::nullopt;
-            if (!parseDots(v, dots)) {
-                std::fprintf(stderr, "signdesk: %s wants a number of dots from 1 to 100000, not '%s'\n",
-                             std::string(a).c_str(), v);
-                return std::nullopt;
-            }
-            (a == "--width" ? o.width : o.height) = dots;
-        } else if (a == "--help" || a == "-h") {
-            o.mode = "--help";
-        } else if (a.size() > 1 && a[0] == '-' && a != "-") {
-            std::fprintf(stderr, "signdesk: unknown option %s\n%s", argv[i], kUsage);
-            return std::nullopt;
-        } else {
-            o.files.emplace_back(a);
-        }
-    }
-    return o;
-}
-
-std::string directoryOf(const Options& o) {
-    if (!o.home) return resolveProgramDirectory();
-    std::string dir = *o.home;
-    if (dir.empty() || dir.back() != '/') dir += '/';
-    return dir;
-}
 
 // A model with the editor's start layout for the sign size of the settings
 // (or the options). Fails when no sign size is known: nothing would lie on
@@ -192,12 +109,8 @@ void printModelSummary(const ScreenModel& m) {
 }
 
 int checkLayout(const Options& o) {
-    if (o.files.size() != 1) {
-        std::fprintf(stderr, "signdesk: --check-layout takes one file\n%s", kUsage);
-        return 2;
-    }
-    const std::string& file = o.files[0];
-    CoreSession session(directoryOf(o), stdout);
+    const std::string& file = o.files.at(0);
+    CoreSession session(chooseProgramDirectory(o.home).path, stdout);
     if (!prepare(session, o, file.c_str())) return 2;
     const auto summary = replay(session, file, true);
     if (!summary) return 2;
@@ -210,13 +123,9 @@ int checkLayout(const Options& o) {
 }
 
 int normalize(const Options& o) {
-    if (o.files.empty() || o.files.size() > 2) {
-        std::fprintf(stderr, "signdesk: --normalize takes a file and an optional output\n%s", kUsage);
-        return 2;
-    }
-    const std::string& file = o.files[0];
+    const std::string& file = o.files.at(0);
     const std::string out = o.files.size() == 2 ? o.files[1] : file;
-    CoreSession session(directoryOf(o), stderr);
+    CoreSession session(chooseProgramDirectory(o.home).path, stderr);
     if (!prepare(session, o, file.c_str())) return 2;
     const auto summary = replay(session, file, false);
     if (!summary) return 2;
@@ -237,13 +146,15 @@ int normalize(const Options& o) {
 }
 
 int showPaths(const Options& o) {
-    CoreSession session(directoryOf(o), stdout);
+    const ProgramDirectory directory = chooseProgramDirectory(o.home);
+    CoreSession session(directory.path, stdout);
     session.readConfiguration();
     const Paths& p = session.paths();
     const Settings& s = session.settings();
-    std::printf("program directory: %s\nsettings file:     %s\nlayout file:       %s\nprogram file:      %s\n"
+    std::printf("program directory: %s (%s)\n", p.program_directory.c_str(), directory.reason.c_str());
+    std::printf("settings file:     %s\nlayout file:       %s\nprogram file:      %s\n"
                 "picture plug-in:   %s\n",
-                p.program_directory.c_str(), p.settings_file.c_str(), p.layout_file.c_str(), p.program_file.c_str(),
+                p.settings_file.c_str(), p.layout_file.c_str(), p.program_file.c_str(),
                 p.plugin.c_str());
     for (const std::string& f : p.font_files) std::printf("font file:         %s\n", f.c_str());
     std::printf("WIDTH=%s HEIGHT=%s PROGRAMID=%s RemotIP=%s RemotPort=%s Syc_Enable=%s\n", s.width_text.c_str(),
@@ -255,21 +166,13 @@ int showPaths(const Options& o) {
 
 }  // namespace
 
-int runCommandLine(int argc, char** argv) {
-    const auto options = parse(argc, argv);
-    if (!options) return 2;
-    if (options->mode == "--help") {
-        std::fputs(kUsage, stdout);
-        return 0;
+int runDisplayFree(const Options& options) {
+    switch (options.mode) {
+    case Mode::CheckLayout: return checkLayout(options);
+    case Mode::Normalize: return normalize(options);
+    case Mode::Paths: return showPaths(options);
+    default: return 2;
     }
-    if (options->mode == "--check-layout") return checkLayout(*options);
-    if (options->mode == "--normalize") return normalize(*options);
-    if (options->mode == "--paths") return showPaths(*options);
-    if (!options->files.empty()) {
-        std::fprintf(stderr, "signdesk: unexpected argument %s\n%s", options->files[0].c_str(), kUsage);
-        return 2;
-    }
-    return -1;
 }
 
 }  // namespace signdesk::app

@@ -1,13 +1,20 @@
-// signdesk: the screen tool. The display-free entries run here; without
-// one of them the program starts its editor window.
+// signdesk: the screen tool. One command line chooses the mode: the editor
+// window by default, or one of the display-free modes.
 #include <cstdio>
 
 #include "cli.h"
+#include "options.h"
 #include "window_mode.h"
 
 int main(int argc, char** argv) {
-    if (signdesk::app::isWindowCommand(argc, argv)) return signdesk::app::runWindow(argc, argv);
-    const int code = signdesk::app::runCommandLine(argc, argv);
-    if (code >= 0) return code;
-    return signdesk::app::runWindow(argc, argv);
+    using namespace signdesk::app;
+    const CommandLine line = parseCommandLine(argc, argv);
+    if (!line.options) return reportUsageError(line.error);
+    const Options& options = *line.options;
+    switch (options.mode) {
+    case Mode::Help: std::fputs(usageText(), stdout); return 0;
+    case Mode::Version: std::fputs(versionText().c_str(), stdout); return 0;
+    case Mode::Window: return runWindow(options, argv[0]);
+    default: return runDisplayFree(options);
+    }
 }

@@ -1,15 +1,11 @@
 #pragma once
-// The editor window of signdesk: start-up with window, OpenGL and fonts,
-// the frame loop, and the headless preview (--snapshot).
+// The editor window of signdesk: start-up, the parts' callbacks, the main loop.
+#include "options.h"
 
 namespace signdesk::app {
 
-// True when the arguments ask for something only the window mode does
-// (--snapshot, --screenshot, --screenshot-every).
-bool isWindowCommand(int argc, char** argv);
-
 // Runs the window (never returns while the window is open) and returns the
-// exit code when start-up fails or a snapshot has been written.
-int runWindow(int argc, char** argv);
+// exit status when start-up fails.
+int runWindow(const Options& options, char* programName);
 
 }  // namespace signdesk::app

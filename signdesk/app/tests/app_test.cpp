@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "../../core/tests/test_support.h"
@@ -97,18 +98,45 @@ TEST_F(SigndeskAppTest, BadArgumentsAndMissingFiles) {
         {"--check-layout" + home, 2, "takes one file"},
         {"--check-layout " + dir.file("none.txt") + home, 2, "cannot read"},
         {"--normalize " + dir.file("none.txt") + home, 2, "cannot read"},
-        {"--frobnicate", 2, "unknown option"},
+        {"--frobnicate", 2, "signdesk: unknown option '--frobnicate'\nTry 'signdesk --help' for more information.\n"},
         {"--check-layout x --normalize y", 2, "cannot be combined"},
         {"--width abc --check-layout x", 2, "number of dots"},
         {"--home", 2, "needs a value"},
         {"stray", 2, "unexpected argument"},
-        {"--help", 0, "usage: signdesk"},
+        {"--help", 0, "Usage: signdesk"},
+        {"--version", 0, "signdesk (signworks) " SIGNWORKS_VERSION "\n"},
     };
     for (const auto& c : cases) {
         const ProcessRun r = run(c.arguments);
         EXPECT_EQ(r.code, c.code) << c.arguments << "\n" << r.out;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.arguments << "\n" << r.out;
     }
+}
+
+// Usage errors go to standard error alone; help and version to standard output.
+TEST_F(SigndeskAppTest, UsageErrorsGoToStandardErrorAndHelpToStandardOutput) {
+    ProcessRun r = run("--frobnicate", "2>/dev/null");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, "");
+    r = run("--help", "2>/dev/null");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("--check-layout FILE"), std::string::npos);
+}
+
+// help2man builds the manual page from --help and --version.
+TEST_F(SigndeskAppTest, Help2manReadsHelpAndVersion) {
+    if (std::system("command -v help2man >/dev/null 2>&1") != 0) GTEST_SKIP() << "help2man is not installed";
+    const std::string command = std::string("help2man -N ") + SIGNDESK_BINARY + " 2>&1";
+    std::FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string page;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) page.append(buffer, n);
+    EXPECT_EQ(pclose(p), 0) << page;
+    EXPECT_NE(page.find(".SH SYNOPSIS"), std::string::npos) << page;
+    EXPECT_NE(page.find("signworks " SIGNWORKS_VERSION), std::string::npos) << page;
+    EXPECT_NE(page.find("\\fB\\-\\-normalize\\fR"), std::string::npos) << page;
 }
 
 TEST_F(SigndeskAppTest, PathsFollowTheHomeDirectory) {

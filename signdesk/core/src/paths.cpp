@@ -20,13 +20,15 @@ std::string join(std::string_view directory, std::string_view rest) {
 
 }  // namespace
 
-std::string resolveProgramDirectory() {
-    if (const char* home = std::getenv(kHomeVariable); home != nullptr && home[0] != '\0') {
-        std::string dir(home);
-        if (dir.back() != '/') dir += '/';
+ProgramDirectory chooseProgramDirectory(const std::optional<std::string>& given) {
+    const auto asDirectory = [](std::string dir) {
+        if (dir.empty() || dir.back() != '/') dir += '/';
         return dir;
-    }
-    return platform::programDirectory();
+    };
+    if (given) return {asDirectory(*given), "given with --home"};
+    if (const char* home = std::getenv(kHomeVariable); home != nullptr && home[0] != '\0')
+        return {asDirectory(home), std::string("named by ") + kHomeVariable};
+    return {platform::programDirectory(), "the program's own directory"};
 }
 
 Paths formPaths(std::string_view programDirectory) {

@@ -100,11 +100,12 @@ TEST(SigndeskPaths, HomeVariableNamesTheDataDirectory) {
     const char* old = std::getenv(kHomeVariable);
     const std::string saved = old ? old : "";
     setenv(kHomeVariable, "/srv/signs/a", 1);
-    EXPECT_EQ(resolveProgramDirectory(), "/srv/signs/a/");
+    EXPECT_EQ(chooseProgramDirectory().path, "/srv/signs/a/");
     setenv(kHomeVariable, "/srv/signs/b/", 1);
-    EXPECT_EQ(resolveProgramDirectory(), "/srv/signs/b/");
+    EXPECT_EQ(chooseProgramDirectory().path, "/srv/signs/b/");
+    EXPECT_EQ(chooseProgramDirectory("/srv/given").path, "/srv/given/");  // --home wins
     setenv(kHomeVariable, "", 1);
-    EXPECT_EQ(resolveProgramDirectory(), platform::programDirectory());
+    EXPECT_EQ(chooseProgramDirectory().path, platform::programDirectory());
     if (old) setenv(kHomeVariable, saved.c_str(), 1);
     else unsetenv(kHomeVariable);
 }

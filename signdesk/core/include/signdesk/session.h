@@ -29,7 +29,7 @@ struct SaveReport {
 
 class CoreSession {
 public:
-    // Forms every path from the program directory (see resolveProgramDirectory()).
+    // Forms every path from the program directory (see chooseProgramDirectory()).
     // Unknown-command errors of the interpreter go to `errorOutput`.
     explicit CoreSession(const std::string& programDirectory, std::FILE* errorOutput = stdout);
     // Its parts refer to each other: it stays where it was made.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,9 +39,15 @@ struct Paths {
     std::string plugin;
 };
 
-// SIGNDESK_HOME (with a '/' added when missing) when set and not empty,
-// else the directory of the running executable.
-std::string resolveProgramDirectory();
+struct ProgramDirectory {
+    std::string path;    // ends with '/'
+    std::string reason;  // why this one (shown by --paths)
+};
+
+// The directory the program keeps its files in: the one given (--home)
+// when there is one, else SIGNDESK_HOME when set and not empty, else the
+// directory of the running executable. A '/' is added when missing.
+ProgramDirectory chooseProgramDirectory(const std::optional<std::string>& given = std::nullopt);
 
 // Every path but the layout file, each cut to 299 characters.
 Paths formPaths(std::string_view programDirectory);

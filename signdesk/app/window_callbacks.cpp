@@ -1,0 +1,40 @@
+#include "window_callbacks.h"
+
+#include <GL/freeglut.h>
+
+#include "draw_frame.h"
+
+namespace signdesk::app {
+namespace {
+
+App* running = nullptr;  // owned for the rest of the process once the loop starts
+
+void drawOnly() { drawFrame(runningApp()); }
+
+void reshapeCanvas(int width, int height) { render::GlCanvas::reshape(width, height); }
+
+}  // namespace
+
+App& runningApp() { return *running; }
+
+WindowCallbacks defaultWindowCallbacks() {
+    WindowCallbacks callbacks;
+    callbacks.frame = drawOnly;
+    callbacks.reshape = reshapeCanvas;
+    return callbacks;
+}
+
+void runMainLoop(std::unique_ptr<App> app, const WindowCallbacks& callbacks) {
+    running = app.release();
+    glutDisplayFunc(callbacks.frame);
+    glutReshapeFunc(callbacks.reshape);
+    if (callbacks.keyboard) glutKeyboardFunc(callbacks.keyboard);
+    if (callbacks.specialKey) glutSpecialFunc(callbacks.specialKey);
+    if (callbacks.mouse) glutMouseFunc(callbacks.mouse);
+    if (callbacks.passiveMotion) glutPassiveMotionFunc(callbacks.passiveMotion);
+    if (callbacks.motion) glutMotionFunc(callbacks.motion);
+    glutIdleFunc(callbacks.frame);
+    glutMainLoop();
+}
+
+}  // namespace signdesk::app
