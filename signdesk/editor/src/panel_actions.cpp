@@ -85,10 +85,11 @@ void sizeDown(Digit_unit& element) {
     }
 }
 
-// Rows and columns index 50-entry arrays.
+// Rows and columns index 50-entry arrays: no step up past 50 (a count
+// already past it may still come down).
 bool stepLineCount(uint8_t& count, int delta) {
     const int next = count + delta;
-    if (next < kMinTableLines || next > kTableLines) return false;
+    if (next < kMinTableLines || (delta > 0 && next > kTableLines)) return false;
     count = static_cast<uint8_t>(next);
     return true;
 }
