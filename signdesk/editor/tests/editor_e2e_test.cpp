@@ -215,8 +215,15 @@ TEST_F(EditorUnderXvfb, BuildASignWithMouseAndKeysAndSaveIt) {
     dragFromTo(400, 230, 520, 340);
     click(210, 50);  // "左对齐"
     click(1140, 85);  // "保存数据"
-    EXPECT_EQ(savedLayout(), expectedLayout());
+    const std::string saved = savedLayout();
+    EXPECT_EQ(saved, expectedLayout());
     EXPECT_TRUE(std::filesystem::exists(programFile()));
+    // At the next start the file replays into the same sign: written again,
+    // it comes out unchanged.
+    const auto replayed = platform::testing::runProgram(platform::testing::siblingProgram("signdesk"),
+                                                        {"--normalize", layoutFile(), "-", "--home", home.dir()});
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_EQ(replayed.out, saved);
 }
 
 TEST_F(EditorUnderXvfb, CloseButtonStoresTheProgramFileAndEndsWithoutSaving) {
