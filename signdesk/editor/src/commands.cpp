@@ -17,10 +17,6 @@ void hideDeleted(Item& item) {
     item.y = kDeletedY;
 }
 
-struct Extent {
-    int x, y, width, height;
-};
-
 // One alignment step on an item whose own box is `own`; the box fields
 // are those the item keeps (element width/height, text box width/height).
 template <typename Pos, typename Size>

@@ -15,11 +15,10 @@ namespace {
 constexpr int kDragFloor = 20;
 constexpr int kTopStripBottom = 185;
 
-bool cornerInside(const Digit_unit& e, int left, int top, int width, int height) {
-    return left < e.x && e.x + 2 < left + width && top < e.y && e.y + 2 < top + height;
-}
-bool cornerInside(const string_draw& t, int left, int top, int width, int height) {
-    return left < t.x && t.x + 2 < left + width && top < t.y && t.y + 2 < top + height;
+// An item's corner lies in the band (with 2 pixels to spare on the far sides).
+template <typename Item>
+bool cornerInside(const Item& item, int left, int top, int width, int height) {
+    return left < item.x && item.x + 2 < left + width && top < item.y && item.y + 2 < top + height;
 }
 
 }  // namespace

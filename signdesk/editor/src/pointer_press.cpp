@@ -12,6 +12,9 @@ namespace {
 // Presses above this line on empty space move the window instead of
 // clearing the selection.
 constexpr int kTopStripBottom = 185;
+// The rubber band starts only right of the toolbox and below the bars.
+constexpr int kRubberBandMinX = 215;
+constexpr int kRubberBandMinY = 153;
 
 bool insideOpen(const Rect& r, int x, int y) {
     return r.x < x && x < r.x + r.width && r.y < y && y < r.y + r.height;
@@ -251,7 +254,7 @@ void Editor::leftPress(int x, int y) {
     }
     p.screenCursor = port_.desktopCursor();
     classifyHandles(x, y);
-    if (p.handle == kNoHandle && x > 215 && y > 153) startRubberBand(x, y);
+    if (p.handle == kNoHandle && x > kRubberBandMinX && y > kRubberBandMinY) startRubberBand(x, y);
 }
 
 }  // namespace signdesk::editor

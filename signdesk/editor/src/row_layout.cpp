@@ -8,14 +8,15 @@
 namespace signdesk::editor {
 namespace {
 
-void sizeFromDigits(Digit_unit& e, int q) {
-    e.width = digitWidth(e.digit_size, q) * e.digits;
-    e.height = e.digit_size * q * 2;
+void sizeFromDigits(Digit_unit& e, uint8_t q) {
+    const Extent size = digitsExtent(e, q);
+    e.width = size.width;
+    e.height = size.height;
 }
 
 // Parts 2 and 3 of a row follow its leader, each right of the one before.
 void layOutFromLeader(ScreenModel& model, const int (&row)[3]) {
-    const int q = model.dot_scale;
+    const uint8_t q = model.dot_scale;
     Digit_unit& leader = elementAt(model, row[0]);
     sizeFromDigits(leader, q);
     const int gap = (leader.label_size + 2) * q;
@@ -27,7 +28,7 @@ void layOutFromLeader(ScreenModel& model, const int (&row)[3]) {
         part.digit_size = leader.digit_size;
         part.stroke = leader.stroke;
         part.colour = leader.colour;
-        part.width = digitWidth(part.digit_size, q) * part.digits;
+        part.width = digitsExtent(part, q).width;
         part.x = previous.x + previous.width + gap;
     }
 }
@@ -38,9 +39,9 @@ void takeLooks(Digit_unit& part, const Digit_unit& from) {
     part.colour = from.colour;
 }
 
-void sizeAndLabel(Digit_unit& e, int q) {
+void sizeAndLabel(Digit_unit& e, uint8_t q) {
     sizeFromDigits(e, q);
-    e.label_size = labelSizeFor(e.digit_size);
+    e.label_size = labelSizeForDigitSize(e.digit_size);
 }
 
 void placeAfter(ScreenModel& model, int previousIndex, int partIndex, int gap) {
@@ -51,7 +52,7 @@ void placeAfter(ScreenModel& model, int previousIndex, int partIndex, int gap) {
 }
 
 void layOutFocusedRow(ScreenModel& model, const int (&row)[3]) {
-    const int q = model.dot_scale;
+    const uint8_t q = model.dot_scale;
     const int focused = model.focused_element;
     if (focused == row[0]) {
         Digit_unit& leader = elementAt(model, row[0]);
@@ -70,10 +71,6 @@ void layOutFocusedRow(ScreenModel& model, const int (&row)[3]) {
 }
 
 }  // namespace
-
-int digitWidth(int digitSize, int dotScale) { return (digitSize + 2 + digitSize / 2) * dotScale; }
-
-int labelSizeFor(int digitSize) { return labelSizeForDigitSize(digitSize); }
 
 void moveSelectionAndLayOutRows(ScreenModel& model, int oldX, int oldY, int newX, int newY) {
     if (oldX != 0 || oldY != 0 || newX != 0 || newY != 0) {

@@ -10,11 +10,6 @@ namespace signdesk::editor {
 inline constexpr int kDateRow[3] = {0, 3, 6};
 inline constexpr int kTimeRow[3] = {12, 15, 18};
 
-// Digit width of a data element: (digit size + 2 + digit size / 2) * scale.
-int digitWidth(int digitSize, int dotScale);
-// Label size (12, 16, 24, 32) for a digit size.
-int labelSizeFor(int digitSize);
-
 // When (oldX, oldY) differs from (newX, newY), every selected element and
 // text other than the focused ones moves by the difference; then the date
 // and time rows are laid out (layOutDateTimeRows of panel_actions.h, defined
