@@ -54,8 +54,7 @@ protected:
     }
 
     void SetUp() override {
-        for (const char* tool : {"xdotool", "xclip"})
-            ASSERT_FALSE(output(std::string("command -v ") + tool).empty()) << tool << " is missing (scripts/setup installs it)";
+        ASSERT_FALSE(output("command -v xdotool").empty()) << "xdotool is missing (scripts/setup installs it)";
         ASSERT_TRUE(display_) << "no virtual display: " << startError_;
         test::writeFile(home.file("SysCfg.ini"), "[LEDPARA]\nWIDTH=200\nHEIGHT=100\n");
         test::writeFile(layoutFile(), "");
@@ -251,6 +250,7 @@ TEST_F(EditorUnderXvfb, DraggingTheTopStripMovesTheWindow) {
 }
 
 TEST_F(EditorUnderXvfb, ShiftInsertPastesTheClipboardAsChineseText) {
+    ASSERT_FALSE(output("command -v xclip").empty()) << "xclip is missing (scripts/setup installs it)";
     dragFromTo(140, 370, 425, 305);
     // xclip keeps serving the clipboard in the background until it is replaced.
     x("sh -c 'printf \"温度 23\" | xclip -selection clipboard -i -quiet >/dev/null 2>&1 &'");
