@@ -30,6 +30,8 @@ void Editor::drag(int x, int y) {
     state_.pointer.x = x;
     state_.pointer.y = y;
     PointerState& p = state_.pointer;
+    // The toolkit reports motion with any button held; only the left one drags.
+    if (!p.buttonHeld) return;
     if (state_.rubberBand.active) {
         dragRubberBand(x, y);
         return;

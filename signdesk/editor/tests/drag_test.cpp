@@ -252,6 +252,16 @@ TEST_F(DragTest, APressOnAnItemNeverMovesTheWindow) {
     EXPECT_TRUE(port.moves.empty());
 }
 
+TEST_F(DragTest, MotionWithTheRightButtonHeldDragsNothing) {
+    hoverAt(2913, 500);  // on the window's right edge
+    pointAt(2913, 500);
+    editor.mouse(kRightButton, kPress, 2913, 500);
+    port.cursor.x += 20;
+    editor.drag(2933, 500);
+    EXPECT_TRUE(port.reshapes.empty());
+    EXPECT_TRUE(port.moves.empty());
+}
+
 TEST_F(DragTest, WindowResizesByItsRightEdge) {
     hoverAt(2913, 500);
     press(2913, 500);
