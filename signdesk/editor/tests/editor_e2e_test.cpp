@@ -86,8 +86,12 @@ protected:
         }
         ASSERT_FALSE(window_.empty()) << "no signdesk window";
         window_ = window_.substr(0, window_.find('\n'));
-        // The program places its window partly off the screen at start;
-        // bring it to the screen's corner (again, until it stays there).
+        // The program places its window partly off the screen once its
+        // start-up is done and its loop runs; only then bring it to the
+        // screen's corner (again, until it stays there).
+        for (auto until = std::chrono::steady_clock::now() + 60s;
+             windowPosition() != "-257,-113" && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(200ms);
         for (auto until = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < until;) {
             x("xdotool windowmove --sync " + window_ + " 0 0");
             std::this_thread::sleep_for(300ms);
