@@ -74,42 +74,59 @@ void BM_SpdlogDump(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-// Four processes writing to one file; each iteration is one full round.
+// Four processes writing to one file; each iteration is one full round. The
+// clock runs from the moment all four have their log open and are released
+// together until the last one is done: starting processes costs far more on
+// a virtual machine than the records do, and is no part of what is compared.
 constexpr int kProcesses = 4;
-constexpr int kPerProcess = 2000;
+constexpr int kPerProcess = 20000;
 
-double fourProcesses(const std::function<void()>& child) {
-    const auto start = std::chrono::steady_clock::now();
+double fourProcesses(const std::function<void()>& open, const std::function<void(int)>& write) {
+    int ready[2], go[2];
+    if (::pipe(ready) != 0 || ::pipe(go) != 0) return 0;
     std::vector<pid_t> pids;
     for (int p = 0; p < kProcesses; ++p) {
         const pid_t pid = ::fork();
         if (pid == 0) {
-            child();
+            ::close(go[1]);
+            open();
+            char c = 'r';
+            (void)!::write(ready[1], &c, 1);
+            (void)!::read(go[0], &c, 1);  // end of file: released
+            for (int i = 0; i < kPerProcess; ++i) write(i);
             ::_exit(0);
         }
         pids.push_back(pid);
     }
+    ::close(go[0]);
+    for (int p = 0; p < kProcesses; ++p) {
+        char c;
+        (void)!::read(ready[0], &c, 1);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    ::close(go[1]);
     for (pid_t pid : pids) ::waitpid(pid, nullptr, 0);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return seconds;
 }
 
 void BM_JournalPrint4Processes(benchmark::State& state) {
     const std::string file = kDir + "/journal-4.log";
+    const LOG_OPS* log = nullptr;
     for (auto _ : state) {
-        state.SetIterationTime(fourProcesses([&] {
-            const auto* log = openJournal(file);
-            for (int i = 0; i < kPerProcess; ++i) journalPrint(log, i);
-        }));
+        state.SetIterationTime(fourProcesses([&] { log = openJournal(file); },
+                                             [&](int i) { journalPrint(log, i); }));
     }
     state.SetItemsProcessed(state.iterations() * kProcesses * kPerProcess);
 }
 void BM_SpdlogPrint4Processes(benchmark::State& state) {
     const std::string file = kDir + "/spdlog-4.log";
+    std::shared_ptr<spdlog::logger> logger;
     for (auto _ : state) {
-        state.SetIterationTime(fourProcesses([&] {
-            auto l = openSpdlog("four", file);
-            for (int i = 0; i < kPerProcess; ++i) spdPrint(*l, i);
-        }));
+        state.SetIterationTime(fourProcesses([&] { logger = openSpdlog("four", file); },
+                                             [&](int i) { spdPrint(*logger, i); }));
     }
     state.SetItemsProcessed(state.iterations() * kProcesses * kPerProcess);
 }

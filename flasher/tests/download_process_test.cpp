@@ -2,6 +2,11 @@
 // transport and logger from its directory) to cardsim as a real process.
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <future>
 #include <thread>
@@ -254,6 +259,42 @@ TEST(FlasherDownload, NandEraseWaitsForTheLockOfTheCardsAddress) {
     // Released after the erase: the lock is free again.
     EXPECT_EQ(lock->lock(0), 0);
     lock->unlock();
+}
+
+TEST(FlasherDownload, NandEraseIsNotHeldUpByAnotherUsersLockOfTheAddress) {
+    if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    const std::string address = "127.0.0.38";
+    FirmwareSimProcess card({}, address);
+    ASSERT_TRUE(card.running()) << card.startError();
+    // Another local user takes the mutex of the card's address and keeps it.
+    int held[2];
+    ASSERT_EQ(::pipe(held), 0);
+    const pid_t stranger = ::fork();
+    ASSERT_GE(stranger, 0);
+    if (stranger == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
+        auto lock = platform::NamedMutex::open(address);
+        if (!lock || lock->lock(0) != 0) ::_exit(11);
+        (void)!::write(held[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(held[0], &c, 1), 1);
+    ::close(held[0]);
+    ::close(held[1]);
+
+    Link link(address, card.port());
+    ASSERT_EQ(link.openResult(), 0);
+    Recorder recorder;
+    const std::string image = patternImage(3000);
+    auto download = std::async(std::launch::async, [&] { return downloadNand(link, 0, image, recorder); });
+    const auto status = download.wait_for(std::chrono::seconds(20));
+    ::kill(stranger, SIGKILL);
+    ::waitpid(stranger, nullptr, 0);
+    ASSERT_EQ(status, std::future_status::ready) << "the erase waited for a stranger's lock";
+    EXPECT_EQ(download.get(), 0);
+    EXPECT_EQ(card.nandImage(), image);
 }
 
 TEST(FlasherInterface, NullArgumentsAndTheUnsupportedVersionQuery) {

@@ -24,9 +24,11 @@ extern "C" {
  *         of memory, -1 when the log's directory could not be created (only
  *         one level is created), 206 when the path is so long that its mutex
  *         name ("Global\" + path with '\' turned into '-') would exceed 259
- *         characters, or the errno value of a failed file or mutex open.
+ *         characters, or the errno value of a failed file open.
  * print   formats the message (at most 4,095 characters; a longer one is
  *         dropped) and writes one record.
+ *         Each record is appended with one write, under a lock of the log
+ *         file itself shared by every process that writes it.
  * dump    writes one record with the bytes in hex, 32 a line.
  * dumpRaw as dump, without the record header.
  * The results of every entry but open carry no meaning. */
@@ -40,8 +42,8 @@ typedef struct LOG_OPS {
     int32_t (*dumpRaw)(int32_t level, const uint8_t* bytes, int32_t count);
     int32_t (*openW)(int32_t threshold, const char16_t* path, const char16_t* tag);
     /* The format is UTF-16; in it %s and %c take UTF-16 strings and
-     * characters, %hs a GBK string (as in the wide printf family of the
-     * original platform). */
+     * characters, %hs a GBK string (the wide printf conventions callers of
+     * this interface expect). */
     int32_t (*printW)(int32_t level, const char16_t* file, const char16_t* function, int32_t line,
                       const char16_t* format, ...);
     int32_t (*dumpW)(int32_t level, const char16_t* file, const char16_t* function, int32_t line,

@@ -11,6 +11,7 @@
 #include "journal.h"
 #include "log_file.h"
 #include "log_record.h"
+#include "platform/clock.h"
 #include "platform/code_page.h"
 #include "wide_format.h"
 
@@ -31,17 +32,55 @@ struct ProcessState {
 constinit ProcessState g_state;
 std::atomic<LogFile*>& g_open = g_state.open;
 
-RecordHeader makeHeader(const char* tagOrTitle, int32_t level, const char* file, const char* function, int32_t line) {
-    return RecordHeader{platform::currentThreadId(), platform::localTimeNow(), tagOrTitle, level, file, function, line};
+// Set when this thread's record buffer has been destroyed: records written
+// later by exit handlers (a library's detach record) compose elsewhere.
+thread_local bool t_bufferGone = false;
+
+struct ThreadBuffer {
+    std::string text;
+    ~ThreadBuffer() { t_bufferGone = true; }
+};
+
+// The buffer a record is composed in: the thread's own, which keeps its
+// capacity so that a record costs no allocation once it has grown to the
+// usual size, or a buffer of its own once the thread's is gone.
+class RecordBuffer {
+public:
+    RecordBuffer() : text_(t_bufferGone ? own_ : threadBuffer()) {}
+    std::string& text() { return text_; }
+
+private:
+    static std::string& threadBuffer() {
+        thread_local ThreadBuffer buffer;
+        return buffer.text;
+    }
+    std::string own_;
+    std::string& text_;
+};
+
+// No exception may leave the library: a record that cannot be composed
+// (no memory for a giant dump) is dropped like one that does not fit.
+template <typename Body>
+void dropOnFailure(Body body) noexcept {
+    try {
+        body();
+    } catch (...) {
+    }
+}
+
+void finishMessage(std::string& record, std::string_view message) {
+    if (message.empty() || message.back() != '\n') record.append("\r\n");
 }
 
 void writeMessage(LogFile& log, int32_t level, const char* file, const char* function, int32_t line,
                   std::string_view message) {
-    log.writeRecord([&](std::string& record) {
-        appendHeader(record, makeHeader(log.tag(), level, file, function, line));
-        record.append(message);
-        if (message.empty() || message.back() != '\n') record.append("\r\n");
-    });
+    RecordBuffer buffer;
+    std::string& record = buffer.text();
+    startRecord(record);
+    appendHeaderTail(record, log.tag(), level, file, function, line);
+    record.append(message);
+    finishMessage(record, message);
+    log.write(record, platform::currentThreadId());
 }
 
 void writeDump(LogFile& log, bool withHeader, int32_t level, const char* file, const char* function, int32_t line,
@@ -49,11 +88,13 @@ void writeDump(LogFile& log, bool withHeader, int32_t level, const char* file, c
     const std::span<const uint8_t> data =
         bytes != nullptr && count > 0 ? std::span<const uint8_t>(bytes, static_cast<size_t>(count))
                                       : std::span<const uint8_t>();
-    log.writeRecord([&](std::string& record) {
-        if (withHeader) appendHeader(record, makeHeader(title, level, file, function, line));
-        appendHexBytes(record, data);
-        record.append("\r\n");
-    });
+    RecordBuffer buffer;
+    std::string& record = buffer.text();
+    startRecord(record);
+    if (withHeader) appendHeaderTail(record, title, level, file, function, line);
+    appendHexBytes(record, data);
+    record.append("\r\n");
+    log.write(record, withHeader ? std::optional(platform::currentThreadId()) : std::nullopt);
 }
 
 LogFile* openLogFor(int32_t level) {
@@ -74,7 +115,8 @@ struct NarrowText {
 int32_t logOpen(int32_t threshold, const char* path, const char* tag) {
     if (g_open.load() != nullptr) return 0;
     std::unique_ptr<LogFile> log;
-    const int32_t rc = LogFile::open(threshold, path, tag, log);
+    int32_t rc = 8;  // what is left when an allocation fails
+    dropOnFailure([&] { rc = LogFile::open(threshold, path, tag, log); });
     if (rc != 0) return rc;
     g_open.store(log.release(), std::memory_order_release);
     return 0;
@@ -89,24 +131,36 @@ __attribute__((format(printf, 5, 6))) int32_t logPrint(int32_t level, const char
                                                       int32_t line, const char* format, ...) {
     LogFile* log = openLogFor(level);
     if (log == nullptr || format == nullptr) return 0;
-    char message[kMessageArea];
     va_list args;
     va_start(args, format);
-    const int n = std::vsnprintf(message, sizeof message, format, args);
+    dropOnFailure([&] {
+        // Formatted straight into the record, behind its header.
+        RecordBuffer buffer;
+        std::string& record = buffer.text();
+        startRecord(record);
+        appendHeaderTail(record, log->tag(), level, file, function, line);
+        const size_t at = record.size();
+        record.resize(at + kMessageArea);
+        const int n = std::vsnprintf(record.data() + at, kMessageArea, format, args);
+        if (n < 0 || static_cast<size_t>(n) >= kMessageArea) return;  // does not fit: dropped
+        record.resize(at + static_cast<size_t>(n));
+        finishMessage(record, std::string_view(record).substr(at));
+        log->write(record, platform::currentThreadId());
+    });
     va_end(args);
-    if (n < 0 || static_cast<size_t>(n) >= sizeof message) return 0;  // does not fit: dropped
-    writeMessage(*log, level, file, function, line, std::string_view(message, static_cast<size_t>(n)));
     return 0;
 }
 
 int32_t logDump(int32_t level, const char* file, const char* function, int32_t line, const char* title,
                 const uint8_t* bytes, int32_t count) {
-    if (LogFile* log = openLogFor(level)) writeDump(*log, true, level, file, function, line, title, bytes, count);
+    if (LogFile* log = openLogFor(level))
+        dropOnFailure([&] { writeDump(*log, true, level, file, function, line, title, bytes, count); });
     return 0;
 }
 
 int32_t logDumpRaw(int32_t level, const uint8_t* bytes, int32_t count) {
-    if (LogFile* log = openLogFor(level)) writeDump(*log, false, level, nullptr, nullptr, 0, nullptr, bytes, count);
+    if (LogFile* log = openLogFor(level))
+        dropOnFailure([&] { writeDump(*log, false, level, nullptr, nullptr, 0, nullptr, bytes, count); });
     return 0;
 }
 
@@ -126,11 +180,13 @@ int32_t logPrintW(int32_t level, const char16_t* file, const char16_t* function,
     if (log == nullptr || format == nullptr) return 0;
     va_list args;
     va_start(args, format);
-    const auto message = formatWide(format, args, kMessageArea - 1);
+    dropOnFailure([&] {
+        const auto message = formatWide(format, args, kMessageArea - 1);
+        if (!message) return;
+        const NarrowText narrowFile(file), narrowFunction(function);
+        writeMessage(*log, level, narrowFile.get(), narrowFunction.get(), line, utf16ToGbkLenient(*message));
+    });
     va_end(args);
-    if (!message) return 0;
-    const NarrowText narrowFile(file), narrowFunction(function);
-    writeMessage(*log, level, narrowFile.get(), narrowFunction.get(), line, utf16ToGbkLenient(*message));
     return 0;
 }
 
@@ -138,8 +194,10 @@ int32_t logDumpW(int32_t level, const char16_t* file, const char16_t* function, 
                  const uint8_t* bytes, int32_t count) {
     LogFile* log = openLogFor(level);
     if (log == nullptr) return 0;
-    const NarrowText narrowFile(file), narrowFunction(function), narrowTitle(title);
-    writeDump(*log, true, level, narrowFile.get(), narrowFunction.get(), line, narrowTitle.get(), bytes, count);
+    dropOnFailure([&] {
+        const NarrowText narrowFile(file), narrowFunction(function), narrowTitle(title);
+        writeDump(*log, true, level, narrowFile.get(), narrowFunction.get(), line, narrowTitle.get(), bytes, count);
+    });
     return 0;
 }
 

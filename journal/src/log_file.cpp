@@ -1,8 +1,13 @@
 #include "log_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+
+#include "platform/file_lock.h"
 
 namespace journal {
 
@@ -10,6 +15,23 @@ namespace {
 constexpr size_t kMaxMutexName = 259;
 constexpr int32_t kNameTooLong = 206;  // the system's "file name too long" code
 constexpr int32_t kOutOfMemory = 8;
+constexpr int kAppend = O_APPEND | O_CLOEXEC | O_NOCTTY;
+
+// Writes all of `bytes` unless the file refuses; the count written.
+size_t writeAll(int fd, const char* bytes, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    return done;
+}
 }  // namespace
 
 std::optional<std::string> mutexNameForPath(std::string_view path) {
@@ -33,29 +55,89 @@ int32_t ensureLogDirectory(std::string_view path) {
 
 int32_t LogFile::open(int32_t threshold, const char* path, const char* tag, std::unique_ptr<LogFile>& out) {
     if (path == nullptr) return 87;
-    const auto name = mutexNameForPath(path);
-    if (!name) return kNameTooLong;
+    // The lock is the file's own, but the length rule of the mutex name stays.
+    if (!mutexNameForPath(path)) return kNameTooLong;
     std::unique_ptr<LogFile> log(new (std::nothrow) LogFile);
     if (!log) return kOutOfMemory;
     if (ensureLogDirectory(path) != 0) return -1;
-    log->file_ = std::fopen(path, "abe");
-    if (log->file_ == nullptr) return errno != 0 ? errno : -1;
-    int error = 0;
-    log->mutex_ = platform::NamedMutex::open(*name, &error);
-    if (!log->mutex_) return error != 0 ? error : -1;
+    // Read access only serves the torn-tail check: a log we may write but not
+    // read is still written.
+    log->openFlags_ = O_RDWR | kAppend;
+    int fd = ::open(path, log->openFlags_ | O_CREAT, 0666);
+    if (fd < 0 && errno == EACCES) {
+        log->openFlags_ = O_WRONLY | kAppend;
+        fd = ::open(path, log->openFlags_ | O_CREAT, 0666);
+    }
+    if (fd < 0) return errno != 0 ? errno : -1;
+    log->file_.reset(fd);
+    log->readable_ = (log->openFlags_ & O_ACCMODE) == O_RDWR;
+    log->forkGeneration_ = platform::forkGeneration();
     log->threshold_ = threshold;
     if (tag != nullptr) log->tag_ = tag;
     out = std::move(log);
     return 0;
 }
 
-LogFile::~LogFile() {
-    if (file_ != nullptr) std::fclose(file_);
+class LogFile::RecordLock {
+public:
+    explicit RecordLock(int fd) : fd_(fd) {
+        // A reader of the log can hold a read lock but writes nothing: it is
+        // not waited for (the record is still appended whole, only its order
+        // against other writers' stamps is not assured then). Any other
+        // failure to lock writes the record all the same.
+        locked_ = platform::lockOpenFile(fd, platform::kWaitForever, platform::ReadLocks::GiveWay) == 0;
+    }
+    ~RecordLock() {
+        if (locked_) platform::unlockOpenFile(fd_);
+    }
+    RecordLock(const RecordLock&) = delete;
+    RecordLock& operator=(const RecordLock&) = delete;
+
+private:
+    int fd_;
+    bool locked_ = false;
+};
+
+void LogFile::reopenAfterFork() {
+    const uint64_t generation = platform::forkGeneration();
+    if (generation == forkGeneration_) return;
+    // The inherited descriptor shares its description, and so its lock, with
+    // the parent: this process needs a description of its own.
+    const std::string self = "/proc/self/fd/" + std::to_string(file_.get());
+    const int fresh = ::open(self.c_str(), openFlags_);
+    if (fresh >= 0) {
+        ::dup3(fresh, file_.get(), O_CLOEXEC);
+        ::close(fresh);
+    }
+    forkGeneration_ = generation;
+    wholeEnd_ = -1;
 }
 
-void LogFile::writeAll(std::string_view bytes) {
-    std::fwrite(bytes.data(), 1, bytes.size(), file_);
-    std::fflush(file_);
+bool LogFile::tailIsTorn(off_t end) {
+    if (end <= 0 || end == wholeEnd_ || !readable_) return false;
+    char last = '\n';
+    return ::pread(file_.get(), &last, 1, end - 1) == 1 && last != '\n';
+}
+
+void LogFile::write(std::string& record, std::optional<uint32_t> stampFor) {
+    std::lock_guard threads(threads_);
+    reopenAfterFork();
+    const int fd = file_.get();
+    const RecordLock lock(fd);
+    char* start = record.data() + kStampRoom;
+    if (stampFor) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        start = stamp_.writeBefore(start, *stampFor, now);
+    }
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    if (tailIsTorn(end)) {
+        start -= 2;
+        std::memcpy(start, "\r\n", 2);
+    }
+    const size_t size = static_cast<size_t>(record.data() + record.size() - start);
+    const size_t written = writeAll(fd, start, size);
+    wholeEnd_ = written == size && end >= 0 ? end + static_cast<off_t>(size) : -1;
 }
 
 }  // namespace journal

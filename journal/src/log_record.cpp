@@ -1,6 +1,8 @@
 #include "log_record.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 
 namespace journal {
 
@@ -13,40 +15,71 @@ const char* levelText(int32_t level) {
     }
 }
 
-namespace {
-
-template <typename... Args>
-void appendFormat(std::string& out, const char* format, Args... args) {
-    char piece[128];
-    const int n = std::snprintf(piece, sizeof piece, format, args...);
-    if (n > 0) out.append(piece, static_cast<size_t>(n) < sizeof piece ? static_cast<size_t>(n) : sizeof piece - 1);
+void startRecord(std::string& out) {
+    // A buffer grown by a giant dump is not kept for good.
+    constexpr size_t kKeptCapacity = size_t{1} << 20;
+    if (out.capacity() > kKeptCapacity) std::string().swap(out);
+    out.assign(kStampRoom, ' ');
 }
 
-}  // namespace
-
-void appendHeader(std::string& out, const RecordHeader& h) {
-    appendFormat(out, "0x%x %i-%02i-%02i %02i:%02i:%02i.%03i ", h.threadId, h.time.year, h.time.month, h.time.day,
-                 h.time.hour, h.time.minute, h.time.second, h.time.millisecond);
-    // Texts are appended directly: they may be longer than any fixed piece.
-    if (h.tagOrTitle != nullptr) out.append("[").append(h.tagOrTitle).append("] ");
-    out.append(levelText(h.level)).append(" ");
-    if (h.file != nullptr) out.append("FILE: ").append(h.file).append(" ");
-    if (h.function != nullptr) out.append("FUNC: ").append(h.function).append(" ");
-    if (h.line != 0) appendFormat(out, "LINE: %d ", h.line);
+void appendHeaderTail(std::string& out, const char* tagOrTitle, int32_t level, const char* file,
+                      const char* function, int32_t line) {
+    if (tagOrTitle != nullptr) out.append("[").append(tagOrTitle).append("] ");
+    out.append(levelText(level)).append(" ");
+    if (file != nullptr) out.append("FILE: ").append(file).append(" ");
+    if (function != nullptr) out.append("FUNC: ").append(function).append(" ");
+    if (line != 0) {
+        char number[16];
+        const auto end = std::to_chars(number, number + sizeof number, line).ptr;
+        out.append("LINE: ").append(number, end).append(" ");
+    }
 }
 
 void appendHexBytes(std::string& out, std::span<const uint8_t> bytes) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    out.reserve(out.size() + bytes.size() * 3 + bytes.size() / 16 + 2);
+    const size_t start = out.size();
+    out.resize(start + bytes.size() * 3 + bytes.size() / 32);
+    char* p = out.data() + start;
     size_t index = 0;
     for (const uint8_t b : bytes) {
-        out.push_back(kDigits[b >> 4]);
-        out.push_back(kDigits[b & 0x0F]);
-        if (++index % 32 == 0)
-            out.append("\r\n");
-        else
-            out.push_back(' ');
+        *p++ = kDigits[b >> 4];
+        *p++ = kDigits[b & 0x0F];
+        if (++index % 32 == 0) {
+            *p++ = '\r';
+            *p++ = '\n';
+        } else {
+            *p++ = ' ';
+        }
     }
+}
+
+char* StampWriter::writeBefore(char* end, uint32_t threadId, const timespec& now) {
+    if (now.tv_sec != second_) {
+        std::tm parts{};
+        ::localtime_r(&now.tv_sec, &parts);
+        const int n = std::snprintf(secondText_, sizeof secondText_, "%i-%02i-%02i %02i:%02i:%02i",
+                                    parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+                                    parts.tm_min, parts.tm_sec);
+        secondLength_ = n > 0 ? std::min(static_cast<size_t>(n), sizeof secondText_ - 1) : 0;
+        second_ = now.tv_sec;
+    }
+    const auto millisecond = static_cast<unsigned>(now.tv_nsec / 1000000);
+    char* p = end;
+    *--p = ' ';
+    *--p = static_cast<char>('0' + millisecond % 10);
+    *--p = static_cast<char>('0' + millisecond / 10 % 10);
+    *--p = static_cast<char>('0' + millisecond / 100);
+    *--p = '.';
+    p -= secondLength_;
+    std::memcpy(p, secondText_, secondLength_);
+    *--p = ' ';
+    do {
+        *--p = "0123456789abcdef"[threadId & 0xF];
+        threadId >>= 4;
+    } while (threadId != 0);
+    *--p = 'x';
+    *--p = '0';
+    return p;
 }
 
 }  // namespace journal

@@ -54,10 +54,13 @@ private:
 // width and precision resolved.
 template <typename T>
 bool appendNumber(Output& out, const Directive& directive, const char* lengthText, T value) {
-    std::string format = "%" + directive.flags;
-    if (directive.width >= 0) format += std::to_string(directive.width);
-    if (directive.precision >= 0) format += "." + std::to_string(directive.precision);
-    format += lengthText;
+    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) about the
+    // insertion that `"literal" + string` compiles to.
+    std::string format("%");
+    format.append(directive.flags);
+    if (directive.width >= 0) format.append(std::to_string(directive.width));
+    if (directive.precision >= 0) format.append(".").append(std::to_string(directive.precision));
+    format.append(lengthText);
     format.push_back(static_cast<char>(directive.conversion));
     const int needed = std::snprintf(nullptr, 0, format.c_str(), value);
     if (needed < 0) return false;

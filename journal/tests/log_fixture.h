@@ -28,6 +28,8 @@ protected:
         std::filesystem::remove_all(dir_);
     }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+public:
     static std::string read(const std::string& file) {
         std::ifstream in(file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -41,6 +43,7 @@ protected:
         return m.suffix().str();
     }
 
+protected:
     std::filesystem::path dir_;
     const LOG_OPS* log_ = nullptr;
 };

@@ -8,53 +8,37 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
+#include "child_process.h"
+
 using platform::NamedMutex;
+using namespace platformtest;
 
 namespace {
+
+// Every test process keeps its lock files in a runtime directory of its own.
+class PrivateRuntimeDirectory : public ::testing::Environment {
+public:
+    void SetUp() override {
+        char path[] = "/tmp/named-mutex-runtime-XXXXXX";
+        ASSERT_NE(::mkdtemp(path), nullptr);
+        path_ = path;
+        ::setenv("XDG_RUNTIME_DIR", path, 1);
+    }
+    void TearDown() override { std::filesystem::remove_all(path_); }
+
+private:
+    std::string path_;
+};
+[[maybe_unused]] auto* const g_runtime = ::testing::AddGlobalTestEnvironment(new PrivateRuntimeDirectory);
 
 std::string uniqueName(const char* what) {
     return std::string("Global\\test-") + what + "-" + std::to_string(::getpid()) + "-" +
            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
 }
-
-// Runs `body` in a child process and returns its exit status.
-template <typename Body>
-pid_t spawn(Body body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        int code = 1;
-        try {
-            code = body();
-        } catch (...) {
-        }
-        ::_exit(code);
-    }
-    return pid;
-}
-
-int waitFor(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return status;
-}
-
-// A pipe the child writes one byte to once it holds the lock.
-struct Signal {
-    int fds[2];
-    Signal() { EXPECT_EQ(::pipe(fds), 0); }
-    ~Signal() {
-        ::close(fds[0]);
-        ::close(fds[1]);
-    }
-    void raise() { (void)!::write(fds[1], "x", 1); }
-    void await() {
-        char c;
-        ASSERT_EQ(::read(fds[0], &c, 1), 1);
-    }
-};
 
 TEST(NamedMutex, TimedWaitAgainstAnotherProcessGives1460) {
     const std::string name = uniqueName("timeout");
@@ -174,8 +158,92 @@ TEST(NamedMutex, DifferentNamesAreDifferentMutexes) {
     }).join();
     EXPECT_EQ(rc, 0);
     a->unlock();
-    EXPECT_NE(platform::namedMutexObjectName("a"), platform::namedMutexObjectName("b"));
-    EXPECT_EQ(platform::namedMutexObjectName("same"), platform::namedMutexObjectName("same"));
+    EXPECT_NE(platform::namedMutexFileName("a"), platform::namedMutexFileName("b"));
+    EXPECT_EQ(platform::namedMutexFileName("same"), platform::namedMutexFileName("same"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NamedMutex, DestroyingAHeldHandleGivesTheMutexBack) {
+    const std::string name = uniqueName("destroyed");
+    auto held = NamedMutex::open(name);
+    ASSERT_TRUE(held);
+    ASSERT_EQ(held->lock(), 0);
+    ASSERT_EQ(held->lock(), 0);  // twice: the whole depth goes with the handle
+    held.reset();
+    const pid_t other = spawn([&] {
+        auto m = NamedMutex::open(name);
+        return (m && m->lock(0) == 0 && m->unlock() == 0) ? 0 : 4;
+    });
+    EXPECT_EQ(exitCodeOf(other), 0) << "the lock stayed taken after its handle was destroyed";
+    // A handle of the same name in this process takes it at once as well.
+    auto again = NamedMutex::open(name);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->lock(0), 0);
+    EXPECT_EQ(again->unlock(), 0);
+}
+
+TEST(NamedMutex, DestroyingOneOfTwoHandlesKeepsWhatTheOtherHolds) {
+    const std::string name = uniqueName("two-handles");
+    auto a = NamedMutex::open(name);
+    auto b = NamedMutex::open(name);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->lock(), 0);
+    ASSERT_EQ(b->lock(), 0);
+    a.reset();
+    const pid_t other = spawn([&] {
+        auto m = NamedMutex::open(name);
+        return m && m->lock(0) == platform::kWaitTimeout ? 0 : 4;
+    });
+    EXPECT_EQ(exitCodeOf(other), 0) << "b still holds it";
+    EXPECT_EQ(b->unlock(), 0);
+}
+
+TEST(NamedMutex, ForkedChildDoesNotShareItsParentsHold) {
+    const std::string name = uniqueName("fork");
+    auto mutex = NamedMutex::open(name);
+    ASSERT_TRUE(mutex);
+    ASSERT_EQ(mutex->lock(), 0);
+    // The child inherits the handle, and with it the parent's lock file
+    // description: it must still wait for the parent.
+    const pid_t child = spawn([&] {
+        if (mutex->lock(50) != platform::kWaitTimeout) return 2;
+        auto fresh = NamedMutex::open(name);
+        if (!fresh || fresh->lock(50) != platform::kWaitTimeout) return 3;
+        return mutex->unlock() == EPERM ? 0 : 4;
+    });
+    EXPECT_EQ(exitCodeOf(child), 0);
+    // A child that destroys the inherited handle leaves the parent's hold.
+    const pid_t destroyer = spawn([&] {
+        mutex.reset();
+        auto fresh = NamedMutex::open(name);
+        return fresh && fresh->lock(50) == platform::kWaitTimeout ? 0 : 6;
+    });
+    EXPECT_EQ(exitCodeOf(destroyer), 0);
+    EXPECT_EQ(mutex->unlock(), 0);
+    const pid_t after = spawn([&] { return mutex->lock(1000) == 0 && mutex->unlock() == 0 ? 0 : 5; });
+    EXPECT_EQ(exitCodeOf(after), 0);
+}
+
+TEST(NamedMutex, LockFileNamesAreReadableDistinctAndShort) {
+    struct Case {
+        std::string name;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"192.168.1.100", "mutex-192.168.1.100"},
+        {"Global\\/var/log/x.log", "mutex-Global%5c%2fvar%2flog%2fx.log"},
+        {"..", "mutex-.."},
+        {"a b%", "mutex-a%20b%25"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::namedMutexFileName(c.name), c.file);
+    const std::string longA(300, 'a');
+    const std::string longB = std::string(299, 'a') + "b";
+    EXPECT_LE(platform::namedMutexFileName(longA).size(), 200u);
+    EXPECT_NE(platform::namedMutexFileName(longA), platform::namedMutexFileName(longB));
+    EXPECT_NE(platform::namedMutexFileName("a/b"), platform::namedMutexFileName("a%2fb"));
 }
 
 }  // namespace

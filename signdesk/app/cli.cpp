@@ -1,5 +1,7 @@
 #include "cli.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -138,8 +140,9 @@ int normalize(const Options& o) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    if (!writer.saveLayout(out)) {
-        std::fprintf(stderr, "signdesk: cannot write %s\n", out.c_str());
+    std::string error;
+    if (!writer.saveLayout(out, &error)) {
+        std::fprintf(stderr, "signdesk: %s was not written (it stays as it was): %s\n", out.c_str(), error.c_str());
         return 1;
     }
     return 0;
@@ -152,6 +155,9 @@ int showPaths(const Options& o) {
     const Paths& p = session.paths();
     const Settings& s = session.settings();
     std::printf("program directory: %s (%s)\n", p.program_directory.c_str(), directory.reason.c_str());
+    if (directory.perUser && access(p.program_directory.c_str(), F_OK) != 0)
+        std::printf("                   not made yet: the window makes it on its first start%s\n",
+                    directory.installedData.empty() ? "" : (" with the fonts of " + directory.installedData).c_str());
     std::printf("settings file:     %s\nlayout file:       %s\nprogram file:      %s\n"
                 "picture plug-in:   %s\n",
                 p.settings_file.c_str(), p.layout_file.c_str(), p.program_file.c_str(),

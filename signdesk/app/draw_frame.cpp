@@ -16,9 +16,12 @@
 namespace signdesk::app {
 namespace {
 
-bool saveBackBuffer(const std::string& path) {
+bool saveBackBuffer(const std::string& path, std::string& error) {
     const int width = glutGet(GLUT_WINDOW_WIDTH), height = glutGet(GLUT_WINDOW_HEIGHT);
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0) {
+        error = "the window has no size";
+        return false;
+    }
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
@@ -29,7 +32,7 @@ bool saveBackBuffer(const std::string& path) {
     for (int y = 0; y < height; ++y)
         std::memcpy(flipped.data() + row * static_cast<size_t>(y),
                     pixels.data() + row * static_cast<size_t>(height - 1 - y), row);
-    return writePng(path, width, height, flipped);
+    return writePng(path, width, height, flipped, &error);
 }
 
 // Once the window is up: may same-colour point runs be drawn as quads?
@@ -42,8 +45,9 @@ void calibrate(App& app) {
 }
 
 [[noreturn]] void writeSnapshotAndExit(App& app) {
-    const bool saved = saveBackBuffer(app.output.snapshot);
-    if (!saved) std::fprintf(stderr, "signdesk: cannot write %s\n", app.output.snapshot.c_str());
+    std::string error;
+    const bool saved = saveBackBuffer(app.output.snapshot, error);
+    if (!saved) std::fprintf(stderr, "signdesk: cannot write %s: %s\n", app.output.snapshot.c_str(), error.c_str());
     else
         std::printf("signdesk: wrote %s (dots drawn as %s)\n", app.output.snapshot.c_str(),
                     app.canvas.runMerging() ? "pixel runs" : "GL points");
@@ -60,8 +64,9 @@ void writeScreenshotWhenDue(App& app) {
     const auto now = std::chrono::steady_clock::now();
     if (now - output.lastScreenshot < std::chrono::seconds(output.screenshotSeconds)) return;
     output.lastScreenshot = now;
-    if (!saveBackBuffer(output.screenshot) && !output.failureReported) {
-        std::fprintf(stderr, "signdesk: cannot write %s\n", output.screenshot.c_str());
+    std::string error;
+    if (!saveBackBuffer(output.screenshot, error) && !output.failureReported) {
+        std::fprintf(stderr, "signdesk: cannot write %s: %s\n", output.screenshot.c_str(), error.c_str());
         output.failureReported = true;
     }
 }

@@ -77,8 +77,14 @@ void createWindow(const WindowGeometry& geometry, char* programName) {
 }  // namespace
 
 WindowStart startWindow(const Options& options, char* programName) {
+    const ProgramDirectory directory = chooseProgramDirectory(options.home);
+    std::string made;
+    if (!makeUserDirectory(directory, &made)) {
+        std::fprintf(stderr, "signdesk: %s\n", made.c_str());
+        return {nullptr, 1};
+    }
     auto app = std::make_unique<App>();
-    app->session = std::make_unique<CoreSession>(chooseProgramDirectory(options.home).path);
+    app->session = std::make_unique<CoreSession>(directory.path);
     CoreSession& session = *app->session;
 
     // The picture plug-in converts the logo now and the program file's

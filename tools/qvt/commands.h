@@ -24,10 +24,13 @@ int commandWrite(Context& c);
 int commandSoeRead(Context& c);
 int commandSoeWrite(Context& c);
 int commandRpc(Context& c);
+// Need no server.
+int commandRegister(const CommandLine& line);
+int commandUnregister(const CommandLine& line);
 
 // Prints "qvt: WHAT: CODE MESSAGE" on standard error.
 void reportError(const std::string& what, int32_t code);
-// Prints "qvt: MESSAGE" on standard error.
+// Prints "qvt: MESSAGE" and the pointer to --help on standard error.
 void reportUsage(const std::string& message);
 
 }  // namespace qvt

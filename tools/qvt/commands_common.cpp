@@ -16,7 +16,9 @@ void reportError(const std::string& what, int32_t code) {
     std::fprintf(stderr, "qvt: %s: %s\n", what.c_str(), resultText(code).c_str());
 }
 
-void reportUsage(const std::string& message) { std::fprintf(stderr, "qvt: %s\n", message.c_str()); }
+void reportUsage(const std::string& message) {
+    std::fprintf(stderr, "qvt: %s\nTry 'qvt --help' for more information.\n", message.c_str());
+}
 
 std::optional<int32_t> timeOption(const Context& c, const std::string& name, bool required,
                                   std::optional<int32_t> fallback) {

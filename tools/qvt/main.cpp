@@ -57,12 +57,17 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
+    if (line->flag("version")) {
+        std::puts("qvt (signworks) " SIGNWORKS_VERSION);
+        return 0;
+    }
+    if (line->command == "register") return commandRegister(*line);
+    if (line->command == "unregister") return commandUnregister(*line);
     const Command* command = nullptr;
     for (const Command& c : kCommands)
         if (line->command == c.name) command = &c;
     if (command == nullptr) {
-        reportUsage(line->command.empty() ? "no command given (see qvt --help)"
-                                          : "unknown command " + line->command + " (see qvt --help)");
+        reportUsage(line->command.empty() ? "no command given" : "unknown command " + line->command);
         return 2;
     }
     if (line->servers.empty()) {
@@ -74,30 +79,33 @@ int main(int argc, char** argv) {
         reportUsage("the user name must be at most 15 bytes in the server's character set");
         return 2;
     }
-    const auto password = readPassword(*line, error);
-    if (!password) {
+    Secret password;
+    if (!readPassword(*line, password, error)) {
         reportUsage(error);
         return 2;
     }
-    if (password->size() > 15) {
+    if (password.size() > 15) {
         reportUsage("the password is longer than the 15 bytes a server record holds");
         return 2;
     }
     std::vector<t_serveritem> servers;
+    servers.reserve(line->servers.size());  // no reallocation leaves a copy behind
     for (const std::string& text : line->servers) {
         t_serveritem s;
         if (!serverOf(text, user, s)) {
             reportUsage("bad server " + text + " (dotted IPv4 address and port)");
             return 2;
         }
-        std::strncpy(s.password, password->c_str(), sizeof s.password - 1);
+        std::memcpy(s.password, password.c_str(), password.size());
         servers.push_back(s);
+        wipe(&s, sizeof s);
     }
+    password.clear();
     const bool group = line->flag("group");
     QVT_HANDLE handle = group ? QVT_Open2(servers[0].ip, servers[0].port, servers[0].user, servers[0].password, 1)
                               : QVT_Open(servers.data(), static_cast<int32_t>(servers.size()));
     // The records held the password only on their way into the handle.
-    for (auto& s : servers) std::memset(s.password, 0, sizeof s.password);
+    wipe(servers.data(), servers.size() * sizeof(t_serveritem));
     if (handle == nullptr) {
         reportUsage("bad server address");
         return 2;

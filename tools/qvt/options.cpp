@@ -1,12 +1,18 @@
 #include "options.h"
 
+#include <getopt.h>
+
 #include <algorithm>
-#include <set>
+#include <string_view>
+#include <vector>
 
 namespace qvt {
 
 const char kUsage[] = R"(usage: qvt --server HOST:PORT [--server HOST:PORT ...] [--group] --user USER
            [--password-file FILE | --ask-password] COMMAND [ARGUMENTS]
+       qvt register [--registry FILE] [--library PATH]
+       qvt unregister [--registry FILE]
+       qvt --help | --version
 
 Reads and writes a plant database through its tagserver.
 
@@ -41,6 +47,16 @@ Commands:
   rpc NAME [--data TEXT | --data-hex HEX | --data-file FILE] [--hex]
                                      call a server procedure and print its result
 
+Without a server:
+  register [--registry FILE] [--library PATH]
+                                     write the registry file of the automation classes
+                                     (ids, program ids, threading model, library path) for
+                                     hosts that find classes by program id; FILE defaults to
+                                     $XDG_DATA_HOME/plantlink/classes or
+                                     ~/.local/share/plantlink/classes, PATH to the
+                                     libplantlink.so this qvt uses
+  unregister [--registry FILE]       remove that file (only a file register wrote)
+
 TIME is local time "YYYY-MM-DD hh:mm[:ss]" or "YYYY-MM-DD", "now", or a distance
 back from now such as -30m, -2h, -7d. Times are printed as local time.
 TYPE is digital, int32, float32, int64, float64, string or blob.
@@ -49,8 +65,36 @@ Exit status: 0 success, 1 the operation failed, 2 bad usage.
 )";
 
 namespace {
-const std::set<std::string> kFlags = {"csv", "group", "history", "hex", "help", "ask-password"};
+
+enum HasValue { Flag = no_argument, Value = required_argument };
+
+struct OptionSpec {
+    const char* name;
+    HasValue hasValue;
+};
+
+// Every option of every command; a command reads the ones it knows.
+constexpr OptionSpec kOptions[] = {
+    {"server", Value},   {"group", Flag},      {"user", Value},        {"password-file", Value},
+    {"ask-password", Flag}, {"password", Value}, {"help", Flag},         {"version", Flag},
+    {"desc", Value},     {"type", Value},      {"tag-type", Value},    {"csv", Flag},
+    {"from", Value},     {"to", Value},        {"interval", Value},    {"mode", Value},
+    {"filter", Value},   {"max", Value},       {"history", Flag},      {"time", Value},
+    {"quality", Value},  {"ms", Value},        {"source", Value},      {"device", Value},
+    {"class", Value},    {"args", Value},      {"binary", Value},      {"data", Value},
+    {"data-hex", Value}, {"data-file", Value}, {"hex", Flag},          {"registry", Value},
+    {"library", Value},
+};
+constexpr size_t kOptionCount = sizeof kOptions / sizeof kOptions[0];
+
+// A negative number ("-5", "-0.5") is a value, not an option cluster.
+bool isNegativeNumber(const char* a) {
+    return a[0] == '-' && ((a[1] >= '0' && a[1] <= '9') || (a[1] == '.' && a[2] >= '0' && a[2] <= '9'));
 }
+
+constexpr char kProtected = '\x01';
+
+}  // namespace
 
 bool CommandLine::flag(const std::string& name) const {
     return std::find(flags.begin(), flags.end(), name) != flags.end();
@@ -63,35 +107,74 @@ std::optional<std::string> CommandLine::value(const std::string& name) const {
 }
 
 std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& error) {
+    // getopt_long reorders and reads its own copy of the arguments; negative
+    // numbers are marked so that it hands them over as arguments.
+    std::vector<std::string> texts;
+    for (int i = 0; i < argc; ++i)
+        texts.push_back(i > 0 && isNegativeNumber(argv[i]) ? std::string(1, kProtected) + argv[i] : argv[i]);
+    std::vector<char*> args;
+    for (std::string& t : texts) args.push_back(t.data());
+    args.push_back(nullptr);
+
+    std::vector<option> longOptions;
+    for (size_t i = 0; i < kOptionCount; ++i)
+        longOptions.push_back({kOptions[i].name, kOptions[i].hasValue, nullptr, static_cast<int>(256 + i)});
+    longOptions.push_back({nullptr, 0, nullptr, 0});
+
     CommandLine line;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "-h") {
+    std::vector<std::string> positional;
+    opterr = 0;  // the messages are ours
+    optind = 0;  // a fresh scan
+    for (;;) {
+        int index = -1;
+        // "-": arguments come back in order as code 1; ":": a missing value is ':'.
+        const int c = getopt_long(static_cast<int>(args.size() - 1), args.data(), "-:h", longOptions.data(), &index);
+        if (c == -1) break;
+        if (c == 1) {
+            std::string a = optarg;
+            if (!a.empty() && a[0] == kProtected) a.erase(0, 1);
+            positional.push_back(a);
+            continue;
+        }
+        if (c == 'h') {
             line.flags.push_back("help");
             continue;
         }
-        if (a.rfind("--", 0) == 0 && a.size() > 2) {
-            const std::string name = a.substr(2);
-            if (name == "password") {
-                error = "--password is not accepted: a password on the command line is visible to "
-                        "every user of the machine; use --password-file or QVT_PASSWORD";
-                return std::nullopt;
-            }
-            if (kFlags.count(name)) {
-                line.flags.push_back(name);
-                continue;
-            }
-            if (i + 1 >= argc) {
-                error = "missing value for " + a;
-                return std::nullopt;
-            }
-            const std::string v = argv[++i];
-            if (name == "server") line.servers.push_back(v);
-            else line.values[name] = v;
+        if (c == ':') {
+            error = std::string("missing value for ") + args[optind - 1];
+            return std::nullopt;
+        }
+        if (c == '?') {
+            const char* offending = args[optind - 1];
+            error = optopt != 0 && std::string_view(offending).rfind("--", 0) != 0
+                        ? std::string("unknown option -") + static_cast<char>(optopt)
+                        : std::string("unknown option ") + offending;
+            return std::nullopt;
+        }
+        const OptionSpec& spec = kOptions[static_cast<size_t>(c - 256)];
+        const std::string name = spec.name;
+        if (name == "password") {
+            error = "--password is not accepted: a password on the command line is visible to "
+                    "every user of the machine; use --password-file or QVT_PASSWORD";
+            return std::nullopt;
+        }
+        if (spec.hasValue == Flag) {
+            line.flags.push_back(name);
             continue;
         }
-        if (line.command.empty()) line.command = a;
-        else line.arguments.push_back(a);
+        std::string v = optarg;
+        if (!v.empty() && v[0] == kProtected) v.erase(0, 1);
+        if (name == "server") line.servers.push_back(v);
+        else line.values[name] = v;
+    }
+    for (int i = optind; i < static_cast<int>(args.size() - 1); ++i) {
+        std::string a = args[static_cast<size_t>(i)];
+        if (!a.empty() && a[0] == kProtected) a.erase(0, 1);
+        positional.push_back(a);
+    }
+    if (!positional.empty()) {
+        line.command = positional.front();
+        line.arguments.assign(positional.begin() + 1, positional.end());
     }
     return line;
 }

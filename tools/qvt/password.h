@@ -1,14 +1,38 @@
-// Where the password comes from: a file, the environment or a prompt.
+// Where the password comes from: a file, the environment or a prompt. It is
+// held in one fixed buffer, never in a std::string or a stream's buffer,
+// and wiped when it goes.
 #pragma once
 
-#include <optional>
+#include <cstddef>
 #include <string>
 
 #include "options.h"
 
 namespace qvt {
 
-// nullopt with a message when a named source cannot be read.
-std::optional<std::string> readPassword(const CommandLine& line, std::string& error);
+class Secret {
+public:
+    static constexpr size_t kCapacity = 256;
+    Secret() = default;
+    ~Secret();
+    Secret(const Secret&) = delete;
+    Secret& operator=(const Secret&) = delete;
+
+    const char* c_str() const { return bytes_; }
+    size_t size() const { return size_; }
+    // Appends one byte; false when the buffer is full.
+    bool append(char c);
+    void clear();
+
+private:
+    char bytes_[kCapacity] = {};
+    size_t size_ = 0;
+};
+
+// Wipes memory in a way the compiler does not drop as a dead store.
+void wipe(void* memory, size_t size);
+
+// False with a message when a named source cannot be read.
+bool readPassword(const CommandLine& line, Secret& password, std::string& error);
 
 }  // namespace qvt

@@ -51,6 +51,9 @@ int32_t Connection::connectW(const char16_t* address) {
 
 void Connection::disconnect() {
     transport_->close();
+    // Dropping the mutex gives back whatever this connection held of it, so
+    // a disconnect (or a destroy, or a connect again) never leaves the
+    // address locked for the other processes.
     mutex_.reset();
 }
 

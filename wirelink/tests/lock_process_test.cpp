@@ -127,6 +127,42 @@ TEST_F(WirelinkLockAcrossProcesses, LockOfAKilledHolderIsTakenOver) {
     EXPECT_EQ(driver_.ops->unlock(driver_.conn), 0);
 }
 
+TEST_F(WirelinkLockAcrossProcesses, ALockHeldWhenItsConnectionIsDroppedIsGivenBack) {
+    struct Case {
+        const char* action;
+        void (*drop)(const DRV_OPS* ops, DRV_CONN*& conn, const char* address);
+    };
+    const Case cases[] = {
+        {"disconnect", [](const DRV_OPS* ops, DRV_CONN*& conn, const char*) { ops->disconnect(conn); }},
+        {"connect again",
+         [](const DRV_OPS* ops, DRV_CONN*& conn, const char* address) { EXPECT_EQ(ops->connect(conn, address), 0); }},
+        {"destroy", [](const DRV_OPS* ops, DRV_CONN*& conn, const char*) {
+             ops->destroy(conn);
+             conn = nullptr;
+         }},
+    };
+    Holder holder(address_, listener_.port());
+    ASSERT_EQ(holder.line(), "locked 0");
+    ASSERT_EQ(holder.ask("unlock"), "0");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        Driver ours(DRV_TCP, &config_);
+        ASSERT_EQ(ours.ops->connect(ours.conn, address_.c_str()), 0);
+        ASSERT_EQ(ours.ops->lock(ours.conn, 1000), 0);
+        ASSERT_EQ(ours.ops->lock(ours.conn, 1000), 0);  // held twice: all of it goes
+        EXPECT_EQ(holder.ask("lock 100"), "1460");
+        c.drop(ours.ops, ours.conn, address_.c_str());
+        EXPECT_EQ(holder.ask("lock 1000"), "0") << "the lock stayed taken";
+        EXPECT_EQ(holder.ask("unlock"), "0");
+        if (ours.conn == nullptr) {
+            ASSERT_EQ(ours.ops->create(&config_, &ours.conn), 0);  // the Driver destroys it
+        }
+    }
+    // This process can take it again afterwards.
+    EXPECT_EQ(driver_.ops->lock(driver_.conn, 1000), 0);
+    EXPECT_EQ(driver_.ops->unlock(driver_.conn), 0);
+}
+
 TEST_F(WirelinkLockAcrossProcesses, OtherAddressesHaveTheirOwnMutex) {
     const std::string other = uniqueLoopbackAddress();
     Listener otherListener(other);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "../../core/tests/test_support.h"
@@ -76,6 +77,30 @@ TEST_F(SigndeskAppTest, NormalizeWritesTheFileAsTheEditorSavesIt) {
     EXPECT_EQ(signdesk::test::readFile(file), expected);
 }
 
+// A file that cannot be written whole (here: a file size limit, as a full
+// disk would) is left as it was, and the program says so.
+TEST_F(SigndeskAppTest, NormalizeThatCannotWriteLeavesTheFileAsItWas) {
+    const std::string file = dir.file("cmd.txt");
+    std::string layout;
+    for (int i = 0; i < 60; ++i) layout += "led 16t 1 3 " + std::to_string(i % 30) + " text-of-line-" + std::to_string(i) + "\n";
+    signdesk::test::writeFile(file, layout);
+    const std::string command = "trap '' XFSZ; ulimit -f 1; exec " + std::string(SIGNDESK_BINARY) + " --normalize " +
+                                file + home + " 2>&1";
+    std::FILE* p = popen(("sh -c \"" + command + "\"").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    const int status = pclose(p);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << out;
+    EXPECT_NE(out.find("was not written (it stays as it was): cannot write"), std::string::npos) << out;
+    EXPECT_EQ(signdesk::test::readFile(file), layout);
+    // Without the limit it is replaced whole.
+    EXPECT_EQ(run("--normalize " + file + home).code, 0);
+    EXPECT_NE(signdesk::test::readFile(file).find("text-of-line-59\n\n\n"), std::string::npos);
+}
+
 TEST_F(SigndeskAppTest, NormalizeWithoutASignSizeLeavesTheFileAlone) {
     std::remove(dir.file("SysCfg.ini").c_str());
     const std::string file = dir.file("cmd.txt");
@@ -137,6 +162,59 @@ TEST_F(SigndeskAppTest, Help2manReadsHelpAndVersion) {
     EXPECT_NE(page.find(".SH SYNOPSIS"), std::string::npos) << page;
     EXPECT_NE(page.find("signworks " SIGNWORKS_VERSION), std::string::npos) << page;
     EXPECT_NE(page.find("\\fB\\-\\-normalize\\fR"), std::string::npos) << page;
+}
+
+// An installed program (bin/ beside share/signworks/) keeps its files in the
+// per-user directory, which the window makes on its first start.
+class SigndeskInstalledTest : public SigndeskAppTest {
+protected:
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        fs::create_directories(prefix / "bin");
+        fs::copy_file(SIGNDESK_BINARY, prefix / "bin/signdesk");
+        signdesk::test::writeFile((prefix / "share/signworks/Font/fonts/font_libs/ASC/ASC16_8").string(),
+                                  std::string(4096, '\0'));
+        signdesk::test::writeFile((prefix / "share/signworks/SysCfg.ini").string(),
+                                  "[LEDPARA]\nWIDTH=64\nHEIGHT=16\nPROGRAMID=2\n");
+    }
+    // Runs the installed copy with XDG_DATA_HOME in the scratch directory and no display.
+    ProcessRun runInstalled(const std::string& arguments) {
+        const std::string command = "env -u SIGNDESK_HOME -u DISPLAY XDG_DATA_HOME=" + xdg.string() + " " +
+                                    (prefix / "bin/signdesk").string() + " " + arguments + " 2>&1";
+        ProcessRun r;
+        std::FILE* p = popen(command.c_str(), "r");
+        if (p == nullptr) return r;
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
+        const int status = pclose(p);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    }
+    std::filesystem::path prefix = dir.path() / "prefix";
+    std::filesystem::path xdg = dir.path() / "xdg";
+};
+
+TEST_F(SigndeskInstalledTest, PathsNameThePerUserDirectoryAndWhy) {
+    const ProcessRun r = runInstalled("--paths");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("program directory: " + xdg.string() + "/signdesk/ (the program is installed (its data in " +
+                         prefix.string() + "/share/signworks/); the per-user directory under $XDG_DATA_HOME)"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("not made yet"), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(xdg));  // --paths only looks
+}
+
+TEST_F(SigndeskInstalledTest, FirstWindowStartMakesThePerUserDirectory) {
+    const std::string png = dir.file("first.png");
+    const ProcessRun r = runInstalled("--snapshot " + png);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(std::filesystem::exists(png));
+    const std::string userDir = xdg.string() + "/signdesk/";
+    EXPECT_EQ(signdesk::test::readFile(userDir + "Font/fonts/font_libs/ASC/ASC16_8"), std::string(4096, '\0'));
+    EXPECT_EQ(signdesk::test::readFile(userDir + "ledsys//CMD2//cmd.txt"), "led clearall \nled clearall \n\n\n");
+    EXPECT_NE(runInstalled("--paths").out.find("program directory: " + userDir + " ("), std::string::npos);
 }
 
 TEST_F(SigndeskAppTest, PathsFollowTheHomeDirectory) {

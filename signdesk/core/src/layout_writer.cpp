@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "signdesk/atomic_file.h"
 #include "signdesk/geometry.h"
 #include "signdesk/text_metrics.h"
 
@@ -215,14 +216,8 @@ std::string cmd_unit::layoutText() {
     return out;
 }
 
-bool cmd_unit::saveLayout(const std::string& path) {
-    const std::string text = layoutText();
-    const std::string limited = path.substr(0, kLayoutPathLimit);
-    std::FILE* f = std::fopen(limited.c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool closed = std::fclose(f) == 0;
-    return written && closed;
+bool cmd_unit::saveLayout(const std::string& path, std::string* error) {
+    return replaceFileWhole(path.substr(0, kLayoutPathLimit), layoutText(), error);
 }
 
 }  // namespace signdesk

@@ -1,4 +1,8 @@
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/program_dir.h"
 #include "signdesk/startup.h"
@@ -18,17 +22,65 @@ std::string join(std::string_view directory, std::string_view rest) {
     return cutPath(std::move(path));
 }
 
+// <prefix>/share/signworks/ for an executable in <prefix>/bin/, when it exists.
+std::string installedDataOf(const std::string& executableDirectory) {
+    if (executableDirectory.empty()) return {};
+    std::error_code ec;
+    const std::filesystem::path data =
+        std::filesystem::path(executableDirectory).parent_path().parent_path() / "share" / "signworks";
+    if (!std::filesystem::is_directory(data, ec)) return {};
+    return data.lexically_normal().string() + "/";
+}
+
 }  // namespace
 
-ProgramDirectory chooseProgramDirectory(const std::optional<std::string>& given) {
+ProgramDirectory chooseProgramDirectory(const ProgramDirectorySources& sources) {
     const auto asDirectory = [](std::string dir) {
         if (dir.empty() || dir.back() != '/') dir += '/';
         return dir;
     };
-    if (given) return {asDirectory(*given), "given with --home"};
-    if (const char* home = std::getenv(kHomeVariable); home != nullptr && home[0] != '\0')
-        return {asDirectory(home), std::string("named by ") + kHomeVariable};
-    return {platform::programDirectory(), "the program's own directory"};
+    if (sources.given) return {asDirectory(*sources.given), "given with --home"};
+    if (!sources.homeVariable.empty())
+        return {asDirectory(sources.homeVariable), std::string("named by ") + kHomeVariable};
+
+    const std::string& own = sources.executableDirectory;
+    ProgramDirectory choice;
+    choice.installedData = installedDataOf(own);
+    const bool writable = !own.empty() && ::access(own.c_str(), W_OK) == 0;
+    if (writable && choice.installedData.empty()) {
+        choice.path = own;
+        choice.reason = "the program's own directory";
+        return choice;
+    }
+    choice.perUser = true;
+    const std::string why = !writable ? "the program's directory " + own + " cannot be written"
+                                      : "the program is installed (its data in " + choice.installedData + ")";
+    // XDG: a relative XDG_DATA_HOME is invalid and is ignored.
+    if (!sources.xdgDataHome.empty() && sources.xdgDataHome[0] == '/') {
+        choice.path = asDirectory(sources.xdgDataHome) + "signdesk/";
+        choice.reason = why + "; the per-user directory under $XDG_DATA_HOME";
+    } else {
+        choice.path = asDirectory(sources.userHome) + ".local/share/signdesk/";
+        choice.reason = why + "; the per-user directory under ~/.local/share";
+    }
+    return choice;
+}
+
+ProgramDirectory chooseProgramDirectory(const std::optional<std::string>& given) {
+    const auto variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value != nullptr ? value : "");
+    };
+    ProgramDirectorySources sources;
+    sources.given = given;
+    sources.homeVariable = variable(kHomeVariable);
+    sources.executableDirectory = platform::programDirectory();
+    sources.xdgDataHome = variable("XDG_DATA_HOME");
+    sources.userHome = variable("HOME");
+    if (sources.userHome.empty())
+        if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr)
+            sources.userHome = user->pw_dir;
+    return chooseProgramDirectory(sources);
 }
 
 Paths formPaths(std::string_view programDirectory) {

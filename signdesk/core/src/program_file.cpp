@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/code_page.h"
+#include "signdesk/atomic_file.h"
 #include "signdesk/text_metrics.h"
 
 namespace signdesk {
@@ -199,7 +200,7 @@ ProgramFileLoad ProgramFile::load(const std::string& path) {
     return result;
 }
 
-ProgramFileStatus ProgramFile::store(const std::string& path) const {
+ProgramFileStatus ProgramFile::store(const std::string& path, std::string* error) const {
     ReadOutcome doc = readDocument(path);
     if (doc.status != ProgramFileStatus::Ok && doc.status != ProgramFileStatus::Missing) return doc.status;
 
@@ -250,11 +251,7 @@ ProgramFileStatus ProgramFile::store(const std::string& path) const {
     // A cut document would no longer be JSON: refuse rather than corrupt the file.
     if (text.size() > kProgramFileWriteLimit) return ProgramFileStatus::TooLarge;
 
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return ProgramFileStatus::NotWritten;
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool closed = std::fclose(f) == 0;
-    return written && closed ? ProgramFileStatus::Ok : ProgramFileStatus::NotWritten;
+    return replaceFileWhole(path, text, error) ? ProgramFileStatus::Ok : ProgramFileStatus::NotWritten;
 }
 
 }  // namespace signdesk

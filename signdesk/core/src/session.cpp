@@ -39,10 +39,17 @@ StartReport CoreSession::start(const PictureConverter& convert,
     return report;
 }
 
-SaveReport CoreSession::save() {
+SaveReport CoreSession::save(std::FILE* saveErrors) {
     SaveReport report;
-    report.layout_written = writer_.saveLayout(paths_.layout_file);
-    report.program_file = programFile_.store(paths_.program_file);
+    report.layout_written = writer_.saveLayout(paths_.layout_file, &report.layout_error);
+    if (!report.layout_written && saveErrors)
+        std::fprintf(saveErrors, "signdesk: the layout was not saved: %s\n", report.layout_error.c_str());
+    report.program_file = programFile_.store(paths_.program_file, &report.program_file_error);
+    if (report.program_file != ProgramFileStatus::Ok && saveErrors) {
+        const std::string reason =
+            report.program_file_error.empty() ? describe(report.program_file) : report.program_file_error;
+        std::fprintf(saveErrors, "signdesk: the program file was not saved: %s\n", reason.c_str());
+    }
     return report;
 }
 

@@ -119,10 +119,10 @@ TEST(PainterBounds, CraftedLayoutDrawsAFrameOfBoundedSize) {
         "led p_mutle 4 2147483647 2147483647 255",
         "led 16t 1 2147483647 2147483647 far",
         "led 64st 1 2147483640 5 4294967295 4294967295 1 1 0 far and wide",
-        "led begin r 50 50",
+        "led begin r 8 8",
     };
     for (const char* line : lines) interpreter.interpretLine(0, line);
-    for (int cell = 0; cell < 50 * 50; ++cell) interpreter.interpretLine(0, "led r 1 0 0 2147483647 2147483647");
+    for (int cell = 0; cell < 8 * 8; ++cell) interpreter.interpretLine(0, "led r 1 0 0 2147483647 2147483647");
     interpreter.interpretLine(0, "led l 255 0 0 4294967295 2147483647");
     interpreter.interpretLine(0, "led end r");
     std::fclose(sink);
@@ -153,7 +153,7 @@ TEST(PainterBounds, CraftedLayoutDrawsAFrameOfBoundedSize) {
         model->rubber_band.width = INT_MAX;
         model->rubber_band.x = INT_MAX;
         composeFrame(canvas, kit, cache, *model, inputs);
-        EXPECT_LT(canvas.ops().size(), 20'000'000u) << (selected ? "selected" : "plain");
+        EXPECT_LT(canvas.ops().size(), 2'000'000u) << (selected ? "selected" : "plain");
         std::printf("%s frame: %zu primitives\n", selected ? "selected" : "plain", canvas.ops().size());
     }
 }

@@ -1,7 +1,10 @@
 // qvt as a user runs it: a real process against tagsim as a real process.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -174,4 +177,54 @@ TEST_F(QvtTool, PasswordsAndUsage) {
     r = runProgram(siblingProgram("qvt"),
                    {"--server", server, "--user", "engineer", "--password-file", "/nonexistent/pw", "info"});
     EXPECT_EQ(r.exitCode, 2);
+}
+
+TEST_F(QvtTool, OptionsAnywhereAndNegativeValues) {
+    // Options after the command and its arguments; a negative value is a value.
+    auto r = qvt({"write", "B1.FIC101.PV", "-5.5", "--time", "now"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    r = qvt({"read", "B1.FIC101.PV", "--csv"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find(",float64,-5.5,0"), std::string::npos) << r.out;
+}
+
+TEST(QvtCommandLine, VersionHelpAndUsageErrors) {
+    auto r = runProgram(siblingProgram("qvt"), {"--version"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "qvt (signworks) " SIGNWORKS_VERSION "\n");
+
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--server"}, "missing value for --server"},
+        {{"--bogus", "info"}, "unknown option --bogus"},
+        {{"-x", "info"}, "unknown option -x"},
+        {{"--password", "pw", "info"}, "--password is not accepted"},
+        {{"--server", "127.0.0.1:1"}, "no command given"},
+        {{"--server", "127.0.0.1:1", "frobnicate"}, "unknown command frobnicate"},
+    };
+    for (const Case& c : cases) {
+        r = runProgram(siblingProgram("qvt"), c.arguments);
+        EXPECT_EQ(r.exitCode, 2) << c.message;
+        EXPECT_EQ(r.err.rfind(std::string("qvt: ") + c.message, 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("\nTry 'qvt --help' for more information.\n"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(QvtCommandLine, RegistersAndUnregistersTheClasses) {
+    const std::string path = ::testing::TempDir() + "qvt-classes-" + std::to_string(::getpid());
+    auto r = runProgram(siblingProgram("qvt"), {"register", "--registry", path});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("ProgID=PLANTLINK.QvtClient.1"), std::string::npos);
+    EXPECT_NE(text.find("libplantlink.so"), std::string::npos);  // the library qvt itself uses
+    r = runProgram(siblingProgram("qvt"), {"unregister", "--registry", path});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(std::ifstream(path).good());
+    r = runProgram(siblingProgram("qvt"), {"unregister", "--registry", path});
+    EXPECT_EQ(r.exitCode, 1);
 }

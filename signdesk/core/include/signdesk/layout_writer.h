@@ -20,10 +20,11 @@ public:
     // `regions` may be null when there is no program file to update.
     cmd_unit(const ScreenModel& model, std::array<RegionRecord, kRegionCount>* regions);
 
-    // Writes the whole layout file (replacing it): "led clearall \n" twice,
-    // the body, "\n\n". Returns false when the file could not be created or
-    // written; the model is never changed.
-    bool saveLayout(const std::string& path);
+    // Writes the whole layout file (replacing it whole: a failed save leaves
+    // the old file as it was): "led clearall \n" twice, the body, "\n\n".
+    // Returns false, with the reason in `error` when given, when the file
+    // could not be written; the model is never changed.
+    bool saveLayout(const std::string& path, std::string* error = nullptr);
 
     // The whole file's text, as saveLayout writes it.
     std::string layoutText();

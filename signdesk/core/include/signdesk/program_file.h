@@ -63,7 +63,9 @@ public:
     // re-read first so that other changes to it survive. The file is written
     // as one line of compact JSON and a line feed. An existing file that
     // cannot be read or parsed is left alone rather than replaced.
-    ProgramFileStatus store(const std::string& path) const;
+    // The file is replaced whole: when it cannot be written (NotWritten, with
+    // the reason in `error` when given) the old file stays as it was.
+    ProgramFileStatus store(const std::string& path, std::string* error = nullptr) const;
 };
 
 }  // namespace signdesk

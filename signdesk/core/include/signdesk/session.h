@@ -24,7 +24,9 @@ struct StartReport {
 
 struct SaveReport {
     bool layout_written = false;
+    std::string layout_error;  // why not, when not written
     ProgramFileStatus program_file = ProgramFileStatus::Ok;
+    std::string program_file_error;
 };
 
 class CoreSession {
@@ -56,8 +58,11 @@ public:
     StartReport start(const PictureConverter& convert = {},
                       const std::function<void(const ReplayedLine&)>& observe = {});
 
-    // The save button: the layout file, then the program file.
-    SaveReport save();
+    // The save button: the layout file, then the program file. Each file is
+    // replaced whole or left as it was; a failure is also reported on
+    // `saveErrors` (standard error by default), as the editor has no place
+    // to show it.
+    SaveReport save(std::FILE* saveErrors = stderr);
 
 private:
     Paths paths_;

@@ -40,14 +40,36 @@ struct Paths {
 };
 
 struct ProgramDirectory {
-    std::string path;    // ends with '/'
-    std::string reason;  // why this one (shown by --paths)
+    std::string path;           // ends with '/'
+    std::string reason;         // why this one (shown by --paths)
+    bool perUser = false;       // the per-user data directory, made on first start
+    std::string installedData;  // <prefix>/share/signworks/ of an installed program, else empty
 };
 
-// The directory the program keeps its files in: the one given (--home)
-// when there is one, else SIGNDESK_HOME when set and not empty, else the
-// directory of the running executable. A '/' is added when missing.
+// What the choice of the program directory depends on.
+struct ProgramDirectorySources {
+    std::optional<std::string> given;  // --home DIR
+    std::string homeVariable;          // $SIGNDESK_HOME
+    std::string executableDirectory;   // ends with '/'
+    std::string xdgDataHome;           // $XDG_DATA_HOME
+    std::string userHome;              // $HOME
+};
+
+// The directory the program keeps its files in, with a '/' added when
+// missing: the one given (--home); else SIGNDESK_HOME when set and not
+// empty; else the executable's directory, unless that cannot be written or
+// the program is installed (its data in ../share/signworks/ beside bin/):
+// then the per-user directory $XDG_DATA_HOME/signdesk/ (an absolute
+// XDG_DATA_HOME only; else ~/.local/share/signdesk/).
+ProgramDirectory chooseProgramDirectory(const ProgramDirectorySources& sources);
+// The same from this process's options and environment.
 ProgramDirectory chooseProgramDirectory(const std::optional<std::string>& given = std::nullopt);
+
+// Makes the per-user directory on first start: the folder, the bitmap fonts
+// of the installed data (Font/ below share/signworks/), its SysCfg.ini when
+// it has one, and an empty layout. Does nothing for other choices or when
+// the folder already exists. False with the reason in `error` on failure.
+bool makeUserDirectory(const ProgramDirectory& directory, std::string* error = nullptr);
 
 // Every path but the layout file, each cut to 299 characters.
 Paths formPaths(std::string_view programDirectory);

@@ -16,9 +16,10 @@ namespace signdesk::render {
 class EditorOverlay {
 public:
     virtual ~EditorOverlay() = default;
-    // The fixed button bars (frame step 3).
+    // The fixed button bars (after the toolbox labels, before the canvas).
     virtual void drawFixedButtons(Canvas&) {}
-    // The alignment bar, while a selection lies on the canvas (frame step 8).
+    // The alignment bar, while a selection lies on the canvas (after the
+    // selection readout, before the text items).
     virtual void drawAlignmentButtons(Canvas&) {}
     // Panel of an element / text drawn in its selected form; `focusedOnly`
     // is set when it is the focused item and not part of a selection (its

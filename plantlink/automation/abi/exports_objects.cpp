@@ -1,0 +1,144 @@
+// The C interface of the object layer: creation, interface queries,
+// reference counts, late-bound calls and type information.
+#include <cstring>
+#include <new>
+
+#include "class_table.h"
+#include "qvt_values.h"
+#include "status.h"
+#include "type_info.h"
+#include "variant.h"
+
+using namespace plantlink::automation;
+
+namespace {
+
+// No exception leaves the library.
+template <class F>
+int32_t guarded(F&& f) {
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t createObject(const ClassInfo* info, const Guid* iid, QVT_OBJECT** object) {
+    if (object == nullptr) return E_INVALIDARG;
+    *object = nullptr;
+    if (info == nullptr) return CLASS_E_CLASSNOTAVAILABLE;
+    Dispatch* created = info->create();
+    if (created == nullptr) return E_OUTOFMEMORY;
+    if (iid == nullptr) {
+        *object = toObject(created);
+        return S_OK;
+    }
+    void* asked = nullptr;
+    const int32_t status = created->QueryInterface(*iid, &asked);
+    created->Release();
+    if (status == S_OK) *object = toObject(static_cast<Dispatch*>(asked));
+    return status;
+}
+
+}  // namespace
+
+extern "C" {
+
+QVT_API const char* qvt_status_name(int32_t status) { return statusName(status); }
+
+QVT_API int32_t qvt_guid_parse(const char* text, QVT_GUID* guid) {
+    if (text == nullptr || guid == nullptr) return E_INVALIDARG;
+    const auto parsed = parseGuid(text);
+    if (!parsed) return E_INVALIDARG;
+    *guid = *parsed;
+    return S_OK;
+}
+
+QVT_API int32_t qvt_guid_format(const QVT_GUID* guid, char* buffer, size_t size) {
+    if (guid == nullptr || buffer == nullptr || size < 39) return E_INVALIDARG;
+    const std::string text = formatGuid(*guid);
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return S_OK;
+}
+
+QVT_API int32_t qvt_obj_create(const char* classOrProgId, QVT_OBJECT** object) {
+    if (classOrProgId == nullptr) {
+        if (object) *object = nullptr;
+        return E_INVALIDARG;
+    }
+    return guarded([&] { return createObject(findClass(std::string_view(classOrProgId)), nullptr, object); });
+}
+
+QVT_API int32_t qvt_obj_create_guid(const QVT_GUID* clsid, const QVT_GUID* iid, QVT_OBJECT** object) {
+    if (clsid == nullptr) {
+        if (object) *object = nullptr;
+        return E_INVALIDARG;
+    }
+    return guarded([&] { return createObject(findClass(*clsid), iid, object); });
+}
+
+QVT_API int32_t qvt_obj_query(QVT_OBJECT* object, const QVT_GUID* iid, QVT_OBJECT** result) {
+    if (result == nullptr) return E_INVALIDARG;
+    *result = nullptr;
+    if (object == nullptr || iid == nullptr) return E_INVALIDARG;
+    void* asked = nullptr;
+    const int32_t status = toUnknown(object)->QueryInterface(*iid, &asked);
+    if (status == S_OK) *result = toObject(static_cast<Dispatch*>(asked));
+    return status;
+}
+
+QVT_API uint32_t qvt_obj_addref(QVT_OBJECT* object) { return object ? toUnknown(object)->AddRef() : 0; }
+
+QVT_API uint32_t qvt_obj_release(QVT_OBJECT* object) { return object ? toUnknown(object)->Release() : 0; }
+
+QVT_API int32_t qvt_obj_class(QVT_OBJECT* object, QVT_GUID* clsid, const char** name) {
+    if (object == nullptr) return E_INVALIDARG;
+    const ClassInfo& info = toUnknown(object)->classInfo();
+    if (clsid) *clsid = info.clsid;
+    if (name) *name = info.name;
+    return S_OK;
+}
+
+QVT_API int32_t qvt_obj_id_of_name(QVT_OBJECT* object, const char* name, int32_t* id) {
+    if (object == nullptr || name == nullptr || id == nullptr) return E_INVALIDARG;
+    return toUnknown(object)->GetIdOfName(name, id);
+}
+
+QVT_API int32_t qvt_obj_invoke(QVT_OBJECT* object, int32_t id, int32_t kind, QVT_VARIANT* args, int32_t count,
+                               QVT_VARIANT* result) {
+    if (object == nullptr || count < 0 || (count > 0 && args == nullptr)) return E_INVALIDARG;
+    return guarded([&] {
+        return toUnknown(object)->Invoke(id, kind, std::span<QVT_VARIANT>(args, static_cast<size_t>(count)), result);
+    });
+}
+
+QVT_API int32_t qvt_obj_member_count(QVT_OBJECT* object, int32_t* count) {
+    if (object == nullptr || count == nullptr) return E_INVALIDARG;
+    *count = static_cast<int32_t>(toUnknown(object)->interfaceInfo().members.size());
+    return S_OK;
+}
+
+QVT_API int32_t qvt_obj_member_info(QVT_OBJECT* object, int32_t index, QVT_MEMBER_INFO* info) {
+    if (object == nullptr || info == nullptr) return E_INVALIDARG;
+    const auto members = toUnknown(object)->interfaceInfo().members;
+    if (index < 0 || static_cast<size_t>(index) >= members.size()) return E_INVALIDARG;
+    const Member& m = members[static_cast<size_t>(index)];
+    *info = {m.id, m.kind, m.name, m.paramCount, m.params.data()};
+    return S_OK;
+}
+
+QVT_API int32_t qvt_obj_values_data(QVT_OBJECT* object, const t_value** records, int32_t* count) {
+    if (object == nullptr || records == nullptr || count == nullptr) return E_INVALIDARG;
+    *records = nullptr;
+    *count = 0;
+    Dispatch* d = toUnknown(object);
+    if (&d->classInfo() != &CQvtValues::kClass) return E_NOINTERFACE;
+    auto* values = static_cast<CQvtValues*>(static_cast<IQvtValues*>(d));
+    *records = values->records();
+    *count = values->count();
+    return S_OK;
+}
+
+}  // extern "C"

@@ -1,0 +1,49 @@
+// CQvtSOE: one t_soeitem record and a copy of its binary arguments.
+#pragma once
+
+#include <vector>
+
+#include "IQvtSOE.h"
+#include "object_base.h"
+#include "qvtapi.h"
+
+namespace plantlink::automation {
+
+class CQvtSOE final : public ObjectBase<IQvtSOE, CQvtSOE> {
+public:
+    static const ClassInfo kClass;
+    // Copies a record and its binary arguments; false without memory.
+    bool set(const t_soeitem& item);
+    // The record for a write, its binary-argument pointer set to this
+    // object's copy (valid while the object is unchanged).
+    const t_soeitem& record();
+
+    int32_t get_Timestamp(int32_t* value) override;
+    int32_t put_Timestamp(int32_t value) override;
+    int32_t get_Millisecond(int32_t* value) override;
+    int32_t put_Millisecond(int32_t value) override;
+    int32_t get_Source(std::string* value) override;
+    int32_t put_Source(Text value) override;
+    int32_t get_Device(std::string* value) override;
+    int32_t put_Device(Text value) override;
+    int32_t get_Description(std::string* value) override;
+    int32_t put_Description(Text value) override;
+    int32_t get_TextArgs(std::string* value) override;
+    int32_t put_TextArgs(Text value) override;
+    int32_t get_ClassID(int32_t* value) override;
+    int32_t put_ClassID(int32_t value) override;
+    int32_t get_Length(int32_t* value) override;
+    int32_t SetBinArgs(int32_t length, Bytes bytes) override;
+    int32_t GetBinArgs(int32_t* length, TaskBuffer* bytes) override;
+    int32_t Clear() override;
+
+private:
+    t_soeitem item_{};
+    std::vector<uint8_t> binary_;
+};
+
+// Builds a t_soeitem field from UTF-8: cut to `limit` bytes, zero-filled.
+// False when GBK cannot hold the text.
+bool setSoeText(char* field, size_t size, Text text, size_t limit);
+
+}  // namespace plantlink::automation

@@ -1,0 +1,157 @@
+#include "lock_directory.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+constexpr mode_t kOthers = S_IRWXO;
+constexpr mode_t kGroupAndOthers = S_IRWXG | S_IRWXO;
+
+const char* environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0' ? value : nullptr;
+}
+
+bool ownedByUs(const struct stat& info) { return info.st_uid == ::geteuid(); }
+
+// Opens a directory without following a link in its last component.
+int openDirectory(const std::string& path, UniqueFd& out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return errno;
+    out.reset(fd);
+    return 0;
+}
+
+// A directory for this user alone: made when missing, ours, and nobody
+// else's to enter (a mode that is too open but ours is put right).
+int openPrivateDirectory(const std::string& path, LockDirectory& out) {
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+    UniqueFd fd;
+    if (const int rc = openDirectory(path, fd); rc != 0) return rc == ELOOP || rc == ENOTDIR ? EACCES : rc;
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return errno;
+    if (!ownedByUs(info)) return EACCES;
+    if ((info.st_mode & kGroupAndOthers) != 0 && ::fchmod(fd.get(), 0700) != 0) return errno;
+    out = LockDirectory{std::move(fd), path, false};
+    return 0;
+}
+
+// A directory a group shares: made 0770 when missing; owned by us or by the
+// administrator, and closed to everybody outside its group.
+int openSharedDirectory(const std::string& path, LockDirectory& out) {
+    if (::mkdir(path.c_str(), 0770) == 0) {
+        // The mode given to mkdir is cut by the umask.
+        if (::chmod(path.c_str(), 0770) != 0) return errno;
+    } else if (errno != EEXIST) {
+        return errno;
+    }
+    UniqueFd fd;
+    if (const int rc = openDirectory(path, fd); rc != 0) return rc == ELOOP || rc == ENOTDIR ? EACCES : rc;
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return errno;
+    if (!ownedByUs(info) && info.st_uid != 0) return EACCES;
+    if ((info.st_mode & kOthers) != 0) return EACCES;
+    out = LockDirectory{std::move(fd), path, true};
+    return 0;
+}
+
+// The user's runtime directory when it is really the user's own.
+std::string runtimeDirectory() {
+    std::string candidates[2];
+    if (const char* xdg = environment("XDG_RUNTIME_DIR"); xdg != nullptr && xdg[0] == '/') candidates[0] = xdg;
+    candidates[1] = "/run/user/" + std::to_string(::geteuid());
+    for (const auto& candidate : candidates) {
+        if (candidate.empty()) continue;
+        struct stat info {};
+        if (::lstat(candidate.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ownedByUs(info) &&
+            (info.st_mode & kGroupAndOthers) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+void appendHex(std::string& out, unsigned value, int digits) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 0xF]);
+}
+
+uint64_t fnv1a64(std::string_view text) {
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (const unsigned char c : text) {
+        hash ^= c;
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+}  // namespace
+
+int openLockDirectory(LockDirectory& out) {
+    if (const char* shared = environment("SIGNWORKS_LOCK_DIR")) return openSharedDirectory(shared, out);
+    const std::string runtime = runtimeDirectory();
+    if (!runtime.empty()) return openPrivateDirectory(runtime + "/signworks", out);
+    // No runtime directory (a service, a container): the temporary directory
+    // is shared, but a name another user took first is refused, not used.
+    const char* temporary = environment("TMPDIR");
+    const std::string base = temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp";
+    return openPrivateDirectory(base + "/signworks-" + std::to_string(::geteuid()), out);
+}
+
+int openLockFile(const LockDirectory& directory, const std::string& fileName, UniqueFd& out) {
+    const mode_t mode = directory.shared ? 0660 : 0600;
+    const int fd = ::openat(directory.fd.get(), fileName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                            mode);
+    if (fd < 0) return errno == ELOOP ? EACCES : errno;
+    UniqueFd file(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return errno;
+    if (!S_ISREG(info.st_mode)) return EACCES;
+    if (ownedByUs(info)) {
+        // A read lock blocks the exclusive one: only the directory's users
+        // may open the file at all, and in a group's directory all of them
+        // (the umask may have cut the group's bits).
+        if ((info.st_mode & 0777) != mode && ::fchmod(fd, mode) != 0) return errno;
+        if (directory.shared) {
+            struct stat dir {};
+            // The group's members must be able to open what we created.
+            if (::fstat(directory.fd.get(), &dir) == 0 && info.st_gid != dir.st_gid) (void)::fchown(fd, -1, dir.st_gid);
+        }
+    } else if (!directory.shared || (info.st_mode & kOthers) != 0) {
+        return EACCES;
+    }
+    out = std::move(file);
+    return 0;
+}
+
+std::string lockFileName(std::string_view mutexName) {
+    constexpr size_t kReadableLimit = 200;  // file names end at 255 bytes
+    std::string name = "mutex-";
+    for (const unsigned char c : mutexName) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                           c == '-' || c == '_';
+        if (plain) {
+            name.push_back(static_cast<char>(c));
+        } else {
+            name.push_back('%');
+            appendHex(name, c, 2);
+        }
+    }
+    if (name.size() > kReadableLimit) {
+        const uint64_t hash = fnv1a64(mutexName);
+        name.resize(kReadableLimit - 18);
+        name.push_back('~');
+        appendHex(name, static_cast<unsigned>(hash >> 32), 8);
+        appendHex(name, static_cast<unsigned>(hash), 8);
+    }
+    return name;
+}
+
+}  // namespace platform

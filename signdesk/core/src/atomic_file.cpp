@@ -1,0 +1,88 @@
+#include "signdesk/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace signdesk {
+namespace {
+
+bool fail(std::string* error, const std::string& what) {
+    if (error) *error = what + ": " + std::strerror(errno);
+    return false;
+}
+
+bool writeAll(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t n = ::write(fd, content.data(), content.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        content.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// The file a save replaces: the target of a symbolic link, else the path.
+std::string resolvedTarget(const std::string& path) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return path;  // a dangling link: replaced by the file itself
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
+}
+
+// Flushes the directory entry of a rename to the disk. The file is already
+// replaced whatever this gives: a failure here only weakens durability.
+void syncDirectoryOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool replaceFileWhole(const std::string& path, std::string_view content, std::string* error) {
+    const std::string target = resolvedTarget(path);
+    // The temporary file is created in the target's directory, so the rename
+    // stays on one file system; O_EXCL makes a name nobody else holds.
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return fail(error, "cannot create a temporary file beside " + target);
+
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+    const auto abandon = [&](const std::string& what) {
+        const int saved = errno;
+        if (fd >= 0) ::close(fd);
+        ::unlink(temporary.c_str());
+        errno = saved;
+        return fail(error, what);
+    };
+    if (!writeAll(fd, content)) return abandon("cannot write " + temporary);
+    if (::fsync(fd) != 0) return abandon("cannot flush " + temporary + " to the disk");
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return abandon("cannot write " + temporary);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) return abandon("cannot replace " + target);
+    syncDirectoryOf(target);
+    return true;
+}
+
+}  // namespace signdesk
