@@ -1,6 +1,7 @@
 #include "window_mode.h"
 
 #include "editor_callbacks.h"
+#include "live_frame.h"
 #include "window_callbacks.h"
 #include "window_startup.h"
 
@@ -11,8 +12,7 @@ int runWindow(const Options& options, char* programName) {
     if (!start.app) return start.exitCode;
     WindowCallbacks callbacks = defaultWindowCallbacks();
     addEditorCallbacks(*start.app, callbacks);
-    // Each part of the editor window adds its callbacks here, e.g.
-    //   addLinkFrameRoutine(callbacks);   (the frame routine, which draws through drawFrame())
+    addLinkFrameRoutine(callbacks, *start.app);
     runMainLoop(std::move(start.app), callbacks);
     return 0;
 }
