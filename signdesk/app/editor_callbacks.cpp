@@ -67,4 +67,6 @@ void addEditorCallbacks(App& app, WindowCallbacks& callbacks) {
     callbacks.specialKey = onSpecialKey;
 }
 
+bool editorInteractionInProgress() { return parts && parts->editor && parts->editor->interactionInProgress(); }
+
 }  // namespace signdesk::app

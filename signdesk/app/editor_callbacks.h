@@ -13,4 +13,8 @@ namespace signdesk::app {
 // to date, so the frame routine only draws.
 void addEditorCallbacks(App& app, WindowCallbacks& callbacks);
 
+// A press, drag, resize or rubber band of the window's editor is under way
+// (false before the editor exists).
+bool editorInteractionInProgress();
+
 }  // namespace signdesk::app

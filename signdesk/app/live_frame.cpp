@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "draw_frame.h"
+#include "editor_callbacks.h"
 #include "signdesk/link/frame_routine.h"
 #include "signdesk/link/link_settings.h"
 
@@ -61,6 +62,7 @@ void addLinkFrameRoutine(WindowCallbacks& callbacks, App& app) {
     setup.restartArguments = link::processStartArguments();
     setup.restartEnvironment = link::processStartEnvironment();
     if (const char* stats = std::getenv(link::kFrameStatsVariable)) setup.statsFile = stats;
+    setup.interaction = editorInteractionInProgress;
 
     link::FrameSteps steps{[] { drawFrameBackground(runningApp()); }, [] { drawFrameForeground(runningApp()); }};
     requestSwapInterval(setup.framesPerSecond);
