@@ -33,7 +33,12 @@ function(sw_add_shared_library name)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
   file(WRITE ${script} "{\n  global:\n${globals}  local: *;\n};\n")
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${ARG_EXPORTS})
-  target_link_options(${name} PRIVATE "LINKER:--version-script=${script}" "LINKER:--no-undefined")
+  target_link_options(${name} PRIVATE "LINKER:--version-script=${script}")
+  # Instrumented for libFuzzer, a library leaves the coverage and sanitizer
+  # hooks to the fuzz program that loads it.
+  if(NOT SW_LIBFUZZER)
+    target_link_options(${name} PRIVATE "LINKER:--no-undefined")
+  endif()
   if(ARG_LIBS)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   endif()
@@ -72,8 +77,9 @@ endfunction()
 # A fuzz target (LLVMFuzzerTestOneInput). In the normal build it links a
 # small driver that replays the corpus and then feeds mutated inputs for a
 # bounded number of rounds, so the suite exercises it briefly; with clang and
-# SW_LIBFUZZER=ON it links libFuzzer instead.
-option(SW_LIBFUZZER "Link fuzz targets against libFuzzer (clang only)" OFF)
+# SW_LIBFUZZER=ON it links libFuzzer instead, and every library is compiled
+# with coverage instrumentation (see the top-level CMakeLists.txt), so that
+# libFuzzer sees the code under test and not just the harness.
 function(sw_add_fuzzer name)
   cmake_parse_arguments(ARG "" "CORPUS;RUNS" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_RUNS)
@@ -84,6 +90,8 @@ function(sw_add_fuzzer name)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    # Where the campaign script finds the target's seed corpus.
+    file(WRITE ${CMAKE_BINARY_DIR}/fuzz-targets/${name} "${ARG_CORPUS}\n")
   else()
     add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/fuzz_driver.cpp)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})

@@ -45,9 +45,28 @@ std::optional<std::string> readCountedString(Reader& in) {
     return std::string(fieldText(in.take(static_cast<size_t>(n))));
 }
 
+size_t wireValueSize(int32_t type) {
+    switch (type) {
+    case dtDigital:
+    case dtInt32:
+    case dtFloat32: return 4;
+    case dtInt64:
+    case dtFloat64: return 8;
+    default: return 0;  // pointers and void carry nothing
+    }
+}
+
+void copyWireValueBytes(const t_value& value, uint8_t (&out)[8]) {
+    const size_t n = wireValueSize(value.type);
+    std::memset(out, 0, sizeof out);
+    if (n > 0) std::memcpy(out, value.value.raw, n);
+}
+
 bool appendWireValue(CByteBuffer& out, const t_value& value) {
     t_value copy = value;
-    if (isPointerType(copy.type)) std::memset(copy.value.raw, 0, sizeof copy.value.raw);
+    uint8_t bytes[8];
+    copyWireValueBytes(value, bytes);
+    std::memcpy(copy.value.raw, bytes, sizeof bytes);
     return out.appendValue(copy);
 }
 

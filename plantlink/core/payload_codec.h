@@ -36,8 +36,15 @@ std::optional<std::string> readCountedString(Reader& in);
 
 // ---- Values ----
 
-// A value record as it travels: 24 bytes; the pointer bytes of strings and
-// blobs are sent as zeros (they mean nothing to the peer).
+// Bytes of the 8-byte value field a type uses: 4 for digital, int32 and
+// float32, 8 for int64 and float64, none for strings, blobs and void.
+size_t wireValueSize(int32_t type);
+// The value field as it travels: the bytes the type uses, zeros behind them
+// (the rest of a 4-byte value was never set by the caller, and a pointer
+// means nothing to the peer).
+void copyWireValueBytes(const t_value& value, uint8_t (&out)[8]);
+
+// A value record as it travels: 24 bytes, its value field as above.
 bool appendWireValue(CByteBuffer& out, const t_value& value);
 // Reads a value record; the pointer bytes of strings and blobs are cleared
 // so that a received record never carries a foreign pointer.

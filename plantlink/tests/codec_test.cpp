@@ -284,6 +284,26 @@ TEST(PayloadCodec, WireValuesNeverCarryPointers) {
     for (int i = 8; i < 16; ++i) EXPECT_EQ(buffer.data()[i], 0) << i;
 }
 
+TEST(PayloadCodec, WireValuesCarryOnlyTheBytesOfTheirType) {
+    // The caller set 4 bytes; the other 4 are whatever was in memory.
+    const struct {
+        int32_t type;
+        size_t kept;
+    } cases[] = {{dtDigital, 4}, {dtInt32, 4}, {dtFloat32, 4}, {dtInt64, 8}, {dtFloat64, 8}, {dtVoid, 0}, {99, 0}};
+    for (const auto& c : cases) {
+        t_value v{};
+        v.type = c.type;
+        v.time = 7;
+        std::memset(v.value.raw, 0xAB, sizeof v.value.raw);
+        CByteBuffer buffer;
+        ASSERT_TRUE(appendWireValue(buffer, v));
+        ASSERT_EQ(buffer.size(), 24u);
+        for (size_t i = 0; i < 8; ++i)
+            EXPECT_EQ(buffer.data()[8 + i], i < c.kept ? 0xAB : 0) << "type " << c.type << " byte " << i;
+        EXPECT_EQ(loadLe<int32_t>(buffer.data() + 16), 7) << "the time stays";
+    }
+}
+
 TEST(PayloadCodec, SoeRecordsWithBinaryArguments) {
     t_soeitem item{};
     item.time = 1000;

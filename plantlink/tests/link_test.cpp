@@ -48,9 +48,11 @@ TEST(Link, LoginCarriesTheUpperCaseDigestAsTheServerReceivesIt) {
     }
     const auto lines = loginLines(dir.file("record"));
     ASSERT_EQ(lines.size(), 2u);
-    // 16 + 49 bytes: the user field, the digest and a NUL.
-    EXPECT_EQ(lines[0], "64 65 0 user=operator digest=" + passwordDigest("secret"));
-    EXPECT_EQ(lines[1], "64 65 0 user=operator digest=D41D8CD98F00B204E9800998ECF8427E");
+    // 16 + 49 bytes: the user field, the digest and a NUL. The record keeps
+    // the digest's form only (the digest is as good as the password); that
+    // it is the right one the account check shows below.
+    EXPECT_EQ(lines[0], "64 65 0 user=operator digest=upper-case-hex");
+    EXPECT_EQ(lines[1], "64 65 0 user=operator digest=upper-case-hex");
 }
 
 TEST(Link, LoginIsCheckedAgainstTheAccounts) {

@@ -83,4 +83,21 @@ void drawFrame(App& app) {
     glutSwapBuffers();
 }
 
+void drawFrameBackground(App& app) {
+    if (!app.calibrated) calibrate(app);
+    ScreenModel& model = app.session->model();
+    refreshDerivedFields(model);
+    render::drawFrameBackground(app.canvas, *app.kit, model);
+}
+
+void drawFrameForeground(App& app) {
+    ScreenModel& model = app.session->model();
+    // What happened since the back half (a card's reply) shows in this frame.
+    refreshDerivedFields(model);
+    render::drawFrameForeground(app.canvas, *app.kit, app.cache, model, app.inputs);
+    if (!app.output.snapshot.empty()) writeSnapshotAndExit(app);
+    writeScreenshotWhenDue(app);
+    glutSwapBuffers();
+}
+
 }  // namespace signdesk::app

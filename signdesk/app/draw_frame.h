@@ -9,4 +9,10 @@ namespace signdesk::app {
 
 void drawFrame(App& app);
 
+// The two halves of drawFrame, for a frame routine that works between them:
+// clear, toolbox labels, fixed buttons and canvas; then the rest of the
+// frame, the requested pictures and the buffer swap.
+void drawFrameBackground(App& app);
+void drawFrameForeground(App& app);
+
 }  // namespace signdesk::app

@@ -1,5 +1,7 @@
 #include "window_mode.h"
 
+#include "editor_callbacks.h"
+#include "live_frame.h"
 #include "window_callbacks.h"
 #include "window_startup.h"
 
@@ -9,9 +11,8 @@ int runWindow(const Options& options, char* programName) {
     WindowStart start = startWindow(options, programName);
     if (!start.app) return start.exitCode;
     WindowCallbacks callbacks = defaultWindowCallbacks();
-    // Each part of the editor window adds its callbacks here, e.g.
-    //   addEditorCallbacks(callbacks);  (input handlers)
-    //   addLinkFrameRoutine(callbacks);   (the frame routine, which draws through drawFrame())
+    addEditorCallbacks(*start.app, callbacks);
+    addLinkFrameRoutine(callbacks, *start.app);
     runMainLoop(std::move(start.app), callbacks);
     return 0;
 }

@@ -23,14 +23,19 @@ int main(int argc, char** argv) {
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error))
-        return fail(error + " (see cardsim --help)", 2);
+        return fail(error + "\nTry 'cardsim --help' for more information.", 2);
     if (options.help) {
         std::fputs(usageText(), stdout);
         std::fputs(firmwareUsageText(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("cardsim (signworks) %s\n", SIGNWORKS_VERSION);
+        return 0;
+    }
 
     TrafficLog log;
+    log.setLimit(options.logLimitBytes);
     if (!options.logPath.empty() && !log.openFile(options.logPath))
         return fail("cannot open the log " + options.logPath + ": " + std::strerror(errno), 1);
 
@@ -54,9 +59,10 @@ int main(int argc, char** argv) {
     blockControlSignals();
 
     TextSide textSide(TextSideConfig{options.gapMs}, faults, scripts, log);
-    TcpServer textServer(textSide, log, stop, options.maxClients);
+    const int idleTimeoutMs = options.idleTimeoutS > 0 ? options.idleTimeoutS * 1000 : -1;
+    TcpServer textServer(textSide, log, stop, options.maxClients, idleTimeoutMs);
     if (!textServer.listen(options.listen, &error)) return fail(error, 1);
-    FirmwareEndpoint firmware(options.firmware, faults, log, stop, options.maxClients);
+    FirmwareEndpoint firmware(options.firmware, faults, log, stop, options.maxClients, idleTimeoutMs);
     if (!firmware.listen(&error)) return fail(error, 1);
 
     // Tests and scripts read the chosen port from this line.

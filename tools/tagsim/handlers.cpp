@@ -1,6 +1,8 @@
 #include "handlers.h"
 
 #include <cstring>
+#include <mutex>
+#include <shared_mutex>
 
 #include "commands.h"
 #include "frame_header.h"
@@ -22,7 +24,64 @@ Reply statusReply(uint8_t requestCommand, int result) {
     return r;
 }
 
+std::string escapeRecordText(std::string_view text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b > 0x20 && b < 0x7F && c != '\\' && c != '"' && c != '=') {
+            out += c;
+        } else {
+            out += "\\x";
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        }
+    }
+    return out;
+}
+
+bool changesDatabase(uint8_t command) {
+    switch (command) {
+    case CMD_WRITE_SNAPSHOT:
+    case CMD_WRITE_HISTORY:
+    case CMD_WRITE_SNAPSHOT_STR:
+    case CMD_WRITE_SNAPSHOT_BLOB:
+    case CMD_WRITE_HISTORY_STR:
+    case CMD_WRITE_HISTORY_BLOB:
+    case CMD_WRITE_SOE:
+    case CMD_DELETE_SOE:
+    case CMD_DELETE_HISTORY_POINTS:
+    case CMD_DELETE_HISTORY:
+    case CMD_DDS_WRITE:
+    case CMD_DDS_WRITE_NOFLAG:
+    case CMD_IMPORT_TAGS:
+    case CMD_INSERT_TAGS:
+    case CMD_DELETE_TAGS:
+    case CMD_WRITE_SNAPSHOT_BY_NAME:
+    case CMD_WRITE_HISTORY_BY_NAME:
+    case CMD_WRITE_TAG_HISTORY:
+    case CMD_DELETE_HISTORY_BY_NAME:
+    case CMD_DELETE_HISTORY_POINTS_BY_NAME:
+    case CMD_SET_GROUPS:
+        return true;
+    default:
+        return false;
+    }
+}
+
 namespace {
+
+// What the record says of a received digest: its shape, not its value.
+std::string digestForm(std::string_view digest) {
+    bool upper = false, lower = false;
+    for (const char c : digest) {
+        if (c >= 'A' && c <= 'F') upper = true;
+        else if (c >= 'a' && c <= 'f') lower = true;
+        else if (c < '0' || c > '9') return "malformed";
+    }
+    if (upper && lower) return "mixed-case-hex";
+    return lower ? "lower-case-hex" : "upper-case-hex";
+}
 
 Reply login(ServerContext& ctx, Session& session, const Request& request, std::string& detail) {
     Reply r = replyTo(CMD_LOGIN);
@@ -35,7 +94,7 @@ Reply login(ServerContext& ctx, Session& session, const Request& request, std::s
     std::memcpy(&login, request.payload.data(), sizeof login);
     const std::string user(fieldText(login.user));
     const std::string digest(login.digest, sizeof login.digest);
-    detail = "user=" + user + " digest=" + digest;
+    detail = "user=" + escapeRecordText(user) + " digest=" + digestForm(digest);
     r.result = static_cast<uint8_t>(ctx.users.check(user, digest));
     session.loggedIn = r.result == 0;
     session.user = user;
@@ -52,8 +111,12 @@ Reply handleRequest(ServerContext& ctx, Session& session, const Request& request
     const uint8_t c = request.command;
     if (c == CMD_LOGIN) return login(ctx, session, request, detail);
     if (!session.loggedIn) return statusReply(c, E_DS_NOPOWER);
-    // Group queries need no lock of the database beyond their own.
-    std::lock_guard lock(ctx.db.mutex);
+    // Readers share the database; a writer holds it alone. No handler is
+    // slow enough to keep the others waiting long (see kMaxPointsPerRead).
+    std::shared_lock readLock(ctx.db.mutex, std::defer_lock);
+    std::unique_lock writeLock(ctx.db.mutex, std::defer_lock);
+    if (changesDatabase(c)) writeLock.lock();
+    else readLock.lock();
     switch (c) {
     case CMD_GET_TAG_ATTR:
     case CMD_QUERY_TAGS:

@@ -32,8 +32,17 @@ struct Reply {
 };
 
 // Answers one request. `detail` receives a short description for the
-// request record (for the login: the user and the digest as received).
+// request record (for the login: the user name escaped, and the form of the
+// digest, never the digest itself: it is as good as the password).
 Reply handleRequest(ServerContext& ctx, Session& session, const Request& request, std::string& detail);
+
+// Whether a command changes the database (its handler then holds the
+// database alone; readers share it).
+bool changesDatabase(uint8_t command);
+
+// Bytes outside printable ASCII, blanks, '\', '"' and '=' as \xHH, so that
+// a received text can never forge a field or a line of the request record.
+std::string escapeRecordText(std::string_view text);
 
 // Shared by the handler files.
 Reply statusReply(uint8_t requestCommand, int result);

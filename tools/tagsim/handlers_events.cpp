@@ -28,8 +28,7 @@ Reply writeSoe(ServerContext& ctx, const Request& request) {
     // The four texts are terminated whatever the writer sent.
     record->item.source[63] = record->item.device[63] = 0;
     record->item.desc[255] = record->item.textargs[255] = 0;
-    ctx.db.addSoe(std::move(*record));
-    return statusReply(request.command, S_DBERR_OK);
+    return statusReply(request.command, ctx.db.addSoe(std::move(*record)));
 }
 
 // hrtCur: the record at exactly the time; hrtAfter: the first one after it;
@@ -40,7 +39,7 @@ Reply readSoeReply(ServerContext& ctx, const Request& request) {
     if (!in.read(q)) return statusReply(request.command, E_DBERR_FAIL);
     const int64_t at = key(q.time, q.milliseconds);
     const auto source = fieldText(q.source), device = fieldText(q.device);
-    for (const SoeRecord& r : ctx.db.soe) {
+    for (const SoeRecord& r : ctx.db.soe()) {
         const int64_t k = key(r.item.time, r.item.milliseconds);
         const bool timeFits = q.mode == hrtCur ? k == at : q.mode == hrtAfter ? k > at : k >= at;
         if (!timeFits || !selected(r, source, device, q.classid)) continue;
@@ -57,13 +56,10 @@ Reply deleteSoe(ServerContext& ctx, const Request& request) {
     if (!in.read(q)) return statusReply(request.command, E_DBERR_FAIL);
     const int64_t from = key(q.startTime, q.startMs), to = key(q.endTime, q.endMs);
     const auto source = fieldText(q.source), device = fieldText(q.device);
-    auto& list = ctx.db.soe;
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const SoeRecord& r) {
-                                  const int64_t k = key(r.item.time, r.item.milliseconds);
-                                  return k >= from && k <= to && selected(r, source, device, q.classid);
-                              }),
-               list.end());
+    ctx.db.removeSoeIf([&](const SoeRecord& r) {
+        const int64_t k = key(r.item.time, r.item.milliseconds);
+        return k >= from && k <= to && selected(r, source, device, q.classid);
+    });
     return statusReply(request.command, S_DBERR_OK);
 }
 

@@ -58,6 +58,9 @@ Reply historyById(ServerContext& ctx, const Request& request, bool filtered) {
     if (!isNumericType(tag->type())) return statusReply(request.command, E_QVTE_TYPE);
     const size_t limit = std::min(pageLimit(ctx, sizeof(wire::HistoryEntry)), wanted);
     const RangeRead read = readRange(*tag, q.start, q.end, q.interval, q.type, limit, filter);
+    // Nothing passed within the points one request may look at: say so
+    // rather than pretend the range is empty.
+    if (read.exhausted) return statusReply(request.command, E_QVTE_TIMEOUT);
     Reply r = replyTo(request.command);
     r.payload.appendValue(q);
     for (const Sample& s : read.samples) r.payload.appendValue(entryOf(*tag, s));
@@ -74,6 +77,7 @@ Reply historyByName(ServerContext& ctx, const Request& request) {
     if (tag == nullptr) return statusReply(request.command, E_QVTE_NOTAG);
     if (!isNumericType(tag->type())) return statusReply(request.command, E_QVTE_TYPE);
     const RangeRead read = readRange(*tag, q.start, q.end, q.interval, q.type, pageLimit(ctx, sizeof(t_value)));
+    if (read.exhausted) return statusReply(request.command, E_QVTE_TIMEOUT);
     std::vector<t_value> values;
     for (const Sample& s : read.samples) values.push_back(tagValueRecord(tag, &s, 0));
     Reply r = replyTo(request.command);
@@ -181,7 +185,7 @@ Reply historyAtTimes(ServerContext& ctx, const Request& request) {
     return r;
 }
 
-int writeHistoryValue(Tag* tag, const t_value& v) {
+int writeHistoryValue(HistoryWriter& writer, Tag* tag, const t_value& v) {
     if (tag == nullptr) return E_QVTE_NOTAG;
     if (!isNumericType(tag->type()) || !isNumericType(v.type)) return E_QVTE_TYPE;
     if (v.time <= 0) return E_DBERR_TIME;
@@ -189,7 +193,8 @@ int writeHistoryValue(Tag* tag, const t_value& v) {
     s.time = v.time;
     s.quality = v.quality;
     convertRaw(v.type, v.value.raw, tag->type(), s.raw);
-    storeSample(*tag, s);
+    if (!writer.reserve(s)) return E_QVTE_MEMORY;
+    writer.add(*tag, s);
     return S_DBERR_OK;
 }
 
@@ -203,10 +208,11 @@ Reply writeTagHistory(ServerContext& ctx, const Request& request) {
     auto name = readNames(in, 1);
     Tag* tag = ctx.db.byName((*name)[0]);
     Reply r = replyTo(CMD_WRITE_HISTORY_BY_NAME);
+    HistoryWriter writer(ctx.db);
     for (int32_t i = 0; i < s.n; ++i) {
         t_value v;
         readWireValue(in, v);
-        r.payload.appendValue(static_cast<int16_t>(writeHistoryValue(tag, v)));
+        r.payload.appendValue(static_cast<int16_t>(writeHistoryValue(writer, tag, v)));
     }
     return r;
 }

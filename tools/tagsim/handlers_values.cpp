@@ -16,7 +16,8 @@ namespace {
 
 // Stores a numeric value given in `valueType` into a tag. A snapshot write
 // also archives the value; a history write leaves the snapshot alone.
-int writeNumber(Tag* tag, int valueType, const uint8_t* raw, int32_t time, int16_t quality, bool snapshot) {
+int writeNumber(HistoryWriter& writer, Tag* tag, int valueType, const uint8_t* raw, int32_t time, int16_t quality,
+                bool snapshot) {
     if (tag == nullptr) return E_QVTE_NOTAG;
     if (!isNumericType(tag->type()) || !isNumericType(valueType)) return E_QVTE_TYPE;
     if (time <= 0) return E_DBERR_TIME;
@@ -24,12 +25,13 @@ int writeNumber(Tag* tag, int valueType, const uint8_t* raw, int32_t time, int16
     s.time = time;
     s.quality = quality;
     convertRaw(valueType, raw, tag->type(), s.raw);
+    if (snapshot && tag->hasSnapshot && time < tag->snapshot.time) return E_DBERR_TIME;
+    if (!writer.reserve(s)) return E_QVTE_MEMORY;
     if (snapshot) {
-        if (tag->hasSnapshot && time < tag->snapshot.time) return E_DBERR_TIME;
         tag->snapshot = s;
         tag->hasSnapshot = true;
     }
-    storeSample(*tag, s);
+    writer.add(*tag, s);
     return S_DBERR_OK;
 }
 
@@ -57,6 +59,7 @@ Reply writeEntries(ServerContext& ctx, const Request& request, bool snapshot, bo
     if (request.payload.size() % sizeof(wire::WriteEntry) != 0) return statusReply(request.command, E_DBERR_FAIL);
     Reply r = replyTo(request.command);
     Reader in(request.payload);
+    HistoryWriter writer(ctx.db);
     wire::WriteEntry e;
     while (in.read(e)) {
         Tag* tag = ctx.db.byId(e.id);
@@ -69,7 +72,7 @@ Reply writeEntries(ServerContext& ctx, const Request& request, bool snapshot, bo
             tag->hasSnapshot = true;
             rc = 0;
         } else {
-            rc = writeNumber(tag, e.type, e.value, e.time, e.quality, snapshot);
+            rc = writeNumber(writer, tag, e.type, e.value, e.time, e.quality, snapshot);
         }
         r.payload.appendValue(static_cast<int16_t>(rc));
     }
@@ -94,11 +97,13 @@ Reply writeText(ServerContext& ctx, const Request& request, bool isString, bool 
     s.quality = head.quality;
     s.data.assign(reinterpret_cast<const char*>(data.data()), static_cast<size_t>(head.length));
     if (isString) s.data = std::string(fieldText(Bytes(reinterpret_cast<const uint8_t*>(s.data.data()), s.data.size())));
+    HistoryWriter writer(ctx.db);
+    if (!writer.reserve(s, snapshot)) return statusReply(request.command, E_QVTE_MEMORY);
     if (snapshot) {
         tag->snapshot = s;
         tag->hasSnapshot = true;
     }
-    storeSample(*tag, std::move(s));
+    writer.add(*tag, std::move(s));
     return statusReply(request.command, S_DBERR_OK);
 }
 
@@ -199,10 +204,11 @@ Reply writeByName(ServerContext& ctx, const Request& request, bool snapshot) {
     Reader in(s.body);
     auto names = readNames(in, static_cast<size_t>(s.n));
     Reply r = replyTo(request.command);
+    HistoryWriter writer(ctx.db);
     for (const auto& name : *names) {
         t_value v;
         readWireValue(in, v);
-        const int rc = writeNumber(ctx.db.byName(name), v.type, v.value.raw, v.time, v.quality, snapshot);
+        const int rc = writeNumber(writer, ctx.db.byName(name), v.type, v.value.raw, v.time, v.quality, snapshot);
         r.payload.appendValue(static_cast<int16_t>(rc));
     }
     return r;

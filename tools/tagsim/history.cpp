@@ -25,15 +25,81 @@ Sample numberSample(int32_t time, int type, double v, int16_t quality = 0) {
 
 }  // namespace
 
+size_t sampleBytes(const Sample& sample) { return sizeof(Sample) + sample.data.size(); }
+
+namespace {
+
+size_t bytesOf(std::vector<Sample>::const_iterator from, std::vector<Sample>::const_iterator to) {
+    size_t n = 0;
+    for (; from != to; ++from) n += sampleBytes(*from);
+    return n;
+}
+
+// The oldest samples go first when a tag holds more than it may.
+void trimOldest(Tag& tag) {
+    auto& h = tag.history;
+    if (h.size() <= kMaxHistoryPerTag) return;
+    const auto cut = h.begin() + static_cast<std::ptrdiff_t>(h.size() - kMaxHistoryPerTag);
+    tag.historyBytes -= bytesOf(h.begin(), cut);
+    h.erase(h.begin(), cut);
+}
+
+}  // namespace
+
 void storeSample(Tag& tag, Sample sample) {
     auto& h = tag.history;
     auto at = lowerAt(h, sample.time);
+    tag.historyBytes += sampleBytes(sample);
     if (at != h.end() && at->time == sample.time) {
+        tag.historyBytes -= sampleBytes(*at);
         *at = std::move(sample);
         return;
     }
     h.insert(at, std::move(sample));
-    if (h.size() > kMaxHistoryPerTag) h.erase(h.begin(), h.begin() + static_cast<std::ptrdiff_t>(h.size() - kMaxHistoryPerTag));
+    trimOldest(tag);
+}
+
+void storeSamples(Tag& tag, std::vector<Sample> samples) {
+    if (samples.size() <= 1) {
+        for (Sample& s : samples) storeSample(tag, std::move(s));
+        return;
+    }
+    std::stable_sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.time < b.time; });
+    // Of equal times the last given wins.
+    std::vector<Sample> batch;
+    batch.reserve(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+        if (i + 1 == samples.size() || samples[i + 1].time != samples[i].time) batch.push_back(std::move(samples[i]));
+    auto& h = tag.history;
+    std::vector<Sample> merged;
+    merged.reserve(h.size() + batch.size());
+    size_t i = 0, j = 0;
+    while (i < h.size() || j < batch.size()) {
+        if (j == batch.size() || (i < h.size() && h[i].time < batch[j].time)) {
+            merged.push_back(std::move(h[i++]));
+        } else {
+            if (i < h.size() && h[i].time == batch[j].time) ++i;  // replaced
+            merged.push_back(std::move(batch[j++]));
+        }
+    }
+    h = std::move(merged);
+    tag.historyBytes = bytesOf(h.begin(), h.end());
+    trimOldest(tag);
+}
+
+bool HistoryWriter::reserve(const Sample& sample, bool alsoSnapshot) {
+    const size_t bytes = sampleBytes(sample) * (alsoSnapshot ? 2 : 1);
+    if (bytes > room_) {
+        db_.reportBudget("storage");
+        return false;
+    }
+    room_ -= bytes;
+    return true;
+}
+
+void HistoryWriter::commit() {
+    for (auto& [tag, samples] : pending_) storeSamples(*tag, std::move(samples));
+    pending_.clear();
 }
 
 size_t deleteRange(Tag& tag, int32_t start, int32_t end) {
@@ -42,6 +108,7 @@ size_t deleteRange(Tag& tag, int32_t start, int32_t end) {
     auto from = lowerAt(h, start);
     auto to = std::upper_bound(from, h.end(), end, [](int32_t t, const Sample& s) { return t < s.time; });
     const size_t n = static_cast<size_t>(to - from);
+    tag.historyBytes -= bytesOf(from, to);
     h.erase(from, to);
     return n;
 }
@@ -50,6 +117,7 @@ bool deletePoint(Tag& tag, int32_t time) {
     auto& h = tag.history;
     auto at = lowerAt(h, time);
     if (at == h.end() || at->time != time) return false;
+    tag.historyBytes -= sampleBytes(*at);
     h.erase(at);
     return true;
 }
@@ -91,13 +159,19 @@ std::optional<Sample> valueAt(const Tag& tag, int32_t time, At how) {
 }
 
 RangeRead readRange(const Tag& tag, int32_t start, int32_t end, int32_t interval, int historyType, size_t maxCount,
-                    const SampleFilter& filter) {
+                    const SampleFilter& filter, size_t maxPoints) {
     RangeRead out;
     if (start > end || maxCount == 0) return out;
     const auto& h = tag.history;
     const bool numeric = isNumericType(tag.type());
+    size_t looked = 0;
     auto accept = [&](const Sample& s) { return !filter || (numeric && filter(number(tag, s))); };
     auto push = [&](const Sample& s) -> bool {
+        if (++looked > maxPoints) {
+            if (out.samples.empty()) out.exhausted = true;
+            else out.more = true;
+            return false;
+        }
         if (!accept(s)) return true;
         if (out.samples.size() == maxCount) {
             out.more = true;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,21 @@ namespace tagsim {
 using namespace plantlink;
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a connection may still stay silent; -1 without a limit.
+struct Deadline {
+    Clock::time_point since;
+    int limitMs;
+    const char* waitingFor;
+
+    int remainingMs() const {
+        if (limitMs <= 0) return -1;
+        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
+        return spent >= limitMs ? 0 : static_cast<int>(limitMs - spent);
+    }
+};
 
 bool sendBytes(int fd, const uint8_t* p, size_t n) {
     while (n > 0) {
@@ -113,20 +129,28 @@ void Server::reapFinished() {
 
 void Server::acceptLoop() {
     while (!stopping_) {
-        pollfd p[2] = {{listenFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
-        if (::poll(p, 2, 1000) < 0 && errno != EINTR) break;
+        bool full;
+        {
+            std::lock_guard lock(clientsMutex_);
+            full = static_cast<int>(clients_.size()) >= maxClients_;
+        }
+        // While every place is taken, newcomers wait in the listen queue
+        // until a connection ends (the deadlines see to silent ones).
+        pollfd p[2] = {{wakeFds_[0], POLLIN, 0}, {listenFd_, POLLIN, 0}};
+        if (::poll(p, full ? 1 : 2, full ? 100 : 1000) < 0 && errno != EINTR) break;
         reapFinished();
-        if (p[1].revents != 0 || stopping_) break;
-        if ((p[0].revents & POLLIN) == 0) continue;
+        if (p[0].revents != 0 || stopping_) break;
+        if (full || (p[1].revents & POLLIN) == 0) continue;
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
         std::lock_guard lock(clientsMutex_);
-        if (static_cast<int>(clients_.size()) >= maxClients_) {
-            ::close(fd);
-            continue;
-        }
         const int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        // A peer that never reads cannot hold a connection's thread forever.
+        if (ctx_.frameTimeoutMs > 0) {
+            const timeval limit{ctx_.frameTimeoutMs / 1000, (ctx_.frameTimeoutMs % 1000) * 1000};
+            setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        }
         auto client = std::make_unique<Client>();
         client->fd = fd;
         Client& ref = *client;
@@ -147,7 +171,28 @@ void Server::serve(Client& client) {
     CFrameParser parser;
     std::vector<uint8_t> chunk(65536);
     bool open = true;
+    auto lastRequest = Clock::now();
+    auto frameStart = Clock::now();
+    bool inFrame = false;
     while (open && !stopping_) {
+        const bool partial = parser.collecting() || parser.pendingBytes() > 0;
+        if (partial && !inFrame) frameStart = Clock::now();
+        inFrame = partial;
+        const Deadline deadline = inFrame ? Deadline{frameStart, ctx_.frameTimeoutMs, "the rest of a frame"}
+                                  : session.loggedIn ? Deadline{lastRequest, ctx_.idleTimeoutMs, "a request"}
+                                                     : Deadline{lastRequest, ctx_.loginTimeoutMs, "a login"};
+        const int wait = deadline.remainingMs();
+        if (wait == 0) {
+            if (ctx_.verbose)
+                std::fprintf(stderr, "tagsim: connection %d closed: no %s within %d ms\n", session.connectionId,
+                             deadline.waitingFor, deadline.limitMs);
+            break;
+        }
+        pollfd p{client.fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, wait);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) break;
+        if (ready == 0) continue;  // the deadline is judged above
         const ssize_t n = ::recv(client.fd, chunk.data(), chunk.size(), 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
@@ -169,6 +214,8 @@ void Server::serve(Client& client) {
                 std::fprintf(stderr, "tagsim: %s\n", problem.c_str());
             std::string detail;
             Reply reply = handleRequest(ctx_, session, request, detail);
+            lastRequest = Clock::now();
+            inFrame = false;
             ctx_.record(std::to_string(request.command) + " " + std::to_string(frame.size()) + " " +
                         std::to_string(request.flag2) + (detail.empty() ? "" : " " + detail));
             if (ctx_.verbose)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace tagsim {
 
@@ -44,9 +45,14 @@ int TagDatabase::addTag(Tag tag, bool replaceSameName) {
         tag.hasSnapshot = existing->hasSnapshot;
         tag.snapshot = std::move(existing->snapshot);
         tag.history = std::move(existing->history);
+        tag.historyBytes = existing->historyBytes;
         tag.created = existing->created;
         *existing = std::move(tag);
         return S_DBERR_OK;
+    }
+    if (byId_.size() >= budget.maxTags) {
+        reportBudget("tag");
+        return E_QVTE_MEMORY;
     }
     if (tag.attr.id == 0) tag.attr.id = byId_.empty() ? 1 : byId_.rbegin()->first + 1;
     if (tag.attr.id <= 0) return E_DBERR_FAIL;
@@ -89,11 +95,49 @@ const std::string* TagDatabase::qualityName(std::string_view db, int quality) co
     return d == defaultQualities_.end() ? nullptr : &d->second;
 }
 
-void TagDatabase::addSoe(plantlink::SoeRecord record) {
+namespace {
+size_t soeBytes(const plantlink::SoeRecord& record) { return sizeof record + record.binary.size(); }
+}  // namespace
+
+int TagDatabase::addSoe(plantlink::SoeRecord record) {
+    if (soeBytes(record) > storageRoom()) {
+        reportBudget("storage");
+        return E_QVTE_MEMORY;
+    }
+    soeBytes_ += soeBytes(record);
     auto key = [](const plantlink::SoeRecord& r) { return std::pair(r.item.time, r.item.milliseconds); };
-    auto at = std::upper_bound(soe.begin(), soe.end(), record,
+    auto at = std::upper_bound(soe_.begin(), soe_.end(), record,
                                [&](const auto& a, const auto& b) { return key(a) < key(b); });
-    soe.insert(at, std::move(record));
+    soe_.insert(at, std::move(record));
+    return S_DBERR_OK;
+}
+
+void TagDatabase::removeSoeIf(const std::function<bool(const plantlink::SoeRecord&)>& doomed) {
+    std::erase_if(soe_, doomed);
+    soeBytes_ = 0;
+    for (const auto& r : soe_) soeBytes_ += soeBytes(r);
+}
+
+size_t TagDatabase::storedBytes() const {
+    size_t n = soeBytes_;
+    for (const auto& [id, tag] : byId_) n += tag->historyBytes + tag->snapshot.data.size();
+    return n;
+}
+
+size_t TagDatabase::storageRoom() const {
+    const size_t used = storedBytes();
+    return used >= budget.maxBytes ? 0 : budget.maxBytes - used;
+}
+
+void TagDatabase::reportBudget(const char* which) {
+    std::atomic<bool>& reported = std::string_view(which) == "tag" ? tagBudgetReported_ : storageBudgetReported_;
+    if (reported.exchange(true)) return;
+    if (std::string_view(which) == "tag")
+        std::fprintf(stderr, "tagsim: the tag budget (%zu tags) is spent; further tags are refused with 167\n",
+                     budget.maxTags);
+    else
+        std::fprintf(stderr, "tagsim: the storage budget (%zu MiB) is spent; further values are refused with 167\n",
+                     budget.maxBytes >> 20);
 }
 
 }  // namespace tagsim

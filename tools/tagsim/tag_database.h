@@ -1,12 +1,17 @@
 // The simulator's in-memory plant database: tags with attributes, snapshot
 // and history, quality names per database, SOE records and the server group.
-// One mutex guards it all; handlers hold it while they work.
+// One reader-writer lock guards it all: handlers that only read share it,
+// handlers that change the database hold it alone. Budgets bound what
+// clients can make it hold.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,6 +36,7 @@ struct Tag {
     bool hasSnapshot = false;
     Sample snapshot;
     std::vector<Sample> history;  // ascending time, one sample per time
+    size_t historyBytes = 0;      // sampleBytes() of the history, kept by history.cpp
 
     int type() const { return attr.type; }
     std::string_view name() const { return plantlink::fieldText(attr.name); }
@@ -40,12 +46,20 @@ struct Tag {
 // History kept per tag at most; the oldest samples go first.
 inline constexpr size_t kMaxHistoryPerTag = 2'000'000;
 
+// What clients may make the database hold.
+struct StorageBudget {
+    size_t maxTags = 100'000;
+    size_t maxBytes = size_t{256} << 20;  // history, snapshots of texts and blobs, SOE records
+};
+
 class TagDatabase {
 public:
-    std::mutex mutex;
+    std::shared_mutex mutex;
+    StorageBudget budget;
 
     // Adds a tag; the id is chosen when 0. Returns 0, 162 (id taken),
-    // 163 (name taken), 165 (bad type) or 1 (empty name).
+    // 163 (name taken), 165 (bad type), 1 (empty name) or 167 (the tag
+    // budget is spent).
     int addTag(Tag tag, bool replaceSameName = false);
     int removeTag(std::string_view name);
     Tag* byName(std::string_view name);
@@ -57,12 +71,25 @@ public:
     void setQualityName(std::string_view db, int quality, std::string name);
     const std::string* qualityName(std::string_view db, int quality) const;
 
-    std::vector<plantlink::SoeRecord> soe;  // ordered by time, milliseconds
-    void addSoe(plantlink::SoeRecord record);
+    // SOE records ordered by time and milliseconds. Adding one returns 0,
+    // or 167 when the storage budget has no room for it.
+    const std::vector<plantlink::SoeRecord>& soe() const { return soe_; }
+    int addSoe(plantlink::SoeRecord record);
+    void removeSoeIf(const std::function<bool(const plantlink::SoeRecord&)>& doomed);
+
+    // Bytes of the storage budget in use and still free.
+    size_t storedBytes() const;
+    size_t storageRoom() const;
+    // Says once on standard error which budget refused what.
+    void reportBudget(const char* which);
 
     std::vector<t_serveritem> groups;
 
 private:
+    std::vector<plantlink::SoeRecord> soe_;
+    size_t soeBytes_ = 0;
+    std::atomic<bool> tagBudgetReported_{false};
+    std::atomic<bool> storageBudgetReported_{false};
     std::map<int32_t, std::unique_ptr<Tag>> byId_;
     std::unordered_map<std::string, Tag*> byName_;
     std::map<std::pair<std::string, int>, std::string> qualities_;

@@ -172,6 +172,7 @@ std::vector<std::string> loadTagText(TagDatabase& db, std::string_view text, con
         text = converted;
     }
     int lineNo = 0;
+    HistoryWriter writer(db);
     std::vector<std::pair<Tag*, Sample>> explicitValues;
     std::vector<Tag*> added;
     while (!text.empty()) {
@@ -211,7 +212,11 @@ std::vector<std::string> loadTagText(TagDatabase& db, std::string_view text, con
                     problem("bad history value");
                     continue;
                 }
-                storeSample(*tag, s);
+                if (!writer.reserve(s)) {
+                    problem("the storage budget is spent");
+                    continue;
+                }
+                writer.add(*tag, s);
                 if (!tag->hasSnapshot || s.time >= tag->snapshot.time) {
                     tag->snapshot = s;
                     tag->hasSnapshot = true;
@@ -229,7 +234,9 @@ std::vector<std::string> loadTagText(TagDatabase& db, std::string_view text, con
         Tag tag;
         auto id = parseInt(f[0]);
         const int type = parseTypeName(f[2]);
-        if (!id || *id < 0 || *id > 0x7FFFFFFF || f[1].empty() || type == 0) {
+        // A NUL would cut the stored name short of the one asked for.
+        if (!id || *id < 0 || *id > 0x7FFFFFFF || f[1].empty() || f[1].find('\0') != std::string_view::npos ||
+            type == 0) {
             problem("bad id, name or type");
             continue;
         }
@@ -255,20 +262,26 @@ std::vector<std::string> loadTagText(TagDatabase& db, std::string_view text, con
             problem("bad value");
             continue;
         }
-        const std::string name(f[1].substr(0, 79));
+        // Looked up by the name as stored (cut to its field), not as written.
+        const std::string name(tag.name());
         const int rc = db.addTag(std::move(tag), replaceExisting);
-        if (rc != 0) {
+        Tag* stored = rc == 0 ? db.byName(name) : nullptr;
+        if (stored == nullptr) {
             problem("tag not added (code " + std::to_string(rc) + ")");
             continue;
         }
-        Tag* stored = db.byName(name);
         if (hasValue) {
+            if (!writer.reserve(value, true)) {
+                problem("the storage budget is spent");
+                continue;
+            }
             value.time = options.now;
             explicitValues.emplace_back(stored, value);
         } else if (stored->history.empty()) {
             added.push_back(stored);
         }
     }
+    writer.commit();
     for (Tag* tag : added)
         if (tag->history.empty()) generateValues(*tag, options);
     for (auto& [tag, value] : explicitValues) {

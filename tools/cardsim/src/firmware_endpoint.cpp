@@ -5,12 +5,12 @@
 namespace cardsim {
 
 FirmwareEndpoint::FirmwareEndpoint(const FirmwareOptions& options, const FaultSwitch& mode, TrafficLog& log,
-                                   const StopSignal& stop, int maxClients)
+                                   const StopSignal& stop, int maxClients, int idleTimeoutMs)
     : options_(options),
       log_(log),
       files_(options.mainFile, options.nandFile),
       side_(card_, options.faults, mode, log, files_),
-      server_(side_, log, stop, maxClients) {}
+      server_(side_, log, stop, maxClients, idleTimeoutMs) {}
 
 bool FirmwareEndpoint::listen(std::string* error) {
     if (!enabled()) return true;

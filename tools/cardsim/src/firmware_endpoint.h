@@ -18,7 +18,7 @@ namespace cardsim {
 class FirmwareEndpoint {
 public:
     FirmwareEndpoint(const FirmwareOptions& options, const FaultSwitch& mode, TrafficLog& log, const StopSignal& stop,
-                     int maxClients);
+                     int maxClients, int idleTimeoutMs = -1);
 
     bool enabled() const { return !options_.listen.empty(); }
     // Binds the socket; false with a message on failure.

@@ -16,10 +16,12 @@ using Read = ClientConnection::Read;
 bool fill(ClientConnection& connection, std::string& buffer, size_t size, TrafficLog& log, const std::string& prefix) {
     while (buffer.size() < size) {
         const bool idle = buffer.empty();
-        const Read read =
-            connection.readSome(buffer, idle ? -1 : FirmwareSide::kFrameTimeoutMs, size - buffer.size());
+        const Read read = connection.readSome(buffer, idle ? connection.idleTimeoutMs() : FirmwareSide::kFrameTimeoutMs,
+                                              size - buffer.size());
         if (read == Read::Data) continue;
-        if (read == Read::Timeout)
+        if (read == Read::Timeout && idle)
+            log.write(prefix + "closed: silent for " + std::to_string(connection.idleTimeoutMs() / 1000) + " s");
+        else if (read == Read::Timeout)
             log.write(prefix + "incomplete frame: " + std::to_string(buffer.size()) + " of " + std::to_string(size) +
                       " bytes within " + std::to_string(FirmwareSide::kFrameTimeoutMs) + " ms; closing");
         else if (read == Read::Closed && !idle)

@@ -1,12 +1,15 @@
 #include "options.h"
 
+#include <getopt.h>
+
 #include <charconv>
+#include <vector>
 #include <string_view>
 
 namespace cardsim {
 
 const char* usageText() {
-    return "Usage: cardsim [options]\n"
+    return "Usage: cardsim [OPTION]...\n"
            "Simulates the text side of an LED controller card: a TCP server that logs\n"
            "every command text, one line per exchange, and answers the heartbeat\n"
            "\"Heart Pack \\n\" with the lines of a script.\n"
@@ -24,7 +27,12 @@ const char* usageText() {
            "  --gap-ms MS           quiet time that ends one command (default 30)\n"
            "  --max-clients N       clients served at once (default 64)\n"
            "  --seed N              seed of the wandering values (default: random)\n"
-           "  --help                show this text\n"
+           "  --idle-timeout S      close a client silent for S seconds (default 300, 0: never);\n"
+           "                        when all places are taken, the client silent longest\n"
+           "                        makes room for a newcomer\n"
+           "  --log-limit-mb N      stop logging after N MiB (default 64, 0: no limit)\n"
+           "  -h, --help            show this text and exit\n"
+           "  --version             show the version and exit\n"
            "\n"
            "Signals: SIGUSR1 switches to the next fault mode (normal, slow, silent,\n"
            "close), SIGUSR2 back to normal, SIGHUP re-reads the control file and the\n"
@@ -42,75 +50,121 @@ bool parseNumber(std::string_view text, T& value, T minimum) {
 }
 }  // namespace
 
+namespace {
+
+enum OptionId {
+    kListen = 256, kScript, kLog, kControl, kFault, kSlowMs, kGapMs, kMaxClients, kSeed, kIdleTimeout, kLogLimit,
+    kHelp, kVersion, kFirmware
+};
+
+const option kLongOptions[] = {
+    {"listen", required_argument, nullptr, kListen},
+    {"script", required_argument, nullptr, kScript},
+    {"log", required_argument, nullptr, kLog},
+    {"control", required_argument, nullptr, kControl},
+    {"fault", required_argument, nullptr, kFault},
+    {"slow-ms", required_argument, nullptr, kSlowMs},
+    {"gap-ms", required_argument, nullptr, kGapMs},
+    {"max-clients", required_argument, nullptr, kMaxClients},
+    {"seed", required_argument, nullptr, kSeed},
+    {"idle-timeout", required_argument, nullptr, kIdleTimeout},
+    {"log-limit-mb", required_argument, nullptr, kLogLimit},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {"firmware-listen", required_argument, nullptr, kFirmware},
+    {"firmware-main-file", required_argument, nullptr, kFirmware},
+    {"firmware-nand-file", required_argument, nullptr, kFirmware},
+    {"firmware-refuse", required_argument, nullptr, kFirmware},
+    {"firmware-wrong-code", required_argument, nullptr, kFirmware},
+    {"firmware-slow", required_argument, nullptr, kFirmware},
+    {"firmware-slow-ms", required_argument, nullptr, kFirmware},
+    {"firmware-drop", required_argument, nullptr, kFirmware},
+    {nullptr, 0, nullptr, 0},
+};
+
+}  // namespace
+
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        std::string_view argument = argv[i];
-        if (argument == "--help" || argument == "-h") {
+    // getopt_long permutes its argument vector; it works on a copy so that
+    // the caller's stays as it was.
+    std::vector<char*> arguments;
+    for (int i = 0; i < argc; ++i) arguments.push_back(const_cast<char*>(argv[i]));
+    arguments.push_back(nullptr);
+    optind = 0;  // a fresh scan, also when called again
+    opterr = 0;  // the messages are ours
+    while (true) {
+        int index = -1;
+        const int id = getopt_long(argc, arguments.data(), ":h", kLongOptions, &index);
+        if (id == -1) break;
+        if (id == 'h') {
             options.help = true;
             continue;
         }
-        if (!argument.starts_with("--")) {
-            error = "unexpected argument \"" + std::string(argument) + "\"";
+        if (id == '?' && optopt != 0) {
+            error = std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
             return false;
         }
-        std::string_view name = argument;
-        std::string_view value;
-        bool haveValue = false;
-        if (const size_t equals = argument.find('='); equals != std::string_view::npos) {
-            name = argument.substr(0, equals);
-            value = argument.substr(equals + 1);
-            haveValue = true;
+        if (id == '?') {
+            error = std::string("unrecognized option '") + arguments[static_cast<size_t>(optind - 1)] + "'";
+            return false;
         }
-        auto takeValue = [&]() -> bool {
-            if (haveValue) return true;
-            if (i + 1 >= argc) {
-                error = std::string(name) + " needs a value";
-                return false;
-            }
-            value = argv[++i];
-            return true;
-        };
+        if (id == ':') {
+            error = std::string("option '") + arguments[static_cast<size_t>(optind - 1)] + "' requires an argument";
+            return false;
+        }
+        const std::string name = std::string("--") + kLongOptions[index].name;
+        const std::string_view value = optarg != nullptr ? optarg : "";
         auto bad = [&](const char* what) {
-            error = std::string(name) + ": \"" + std::string(value) + "\" is not " + what;
+            error = name + ": \"" + std::string(value) + "\" is not " + what;
             return false;
         };
-        if (name == "--listen") {
-            if (!takeValue()) return false;
-            options.listen = value;
-        } else if (name == "--script") {
-            if (!takeValue()) return false;
-            options.scriptPath = value;
-        } else if (name == "--log") {
-            if (!takeValue()) return false;
-            options.logPath = value;
-        } else if (name == "--control") {
-            if (!takeValue()) return false;
-            options.controlPath = value;
-        } else if (name == "--fault") {
-            if (!takeValue()) return false;
+        switch (id) {
+        case kListen: options.listen = value; break;
+        case kScript: options.scriptPath = value; break;
+        case kLog: options.logPath = value; break;
+        case kControl: options.controlPath = value; break;
+        case kFault: {
             const auto mode = parseFaultMode(value);
             if (!mode) return bad("a fault mode (normal, slow, silent, close)");
             options.fault.mode = *mode;
-        } else if (name == "--slow-ms") {
-            if (!takeValue()) return false;
+            break;
+        }
+        case kSlowMs:
             if (!parseNumber<uint32_t>(value, options.fault.slowMs, 0)) return bad("a number of milliseconds");
-        } else if (name == "--gap-ms") {
-            if (!takeValue()) return false;
+            break;
+        case kGapMs:
             if (!parseNumber<uint32_t>(value, options.gapMs, 1)) return bad("a number of milliseconds above 0");
-        } else if (name == "--max-clients") {
-            if (!takeValue()) return false;
+            break;
+        case kMaxClients:
             if (!parseNumber<int>(value, options.maxClients, 1)) return bad("a number above 0");
-        } else if (name == "--seed") {
-            if (!takeValue()) return false;
+            break;
+        case kSeed: {
             uint32_t seed = 0;
             if (!parseNumber<uint32_t>(value, seed, 0)) return bad("a number");
             options.seed = seed;
-        } else if (isFirmwareOption(name)) {
-            if (!takeValue() || !parseFirmwareOption(name, value, options.firmware, error)) return false;
-        } else {
-            error = "unknown option \"" + std::string(name) + "\"";
-            return false;
+            break;
         }
+        case kIdleTimeout:
+            if (!parseNumber<int>(value, options.idleTimeoutS, 0) || options.idleTimeoutS > 7 * 86400)
+                return bad("a number of seconds up to a week");
+            break;
+        case kLogLimit: {
+            uint32_t mib = 0;
+            if (!parseNumber<uint32_t>(value, mib, 0) || mib > (1u << 20)) return bad("a number of MiB");
+            options.logLimitBytes = size_t{mib} << 20;
+            break;
+        }
+        case kHelp: options.help = true; break;
+        case kVersion: options.version = true; break;
+        case kFirmware:
+            if (!parseFirmwareOption(name, value, options.firmware, error)) return false;
+            break;
+        default: error = "internal: option without a handler"; return false;
+        }
+    }
+    if (optind < argc) {
+        error = std::string("unexpected argument '") + arguments[static_cast<size_t>(optind)] + "'";
+        return false;
     }
     return true;
 }

@@ -17,12 +17,16 @@ struct Options {
     uint32_t gapMs = 30;
     int maxClients = 64;
     std::optional<uint32_t> seed;
+    int idleTimeoutS = 300;                  // 0: a client may stay silent for ever
+    size_t logLimitBytes = size_t{64} << 20;  // 0: no limit
     bool help = false;
+    bool version = false;
     FirmwareOptions firmware;
 };
 
-// Parses the command line (argv[0] skipped). "--name value" and
-// "--name=value" are both accepted. False with a message on bad arguments.
+// Parses the command line (argv[0] skipped) with getopt_long: "--name value"
+// and "--name=value" are both accepted, and so are unambiguous prefixes of
+// the names. False with a message on bad arguments.
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error);
 
 const char* usageText();

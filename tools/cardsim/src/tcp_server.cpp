@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <charconv>
 #include <cstring>
 
@@ -34,7 +35,32 @@ std::string endpointText(const sockaddr_in& address) {
     return std::string(host) + ":" + std::to_string(ntohs(address.sin_port));
 }
 
-ClientConnection::~ClientConnection() { ::close(fd_); }
+namespace {
+int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+ConnectionSlot::ConnectionSlot(int fd) : fd_(fd), lastActivityMs_(nowMs()) {}
+
+void ConnectionSlot::touch() { lastActivityMs_.store(nowMs()); }
+
+void ConnectionSlot::evict() {
+    std::lock_guard lock(mutex_);
+    if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
+}
+
+void ConnectionSlot::close() {
+    std::lock_guard lock(mutex_);
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+ClientConnection::~ClientConnection() {
+    if (slot_) slot_->close();
+    else ::close(fd_);
+}
 
 ClientConnection::Read ClientConnection::readSome(std::string& into, int timeoutMs, size_t limit) {
     pollfd fds[2] = {{fd_, POLLIN, 0}, {stop_.fd(), POLLIN, 0}};
@@ -56,6 +82,7 @@ ClientConnection::Read ClientConnection::readSome(std::string& into, int timeout
     } while (got < 0 && errno == EINTR);
     if (got <= 0) return Read::Closed;
     into.append(buffer, static_cast<size_t>(got));
+    if (slot_) slot_->touch();
     return Read::Data;
 }
 
@@ -82,8 +109,8 @@ bool ClientConnection::pause(uint32_t ms) {
     return ::poll(&stop, 1, static_cast<int>(ms)) == 0;
 }
 
-TcpServer::TcpServer(Protocol& protocol, TrafficLog& log, const StopSignal& stop, int maxClients)
-    : protocol_(protocol), log_(log), stop_(stop), maxClients_(maxClients) {}
+TcpServer::TcpServer(Protocol& protocol, TrafficLog& log, const StopSignal& stop, int maxClients, int idleTimeoutMs)
+    : protocol_(protocol), log_(log), stop_(stop), maxClients_(maxClients), idleTimeoutMs_(idleTimeoutMs) {}
 
 TcpServer::~TcpServer() {
     join();
@@ -135,6 +162,17 @@ void TcpServer::reapFinished(bool all) {
     }
 }
 
+void TcpServer::evictLongestSilent(const std::string& side) {
+    ClientThread* silent = nullptr;
+    for (ClientThread& client : clients_)
+        if (!client.done->load() && (silent == nullptr || client.slot->lastActivityMs() < silent->slot->lastActivityMs()))
+            silent = &client;
+    if (silent == nullptr) return;
+    log_.write(side + " client " + std::to_string(silent->number) + " closed: all " + std::to_string(maxClients_) +
+               " places taken and it was silent longest");
+    silent->slot->evict();
+}
+
 void TcpServer::acceptLoop() {
     const std::string side(protocol_.name());
     while (true) {
@@ -149,24 +187,20 @@ void TcpServer::acceptLoop() {
         const int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
         if (fd < 0) continue;
         const std::string peerText = endpointText(peer);
-        if (static_cast<int>(clients_.size()) >= maxClients_) {
-            log_.write(side + " connection from " + peerText + " refused: " + std::to_string(maxClients_) +
-                       " clients already connected");
-            ::close(fd);
-            continue;
-        }
+        if (static_cast<int>(clients_.size()) >= maxClients_) evictLongestSilent(side);
         const int number = nextNumber_++;
         auto done = std::make_shared<std::atomic<bool>>(false);
+        auto slot = std::make_shared<ConnectionSlot>(fd);
         log_.write(side + " client " + std::to_string(number) + " connected from " + peerText);
-        clients_.push_back({std::thread([this, fd, number, peerText, done, side] {
+        clients_.push_back({std::thread([this, fd, number, peerText, done, side, slot] {
                                 {
-                                    ClientConnection connection(fd, number, peerText, stop_);
+                                    ClientConnection connection(slot, fd, number, peerText, stop_, idleTimeoutMs_);
                                     protocol_.serve(connection);
                                 }
                                 log_.write(side + " client " + std::to_string(number) + " disconnected");
                                 done->store(true);
                             }),
-                            done});
+                            done, slot, number});
     }
     // Joined here so that join() returns only after every client has ended.
     reapFinished(true);

@@ -20,20 +20,43 @@ namespace cardsim {
 std::optional<sockaddr_in> parseEndpoint(std::string_view text);
 std::string endpointText(const sockaddr_in& address);
 
+// What the server knows of one connection while its thread serves it: when
+// it last received, and a way to end it from outside. The thread closes
+// the socket; the server only shuts it down, and only while it is open.
+class ConnectionSlot {
+public:
+    explicit ConnectionSlot(int fd);
+    void touch();
+    int64_t lastActivityMs() const { return lastActivityMs_.load(); }
+    // Shuts the socket down so that the serving thread ends.
+    void evict();
+    // Closes the socket (by the serving thread, once).
+    void close();
+
+private:
+    std::mutex mutex_;
+    int fd_;
+    std::atomic<int64_t> lastActivityMs_;
+};
+
 // One accepted connection as a protocol sees it. Every wait also wakes when
 // the simulator stops.
 class ClientConnection {
 public:
     enum class Read { Data, Timeout, Closed, Stopped };
 
-    ClientConnection(int fd, int number, std::string peer, const StopSignal& stop)
-        : fd_(fd), number_(number), peer_(std::move(peer)), stop_(stop) {}
+    ClientConnection(std::shared_ptr<ConnectionSlot> slot, int fd, int number, std::string peer,
+                     const StopSignal& stop, int idleTimeoutMs = -1)
+        : slot_(std::move(slot)), fd_(fd), number_(number), peer_(std::move(peer)), stop_(stop),
+          idleTimeoutMs_(idleTimeoutMs) {}
     ~ClientConnection();
     ClientConnection(const ClientConnection&) = delete;
     ClientConnection& operator=(const ClientConnection&) = delete;
 
     int number() const { return number_; }
     const std::string& peer() const { return peer_; }
+    // How long the client may stay silent between commands (-1: no limit).
+    int idleTimeoutMs() const { return idleTimeoutMs_; }
 
     // Appends what arrives (at most `limit` bytes) to `into`. timeoutMs < 0
     // waits without limit. A reset by the peer counts as Closed.
@@ -44,10 +67,12 @@ public:
     bool pause(uint32_t ms);
 
 private:
+    std::shared_ptr<ConnectionSlot> slot_;
     int fd_;
     int number_;
     std::string peer_;
     const StopSignal& stop_;
+    int idleTimeoutMs_;
 };
 
 // A protocol served on one listening socket: the text side, and later the
@@ -60,10 +85,14 @@ public:
     virtual void serve(ClientConnection& connection) = 0;
 };
 
-// A listening TCP socket with one thread per client.
+// A listening TCP socket with one thread per client. When every place is
+// taken, a newcomer takes the place of the client that has been silent
+// longest (cards' clients reconnect at their next poll), so silent sockets
+// can never lock the others out. A client silent for idleTimeoutMs between
+// commands is closed as well (-1: never).
 class TcpServer {
 public:
-    TcpServer(Protocol& protocol, TrafficLog& log, const StopSignal& stop, int maxClients);
+    TcpServer(Protocol& protocol, TrafficLog& log, const StopSignal& stop, int maxClients, int idleTimeoutMs = -1);
     ~TcpServer();
     TcpServer(const TcpServer&) = delete;
     TcpServer& operator=(const TcpServer&) = delete;
@@ -81,14 +110,19 @@ private:
     struct ClientThread {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> done;
+        std::shared_ptr<ConnectionSlot> slot;
+        int number = 0;
     };
     void acceptLoop();
     void reapFinished(bool all);
+    // Ends the client silent longest to make room for a newcomer.
+    void evictLongestSilent(const std::string& side);
 
     Protocol& protocol_;
     TrafficLog& log_;
     const StopSignal& stop_;
     int maxClients_;
+    int idleTimeoutMs_;
     int listenFd_ = -1;
     sockaddr_in bound_{};
     int nextNumber_ = 1;

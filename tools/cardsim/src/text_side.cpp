@@ -13,8 +13,14 @@ bool isHeartbeat(std::string_view command) {
 }
 
 namespace {
+// The log shows at most this many bytes of one exchange, so that what a
+// client sends cannot make the log grow faster than the traffic.
+constexpr size_t kShownBytes = 8192;
+
 std::string quoted(std::string_view bytes) {
-    return std::to_string(bytes.size()) + " \"" + escapeBytes(bytes) + "\"";
+    std::string text = std::to_string(bytes.size()) + " \"" + escapeBytes(bytes.substr(0, kShownBytes)) + "\"";
+    if (bytes.size() > kShownBytes) text += " (first " + std::to_string(kShownBytes) + " bytes shown)";
+    return text;
 }
 }  // namespace
 
@@ -23,7 +29,10 @@ void TextSide::serve(ClientConnection& connection) {
     while (true) {
         std::string exchange;
         using Read = ClientConnection::Read;
-        Read state = connection.readSome(exchange, -1, config_.maxExchange);
+        Read state = connection.readSome(exchange, connection.idleTimeoutMs(), config_.maxExchange);
+        if (state == Read::Timeout)
+            log_.write("text client " + std::to_string(connection.number()) + " closed: silent for " +
+                       std::to_string(connection.idleTimeoutMs() / 1000) + " s");
         if (state != Read::Data) return;
         while (exchange.size() < config_.maxExchange && exchange != kHeartbeat) {
             state = connection.readSome(exchange, static_cast<int>(config_.gapMs), config_.maxExchange - exchange.size());

@@ -29,8 +29,14 @@ void TrafficLog::write(std::string_view line) {
     record.append(line);
     record += '\n';
     std::lock_guard lock(mutex_);
+    if (full_) return;
+    if (limit_ > 0 && written_ + record.size() > limit_) {
+        record = std::string(stamp) + "log limit of " + std::to_string(limit_) + " bytes reached; logging stops\n";
+        full_ = true;
+    }
     std::fwrite(record.data(), 1, record.size(), file_);
     std::fflush(file_);
+    written_ += record.size();
 }
 
 }  // namespace cardsim

@@ -21,12 +21,19 @@ public:
     // cannot be opened.
     bool openFile(const std::string& path);
 
+    // At most this many bytes are written (0: no limit); the last line
+    // then says that the log stops.
+    void setLimit(size_t bytes) { limit_ = bytes; }
+
     void write(std::string_view line);
 
 private:
     std::mutex mutex_;
     std::FILE* file_;
     bool ownsFile_ = false;
+    size_t limit_ = 0;
+    size_t written_ = 0;
+    bool full_ = false;
 };
 
 }  // namespace cardsim

@@ -19,7 +19,8 @@ TEST(CardsimOptions, AcceptsBothValueForms) {
     Options options;
     std::string error;
     ASSERT_TRUE(parse({"--listen", "0.0.0.0:0", "--script=s.txt", "--log", "l", "--control", "c", "--fault=slow",
-                       "--slow-ms", "1500", "--gap-ms=5", "--max-clients", "3", "--seed", "9"},
+                       "--slow-ms", "1500", "--gap-ms=5", "--max-clients", "3", "--seed", "9", "--idle-timeout", "0",
+                       "--log-limit-mb=2", "--firmware-listen", "127.0.0.1:0", "--firmware-drop=write:2"},
                       options, error))
         << error;
     EXPECT_EQ(options.listen, "0.0.0.0:0");
@@ -30,6 +31,13 @@ TEST(CardsimOptions, AcceptsBothValueForms) {
     EXPECT_EQ(options.gapMs, 5u);
     EXPECT_EQ(options.maxClients, 3);
     EXPECT_EQ(options.seed, 9u);
+    EXPECT_EQ(options.idleTimeoutS, 0);
+    EXPECT_EQ(options.logLimitBytes, size_t{2} << 20);
+    EXPECT_EQ(options.firmware.listen, "127.0.0.1:0");
+    ASSERT_EQ(options.firmware.faults.drop.size(), 1u);
+    EXPECT_EQ(options.firmware.faults.drop[0].index, 2u);
+    EXPECT_FALSE(options.help);
+    EXPECT_FALSE(options.version);
 }
 
 TEST(CardsimOptions, BadArgumentsAreNamed) {
@@ -42,9 +50,12 @@ TEST(CardsimOptions, BadArgumentsAreNamed) {
         {{"--slow-ms", "-3"}, "--slow-ms: \"-3\" is not a number"},
         {{"--gap-ms", "0"}, "--gap-ms: \"0\" is not a number of milliseconds above 0"},
         {{"--max-clients", "many"}, "--max-clients: \"many\" is not a number"},
-        {{"--listen"}, "--listen needs a value"},
-        {{"--bogus"}, "unknown option \"--bogus\""},
-        {{"stray"}, "unexpected argument \"stray\""},
+        {{"--idle-timeout", "soon"}, "--idle-timeout: \"soon\" is not a number of seconds"},
+        {{"--firmware-refuse", "jump"}, "--firmware-refuse: \"jump\" is not a command"},
+        {{"--listen"}, "option '--listen' requires an argument"},
+        {{"--bogus"}, "unrecognized option '--bogus'"},
+        {{"-q"}, "invalid option -- 'q'"},
+        {{"stray"}, "unexpected argument 'stray'"},
     };
     for (const Case& c : cases) {
         Options options;

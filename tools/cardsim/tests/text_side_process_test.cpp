@@ -106,17 +106,17 @@ TEST(CardsimTextSide, FaultFlagsChangeTheAnswer) {
     }
 }
 
-TEST(CardsimTextSide, ClientsBeyondTheLimitAreTurnedAway) {
+TEST(CardsimTextSide, ANewcomerBeyondTheLimitTakesThePlaceOfTheClientSilentLongest) {
     CardsimProcess card({.arguments = {"--max-clients", "1"}, .script = "x\n"});
     ASSERT_TRUE(card.running()) << card.startError();
     RawClient first(card.port());
     ASSERT_TRUE(card.waitForLog("text client 1 connected"));
     RawClient second(card.port());
-    EXPECT_EQ(second.read(2000), "");
-    EXPECT_TRUE(second.closedByPeer());
-    EXPECT_TRUE(card.waitForLog("refused: 1 clients already connected"));
-    ASSERT_TRUE(first.send(kHeartbeat));
-    EXPECT_EQ(first.read(300), "\nx\n");
+    EXPECT_EQ(first.read(2000), "");
+    EXPECT_TRUE(first.closedByPeer());
+    EXPECT_TRUE(card.waitForLog("text client 1 closed: all 1 places taken and it was silent longest"));
+    ASSERT_TRUE(second.send(kHeartbeat));
+    EXPECT_EQ(second.read(300), "\nx\n");
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+// The editor inside the window: created on the App's session once the
+// layout is loaded, its overlay in the render kit, and the toolkit's
+// pointer and key callbacks forwarding to it.
+#include "app_state.h"
+#include "window_callbacks.h"
+
+namespace signdesk::app {
+
+// Creates the editor, puts its overlay into the App's render kit and adds
+// the mouse, motion, keyboard and special-key handlers to `callbacks`.
+// After each input the frame inputs and the panels' labels are brought up
+// to date, so the frame routine only draws.
+void addEditorCallbacks(App& app, WindowCallbacks& callbacks);
+
+// A press, drag, resize or rubber band of the window's editor is under way
+// (false before the editor exists).
+bool editorInteractionInProgress();
+
+}  // namespace signdesk::app

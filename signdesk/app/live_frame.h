@@ -1,0 +1,17 @@
+#pragma once
+// The frame routine of the window with the controller link, the daily
+// restart and the frame pacing, built from the App's settings.
+#include "app_state.h"
+#include "window_callbacks.h"
+
+namespace signdesk::app {
+
+// Makes the frame routine the window's display and idle callback. With the
+// link enabled in the settings this initialises cardkit.
+void addLinkFrameRoutine(WindowCallbacks& callbacks, App& app);
+
+// Asks the driver to tie buffer swaps to the display's refresh (or not to,
+// for an unpaced frame rate of 0), where it offers the control.
+void requestSwapInterval(int framesPerSecond);
+
+}  // namespace signdesk::app

@@ -1,0 +1,140 @@
+#pragma once
+// The sign editor without a display: pointer, drag, key and special-key
+// handling on the screen model, the fixed button bars, the editor's modes
+// and the window's own place and size. The program forwards its toolkit
+// callbacks here; whatever the editor needs from the window system goes
+// through a WindowPort.
+#include <string_view>
+
+#include "signdesk/editor/fixed_bars.h"
+#include "signdesk/editor/handles.h"
+#include "signdesk/editor/storage.h"
+#include "signdesk/editor/window_port.h"
+#include "signdesk/model.h"
+#include "signdesk/render/frame.h"
+#include "signdesk/startup.h"
+
+namespace signdesk::editor {
+
+// Mouse buttons and states as the toolkit reports them.
+inline constexpr int kLeftButton = 0;
+inline constexpr int kMiddleButton = 1;
+inline constexpr int kRightButton = 2;
+inline constexpr int kPress = 0;
+inline constexpr int kRelease = 1;
+
+// Special keys as the toolkit reports them.
+namespace special {
+inline constexpr int kF3 = 3, kF4 = 4, kF5 = 5, kF6 = 6, kF8 = 8, kF9 = 9;
+inline constexpr int kLeft = 100, kUp = 101, kRight = 102, kDown = 103;
+inline constexpr int kPageUp = 104, kPageDown = 105, kInsert = 108;
+}  // namespace special
+
+struct PointerState {
+    int x = 0, y = 0;        // last position seen by the hover or drag handler
+    bool buttonHeld = false;  // left button
+    DesktopPoint screenCursor;  // desktop cursor at the last press or drag step
+    int dragOffsetX = 0, dragOffsetY = 0;  // pointer minus the grabbed corner
+    int moveFromX = 0, moveFromY = 0;      // pointer at the last move of a multi-selection
+    bool elementDrag = false, textDrag = false;
+    Handle handle = kNoHandle;
+    // The last press hit an item or a button (no window move then).
+    bool pressHitSomething = false;
+};
+
+struct RubberBand {
+    bool active = false;
+    int startX = 0, startY = 0;         // pixels
+    int left = 0, top = 0;              // pixels
+    int widthDots = 0, heightDots = 0;  // never negative
+};
+
+struct SelectionBox {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The window's place on the desktop and its outer size.
+struct WindowPlacement {
+    int x = 0, y = 0;
+    int outerWidth = 0, outerHeight = 0;
+};
+
+struct EditorState {
+    PointerState pointer;
+    RubberBand rubberBand;
+    SelectionBox selection;  // box of the most recently selected item
+    WindowPlacement window;
+    FixedBars bars;
+    bool multiSelect = false;
+    bool cellMode = false;
+    bool coordinateDisplay = false;
+    int focusedPicture = 10000;
+    bool copyPending = false;
+    int strokeCounter = 0;
+    int lastKey = 0;
+};
+
+class Editor {
+public:
+    Editor(ScreenModel& model, WindowPort& port, Storage& storage, const WindowGeometry& window);
+
+    // ---- toolkit callbacks ----
+    void mouse(int button, int state, int x, int y);
+    void hover(int x, int y);   // motion with no button held
+    void drag(int x, int y);    // motion with a button held
+    void key(unsigned char key, int x, int y);
+    void specialKey(int key, int x, int y, bool shift = false);
+
+    // ---- commands ----
+    void deleteSelection();
+    void align(int button);  // 0..5: left, right, top, bottom, same width, same height
+    void mergeCells();
+    // Inserts the selection's text into the focused text as GBK.
+    void pasteSelection(Selection which);
+
+    // ---- what the frame needs ----
+    render::FrameInputs frameInputs() const;
+    const EditorState& state() const { return state_; }
+    const ScreenModel& model() const { return model_; }
+    // A press, drag, resize or rubber band is under way: the model is being
+    // changed by the user right now.
+    bool interactionInProgress() const;
+
+private:
+    void leftPress(int x, int y);
+    void leftRelease();
+    void rightPress();
+    bool pressFixedBars(int x, int y);
+    bool pressText(int x, int y);
+    bool pressElement(int x, int y);
+    void pressFocusedTextPanel(int x, int y);
+    void pressFocusedElementPanel(int x, int y);
+    void focusElement(int index, int x, int y);
+    void classifyHandles(int x, int y);
+    void startRubberBand(int x, int y);
+
+    void dragRubberBand(int x, int y);
+    void resize(int dx, int dy);
+    bool resizeElement(Digit_unit& e, int dx, int dy);
+    bool resizeTable(Digit_unit& table, int dx, int dy);
+    bool resizeText(string_draw& t, int dx, int dy);
+    void resizeWindow(int dx, int dy);
+    void dragItems(int x, int y);
+    void moveSelectedBy(int dx, int dy);
+
+    void typeCharacter(unsigned char key);
+    void storeAndExit();
+    void copyFocused();
+    void pasteFocused();
+    void stepDotScale(int key);
+
+    void selectElementBox(const Digit_unit& e);
+    void selectTextBox(const string_draw& t);
+
+    ScreenModel& model_;
+    WindowPort& port_;
+    Storage& storage_;
+    EditorState state_;
+};
+
+}  // namespace signdesk::editor

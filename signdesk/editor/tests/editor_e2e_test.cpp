@@ -1,0 +1,269 @@
+// The editor as a user drives it: the signdesk program on a virtual X
+// server of the test's own, real pointer and key input from xdotool, and
+// the files it writes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../../core/tests/test_support.h"
+#include "platform/testing/child_program.h"
+#include "signdesk/layout_writer.h"
+#include "signdesk/start_values.h"
+#include "signdesk/text_metrics.h"
+#include "virtual_display.h"
+
+namespace signdesk::editor {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Input is paced: the program reads the desktop cursor when it handles an
+// event, so a press must be handled before the pointer moves on.
+constexpr auto kStepPause = 150ms;
+constexpr auto kPressPause = 600ms;
+
+std::string output(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, p)) out += buffer;
+        pclose(p);
+    }
+    return out;
+}
+
+class EditorUnderXvfb : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        display_ = app::VirtualDisplay::start(3000, 1900, &error);
+        if (!display_) startError_ = error;
+    }
+    static void TearDownTestSuite() {
+        if (display_) display_->stop();
+        display_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_FALSE(output("command -v xdotool").empty()) << "xdotool is missing (scripts/setup installs it)";
+        ASSERT_TRUE(display_) << "no virtual display: " << startError_;
+        test::writeFile(home.file("SysCfg.ini"), "[LEDPARA]\nWIDTH=200\nHEIGHT=100\n");
+        test::writeFile(layoutFile(), "");
+        start();
+    }
+    void TearDown() override {
+        if (program_ > 0) {
+            kill(program_, SIGKILL);
+            waitpid(program_, nullptr, 0);
+        }
+    }
+
+    void start() {
+        const std::string path = platform::testing::siblingProgram("signdesk");
+        const std::string name = display_->name();
+        const std::string dir = home.dir();
+        const pid_t parent = getpid();
+        program_ = fork();
+        if (program_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(1);
+            setenv("DISPLAY", name.c_str(), 1);
+            execl(path.c_str(), path.c_str(), "--home", dir.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (auto until = std::chrono::steady_clock::now() + 30s; window_.empty() && std::chrono::steady_clock::now() < until;) {
+            window_ = x("xdotool search --name '^signdesk$'");
+            if (window_.empty()) std::this_thread::sleep_for(200ms);
+        }
+        ASSERT_FALSE(window_.empty()) << "no signdesk window";
+        window_ = window_.substr(0, window_.find('\n'));
+        // The program places its window partly off the screen once its
+        // start-up is done and its loop runs; only then bring it to the
+        // screen's corner (again, until it stays there).
+        for (auto until = std::chrono::steady_clock::now() + 60s;
+             windowPosition() != "-257,-113" && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(200ms);
+        for (auto until = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < until;) {
+            x("xdotool windowmove --sync " + window_ + " 0 0");
+            std::this_thread::sleep_for(300ms);
+            if (windowPosition() == "0,0") break;
+        }
+        ASSERT_EQ(windowPosition(), "0,0");
+        std::this_thread::sleep_for(500ms);
+    }
+
+    std::string x(const std::string& command) {
+        return output("DISPLAY=" + display_->name() + " " + command + " 2>/dev/null");
+    }
+    std::string windowPosition() {
+        const std::string geometry = x("xdotool getwindowgeometry " + window_);
+        const auto at = geometry.find("Position: ");
+        if (at == std::string::npos) return {};
+        return geometry.substr(at + 10, geometry.find(' ', at + 10) - at - 10);
+    }
+    void moveTo(int px, int py) {
+        x("xdotool mousemove --sync " + std::to_string(px) + " " + std::to_string(py));
+        std::this_thread::sleep_for(kStepPause);
+    }
+    void buttonDown(int button = 1) {
+        x("xdotool mousedown " + std::to_string(button));
+        std::this_thread::sleep_for(kPressPause);
+    }
+    void buttonUp() {
+        x("xdotool mouseup 1");
+        std::this_thread::sleep_for(kPressPause);
+    }
+    void click(int px, int py) {
+        moveTo(px, py);
+        buttonDown();
+        buttonUp();
+    }
+    // Press at the start, move through a few points, release at the end.
+    void dragFromTo(int fromX, int fromY, int toX, int toY) {
+        moveTo(fromX, fromY);
+        buttonDown();
+        for (int k = 1; k <= 4; ++k) moveTo(fromX + (toX - fromX) * k / 4, fromY + (toY - fromY) * k / 4);
+        buttonUp();
+    }
+    void key(const std::string& keys) {
+        x("xdotool key " + keys);
+        std::this_thread::sleep_for(kPressPause);
+    }
+    void type(const std::string& text) {
+        x("xdotool type --delay 100 '" + text + "'");
+        std::this_thread::sleep_for(kPressPause);
+    }
+    int waitForExit() {
+        const int code = platform::testing::waitForExit(program_, 20000);
+        if (code != -1) program_ = -1;
+        return code;
+    }
+    std::string layoutFile() const { return home.file("ledsys/CMD1/cmd.txt"); }
+    std::string programFile() const { return home.file("one_pic_effect.vsn"); }
+    // Waits until the layout file has content (the save button was handled).
+    std::string savedLayout() {
+        for (auto until = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < until;) {
+            const std::string text = test::readFile(layoutFile());
+            if (!text.empty()) return text;
+            std::this_thread::sleep_for(200ms);
+        }
+        return {};
+    }
+
+    test::ScratchDir home;
+
+private:
+    static inline app::VirtualDisplay* display_ = nullptr;
+    static inline std::string startError_;
+    pid_t program_ = -1;
+    std::string window_;
+};
+
+// What the layout writer must write for the sign built below.
+std::string expectedLayout() {
+    auto model = std::make_unique<ScreenModel>();
+    applyEditorStartValues(*model, 200, 100);
+    auto placeText = [&](int i, int px, int py, std::string_view content) {
+        string_draw& t = model->texts[static_cast<size_t>(i)];
+        t.visible = 1;
+        t.x = px;
+        t.y = py;
+        copyText(t.text, content);
+        t.text_length = static_cast<int32_t>(content.size());
+        measureTextItem(t);
+    };
+    placeText(0, 415, 300, "TxtAB");  // left-aligned to text 1
+    placeText(1, 415, 245, "Txt");
+    Digit_unit& rect = model->elements[353];
+    rect.visible = 1;
+    rect.x = 550;
+    rect.y = 300;
+    rect.width = 70;  // 60 x 30, then 10 and 5 pixels more by its corner
+    rect.height = 35;
+    Digit_unit& table = model->elements[420];
+    table.visible = 1;
+    table.x = 300;
+    table.y = 250;
+    // Cells (0, 0) and (1, 0) merged: the border at X 320 erased from Y 252 to 258.
+    table.erase_lines[0] = {1, 300 - 320, 250 - 252, 300 - 320, 250 - 258, 0, 0};
+    table.erase_line_count = 1;
+    cmd_unit writer(*model, nullptr);
+    return writer.layoutText();
+}
+
+TEST_F(EditorUnderXvfb, BuildASignWithMouseAndKeysAndSaveIt) {
+    // A text from the toolbox onto the sign, and two letters typed into it.
+    dragFromTo(140, 370, 425, 305);
+    type("AB");
+    // A second text.
+    dragFromTo(140, 370, 420, 250);
+    // A rectangle, then 10 by 5 pixels larger by its bottom-right corner.
+    dragFromTo(160, 662, 555, 305);
+    dragFromTo(608, 328, 618, 333);
+    // A table; in cell mode its first two cells are merged.
+    dragFromTo(115, 458, 305, 253);
+    key("F8");
+    click(335, 255);  // cell (1, 0), away from the resize band of cell (0, 0)
+    click(210, 50);  // "合并"
+    // Both texts in a rubber band, aligned left on the last one found.
+    dragFromTo(400, 230, 520, 340);
+    click(210, 50);  // "左对齐"
+    click(1140, 85);  // "保存数据"
+    const std::string saved = savedLayout();
+    EXPECT_EQ(saved, expectedLayout());
+    EXPECT_TRUE(std::filesystem::exists(programFile()));
+    // At the next start the file replays into the same sign: written again,
+    // it comes out unchanged.
+    const auto replayed = platform::testing::runProgram(platform::testing::siblingProgram("signdesk"),
+                                                        {"--normalize", layoutFile(), "-", "--home", home.dir()});
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_EQ(replayed.out, saved);
+}
+
+TEST_F(EditorUnderXvfb, CloseButtonStoresTheProgramFileAndEndsWithoutSaving) {
+    dragFromTo(140, 370, 425, 305);
+    click(1240, 85);  // "关闭窗口"
+    EXPECT_EQ(waitForExit(), 0);
+    EXPECT_TRUE(std::filesystem::exists(programFile()));
+    EXPECT_EQ(test::readFile(layoutFile()), "");
+}
+
+TEST_F(EditorUnderXvfb, CtrlSStoresTheProgramFileAndEnds) {
+    moveTo(700, 400);
+    key("ctrl+s");
+    EXPECT_EQ(waitForExit(), 0);
+    EXPECT_TRUE(std::filesystem::exists(programFile()));
+}
+
+TEST_F(EditorUnderXvfb, DraggingTheTopStripMovesTheWindow) {
+    moveTo(700, 100);
+    buttonDown();
+    moveTo(720, 115);
+    moveTo(740, 130);
+    buttonUp();
+    EXPECT_EQ(windowPosition(), "40,30");
+}
+
+TEST_F(EditorUnderXvfb, ShiftInsertPastesTheClipboardAsChineseText) {
+    ASSERT_FALSE(output("command -v xclip").empty()) << "xclip is missing (scripts/setup installs it)";
+    dragFromTo(140, 370, 425, 305);
+    // xclip keeps serving the clipboard in the background until it is replaced.
+    x("sh -c 'printf \"温度 23\" | xclip -selection clipboard -i -quiet >/dev/null 2>&1 &'");
+    std::this_thread::sleep_for(kPressPause);
+    key("shift+Insert");
+    click(1140, 85);
+    const std::string gbk = "Txt\xCE\xC2\xB6\xC8\\C523";
+    EXPECT_NE(savedLayout().find(gbk), std::string::npos);
+}
+
+}  // namespace
+}  // namespace signdesk::editor

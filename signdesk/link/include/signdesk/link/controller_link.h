@@ -1,0 +1,82 @@
+#pragma once
+// The controller link of the frame routine: counts frames, starts a
+// heartbeat exchange every 51st frame and applies the card's reply to the
+// screen model through the block interpreter.
+//
+// The exchange runs on a worker thread of its own: a stream read ends only
+// one receive time-out after the card's last byte, so doing it inline would
+// stall every 51st frame by a second or more. Only one exchange runs at a
+// time; a poll that falls due while one is still running is skipped (the
+// cadence in frames stays). The reply is applied on the calling (GUI) thread
+// at the first frame step after it arrived, so the model is only ever
+// touched by that thread.
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "signdesk/interpreter.h"
+#include "signdesk/link/card_exchange.h"
+#include "signdesk/link/link_settings.h"
+
+namespace signdesk::link {
+
+inline constexpr int32_t kFramesBetweenPolls = 50;  // the 51st frame polls
+
+struct LinkCounters {
+    uint64_t polls = 0;            // exchanges started
+    uint64_t pollsSkipped = 0;     // polls due while an exchange was still running
+    uint64_t framesExchanging = 0; // frames that found an exchange under way
+    uint64_t repliesApplied = 0;   // replies handed to the interpreter
+    uint64_t repliesIgnored = 0;   // replies of 10 bytes or fewer
+    uint64_t noClient = 0;         // polls that could not open a client
+    uint64_t failures = 0;         // failed transfers (client destroyed)
+};
+
+class ControllerLink {
+public:
+    // Initialises cardkit and starts the worker when the link is enabled;
+    // a disabled link calls nothing and starts no thread.
+    explicit ControllerLink(LinkSettings settings);
+    // Waits for a running exchange (at most its receive time-outs), then
+    // destroys the client still held.
+    ~ControllerLink();
+    ControllerLink(const ControllerLink&) = delete;
+    ControllerLink& operator=(const ControllerLink&) = delete;
+
+    // The link's part of a frame, on the GUI thread, between the two halves
+    // of the drawing: applies a reply that arrived
+    // since the last frame, then counts the frame and starts an exchange on
+    // the 51st.
+    void frameStep(CommandInterpreter& interpreter);
+
+    bool enabled() const { return settings_.enabled; }
+    bool exchangeRunning() const;
+    LinkCounters counters() const;
+
+private:
+    enum class Exchange { Idle, Requested, Running, Done };
+
+    void work();
+
+    LinkSettings settings_;
+    int32_t pollCounter_ = 0;  // frames since the last poll (GUI thread only)
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    Exchange state_ = Exchange::Idle;
+    bool stopping_ = false;
+    ExchangeOutcome outcome_ = ExchangeOutcome::NoClient;
+    int32_t received_ = 0;
+    LinkCounters counters_;
+
+    // Written by the worker while an exchange runs, read by the GUI thread
+    // once it is Done: the hand-over goes through the mutex.
+    std::array<char, kReplyBufferBytes> reply_{};
+    CardConnection connection_;
+    std::thread worker_;
+};
+
+}  // namespace signdesk::link

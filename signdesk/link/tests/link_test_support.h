@@ -1,0 +1,56 @@
+#pragma once
+// Helpers of the link tests: a screen model with its interpreter, frames
+// pumped until a condition holds, and reading cardsim's log.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "signdesk/interpreter.h"
+#include "signdesk/link/controller_link.h"
+#include "signdesk/model.h"
+#include "testing/cardsim_process.h"
+
+namespace signdesk::link::testing {
+
+using cardsim::testing::CardsimProcess;
+
+struct ModelFixture {
+    std::unique_ptr<ScreenModel> model = std::make_unique<ScreenModel>();
+    CommandInterpreter interpreter{*model, nullptr};
+
+    // The text of the first text item with this data id, or "(none)".
+    std::string textOfDataId(int dataId) const {
+        for (const auto& item : model->texts)
+            if (item.enabled && item.data_id == dataId) return item.text;
+        return "(none)";
+    }
+};
+
+inline LinkSettings cardAt(uint16_t port, bool enabled = true) { return LinkSettings{enabled, "127.0.0.1", port}; }
+
+// Runs frame steps (one a millisecond) until `done` holds; false when it
+// did not within the time. `frames` counts the steps run.
+inline bool pumpFrames(ControllerLink& link, CommandInterpreter& interpreter, const std::function<bool()>& done,
+                       int timeoutMs = 10000, uint64_t* frames = nullptr) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        link.frameStep(interpreter);
+        if (frames) ++*frames;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+inline size_t occurrences(std::string_view text, std::string_view needle) {
+    size_t count = 0;
+    for (size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1)) ++count;
+    return count;
+}
+
+inline size_t connectionsOf(const CardsimProcess& card) { return occurrences(card.logText(), " connected from "); }
+
+}  // namespace signdesk::link::testing

@@ -1,0 +1,175 @@
+// The signdesk program with its controller link, as a real process on a
+// virtual X server of its own, against cardsim as a real process: live
+// values on the sign, a silent card, a disabled link and the daily restart
+// (with libfaketime).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link_test_support.h"
+#include "signdesk_process.h"
+#include "testing/raw_client.h"
+
+namespace signdesk::link {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::CardsimProcess;
+using testing::SignSetup;
+using testing::SigndeskProcess;
+
+std::string settingsFor(uint16_t port, bool enabled) {
+    return "[LEDPARA]\nWIDTH=64\nHEIGHT=32\n[RemotIP]\nRemotIP=127.0.0.1\n[RemotPort]\nRemotPort=" +
+           std::to_string(port) + "\n[NetSyc]\nSyc_Enable=" + (enabled ? "1" : "0") + "\n";
+}
+
+// A red 16-dot text "0" (a blank glyph) with data id 2 at dot (10, 5); the
+// card's value "1" has a lit glyph, so red dots there come from the card.
+constexpr const char* kLiveLayout = "led 16t 0 10 5 2 0\n";
+const std::map<char, render::testing::Dots> kOneIsLit = {{'1', {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}}}};
+
+TEST(LinkedSign, CardValueShowsOnTheSign) {
+    CardsimProcess card({.script = "led dtm data 3 1\n"});
+    ASSERT_TRUE(card.running()) << card.startError();
+    SigndeskProcess sign({.settings = settingsFor(card.port(), true), .layout = kLiveLayout, .screenshots = true},
+                         kOneIsLit);
+
+    ASSERT_TRUE(sign.waitForStat("applied", 1)) << "no reply applied";
+    EXPECT_EQ(card.receivedCommands().at(0), std::string("Heart Pack \n", 12));
+    // Dot (10, 5) at dot scale 2 is window pixel (286, 156).
+    bool red = false;
+    for (auto until = std::chrono::steady_clock::now() + 30s; !red && std::chrono::steady_clock::now() < until;) {
+        red = testing::pngHasColour(sign.screenshotPath(), 255, 0, 0, 276, 146, 320, 200).value_or(false);
+        if (!red) std::this_thread::sleep_for(300ms);
+    }
+    EXPECT_TRUE(red) << "the card's value did not show";
+}
+
+TEST(LinkedSign, SilentCardDoesNotStopTheFrames) {
+    CardsimProcess card({.control = "silent\n"});
+    ASSERT_TRUE(card.running()) << card.startError();
+    SigndeskProcess sign({.settings = settingsFor(card.port(), true), .layout = kLiveLayout});
+
+    ASSERT_TRUE(sign.waitForStat("polls", 1));
+    ASSERT_TRUE(card.waitForLog("-> silent", 30000));
+    // Every exchange with a silent card lasts at least its one-second
+    // receive time-out; frames go on being drawn meanwhile.
+    EXPECT_TRUE(sign.waitForStat("exchanging", 5)) << "no frame drawn while the card was silent";
+    const long long frames = sign.stats()->at("frames");
+    EXPECT_TRUE(sign.waitForStat("frames", frames + 60));
+}
+
+TEST(LinkedSign, DisabledLinkNeverConnects) {
+    CardsimProcess card;
+    ASSERT_TRUE(card.running()) << card.startError();
+    SigndeskProcess sign({.settings = settingsFor(card.port(), false), .layout = kLiveLayout});
+
+    ASSERT_TRUE(sign.waitForStat("frames", 3 * 51 + 1));
+    EXPECT_EQ(sign.stats()->at("polls"), 0);
+    // Had the program connected, this probe would not be the card's first client.
+    cardsim::testing::RawClient probe(card.port());
+    ASSERT_TRUE(probe.connected());
+    ASSERT_TRUE(card.waitForLog(" connected from "));
+    EXPECT_NE(card.logText().find("text client 1 connected from"), std::string::npos);
+    EXPECT_EQ(testing::connectionsOf(card), 1u);
+}
+
+// ---- The daily restart, with the clock of libfaketime ----------------------
+
+std::string fakeTimeLibrary() {
+    for (const char* path : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+                             "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1", "/usr/lib/faketime/libfaketime.so.1"})
+        if (std::filesystem::exists(path)) return path;
+    return {};
+}
+
+std::vector<std::string> fakeClock(const std::string& faketime) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return {"LD_PRELOAD=" + fakeTimeLibrary(), "FAKETIME=" + faketime,
+            // The restarted program goes on with the faked clock instead of
+            // starting from the same moment again.
+            "FAKETIME_DONT_RESET=1", "FAKETIME_DONT_FAKE_MONOTONIC=1",
+            // libfaketime comes before the sanitizer runtime in a sanitized build.
+            std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"};
+}
+
+// The signdesk processes whose parent is `parent`.
+std::vector<pid_t> signdeskChildrenOf(pid_t parent) {
+    std::vector<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream status(entry.path() / "status");
+        std::string line, command;
+        pid_t ppid = -1;
+        bool zombie = false;
+        while (std::getline(status, line)) {
+            if (line.starts_with("Name:")) command = line.substr(line.find_first_not_of(" \t", 5));
+            if (line.starts_with("PPid:")) ppid = std::stoi(line.substr(5));
+            if (line.starts_with("State:")) zombie = line.find('Z') != std::string::npos;
+        }
+        if (ppid == parent && command == "signdesk" && !zombie) found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
+class DailyRestartProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(fakeTimeLibrary().empty()) << "libfaketime is missing (scripts/setup installs faketime)";
+        // Orphans come to this process: the new instance outlives its parent.
+        ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    }
+    void TearDown() override {
+        for (pid_t pid : signdeskChildrenOf(getpid())) kill(pid, SIGTERM);
+        for (int i = 0; i < 100 && !signdeskChildrenOf(getpid()).empty(); ++i) std::this_thread::sleep_for(100ms);
+        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        prctl(PR_SET_CHILD_SUBREAPER, 0);
+    }
+};
+
+TEST_F(DailyRestartProcess, AtFiftyFiveSecondsPastMidnightANewInstanceRunsAndTheOldOneExitsZero) {
+    SigndeskProcess sign({.settings = settingsFor(1, false), .layout = kLiveLayout,
+                          .environment = fakeClock("@2026-12-16 00:00:40")});
+    const pid_t old = sign.pid();
+    ASSERT_TRUE(sign.waitForStat("frames", 1, 30000)) << "the program did not start";
+    EXPECT_EQ(sign.waitForExit(60000), 0);
+
+    std::vector<pid_t> restarted;
+    for (int i = 0; i < 100 && restarted.empty(); ++i) {
+        restarted = signdeskChildrenOf(getpid());
+        if (restarted.empty()) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_EQ(restarted.size(), 1u) << "no new instance";
+    EXPECT_NE(restarted[0], old);
+    // Same arguments: it draws frames into the same statistics file.
+    std::filesystem::remove(sign.statsPath());
+    EXPECT_TRUE(sign.waitForStat("frames", 1, 30000)) << "the new instance draws no frames";
+    std::ifstream arguments("/proc/" + std::to_string(restarted[0]) + "/cmdline");
+    std::string commandLine((std::istreambuf_iterator<char>(arguments)), std::istreambuf_iterator<char>());
+    EXPECT_NE(commandLine.find(sign.home()), std::string::npos);
+    EXPECT_NE(commandLine.find("--screenshot-every"), std::string::npos);
+}
+
+TEST_F(DailyRestartProcess, AtFiftyFourSecondsNothingHappens) {
+    // A clock standing still at 00:00:54.
+    SigndeskProcess sign({.settings = settingsFor(1, false), .layout = kLiveLayout,
+                          .environment = fakeClock("2026-12-16 00:00:54")});
+    ASSERT_TRUE(sign.waitForStat("frames", 120, 60000));
+    EXPECT_TRUE(sign.running());
+    EXPECT_TRUE(signdeskChildrenOf(sign.pid()).empty());
+}
+
+}  // namespace
+}  // namespace signdesk::link
