@@ -177,10 +177,13 @@ protected:
         signdesk::test::writeFile((prefix / "share/signworks/SysCfg.ini").string(),
                                   "[LEDPARA]\nWIDTH=64\nHEIGHT=16\nPROGRAMID=2\n");
     }
-    // Runs the installed copy with XDG_DATA_HOME in the scratch directory and no display.
+    // Runs the installed copy with XDG_DATA_HOME in the scratch directory and no display;
+    // the shared libraries it links are found where the build put them.
     ProcessRun runInstalled(const std::string& arguments) {
-        const std::string command = "env -u SIGNDESK_HOME -u DISPLAY XDG_DATA_HOME=" + xdg.string() + " " +
-                                    (prefix / "bin/signdesk").string() + " " + arguments + " 2>&1";
+        const std::string libraries = std::filesystem::path(SIGNDESK_BINARY).parent_path().string();
+        const std::string command = "env -u SIGNDESK_HOME -u DISPLAY XDG_DATA_HOME=" + xdg.string() +
+                                    " LD_LIBRARY_PATH=" + libraries + " " + (prefix / "bin/signdesk").string() + " " +
+                                    arguments + " 2>&1";
         ProcessRun r;
         std::FILE* p = popen(command.c_str(), "r");
         if (p == nullptr) return r;
