@@ -81,8 +81,10 @@ install(TARGETS ${SW_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BIN
 
 # --- shared data: fonts baked from Debian's free fonts, the demo sign, docs ---
 # Laid out as a signdesk program directory (Font/fonts/font_libs/...), so an
-# installed signdesk copies it into its data directory as it is.
-set(SW_BAKED_FONTS_DIR ${CMAKE_BINARY_DIR}/share/signworks)
+# installed signdesk copies it into its data directory as it is. Not in
+# <build>/share/signworks: a signdesk in <build>/bin would take that for an
+# installed program's data and move into the per-user directory.
+set(SW_BAKED_FONTS_DIR ${CMAKE_BINARY_DIR}/baked-fonts)
 if(TARGET fontbake)
   set(stamp ${SW_BAKED_FONTS_DIR}/Font/fonts/font_libs/HZK/32/HZK32)
   add_custom_command(OUTPUT ${stamp}

@@ -16,9 +16,8 @@ struct ProcessRun {
     std::string out;
 };
 
-// Runs the program with the arguments (already quoted for the shell); output and errors together.
-ProcessRun run(const std::string& arguments, const std::string& stderrTo = "2>&1") {
-    const std::string command = std::string("env -u SIGNDESK_HOME ") + SIGNDESK_BINARY + " " + arguments + " " + stderrTo;
+// Runs a shell command line and collects what it prints.
+ProcessRun runCommand(const std::string& command) {
     ProcessRun r;
     std::FILE* p = popen(command.c_str(), "r");
     if (p == nullptr) return r;
@@ -28,6 +27,11 @@ ProcessRun run(const std::string& arguments, const std::string& stderrTo = "2>&1
     const int status = pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+// Runs the program with the arguments (already quoted for the shell); output and errors together.
+ProcessRun run(const std::string& arguments, const std::string& stderrTo = "2>&1") {
+    return runCommand(std::string("env -u SIGNDESK_HOME ") + SIGNDESK_BINARY + " " + arguments + " " + stderrTo);
 }
 
 class SigndeskAppTest : public ::testing::Test {
@@ -181,18 +185,8 @@ protected:
     // the shared libraries it links are found where the build put them.
     ProcessRun runInstalled(const std::string& arguments) {
         const std::string libraries = std::filesystem::path(SIGNDESK_BINARY).parent_path().string();
-        const std::string command = "env -u SIGNDESK_HOME -u DISPLAY XDG_DATA_HOME=" + xdg.string() +
-                                    " LD_LIBRARY_PATH=" + libraries + " " + (prefix / "bin/signdesk").string() + " " +
-                                    arguments + " 2>&1";
-        ProcessRun r;
-        std::FILE* p = popen(command.c_str(), "r");
-        if (p == nullptr) return r;
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
-        const int status = pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+        return runCommand("env -u SIGNDESK_HOME -u DISPLAY XDG_DATA_HOME=" + xdg.string() + " LD_LIBRARY_PATH=" +
+                          libraries + " " + (prefix / "bin/signdesk").string() + " " + arguments + " 2>&1");
     }
     std::filesystem::path prefix = dir.path() / "prefix";
     std::filesystem::path xdg = dir.path() / "xdg";
