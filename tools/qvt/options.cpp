@@ -68,13 +68,13 @@ namespace {
 
 enum HasValue { Flag = no_argument, Value = required_argument };
 
-struct OptionSpec {
+struct OptionInfo {
     const char* name;
     HasValue hasValue;
 };
 
 // Every option of every command; a command reads the ones it knows.
-constexpr OptionSpec kOptions[] = {
+constexpr OptionInfo kOptions[] = {
     {"server", Value},   {"group", Flag},      {"user", Value},        {"password-file", Value},
     {"ask-password", Flag}, {"password", Value}, {"help", Flag},         {"version", Flag},
     {"desc", Value},     {"type", Value},      {"tag-type", Value},    {"csv", Flag},
@@ -151,14 +151,14 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
                         : std::string("unknown option ") + offending;
             return std::nullopt;
         }
-        const OptionSpec& spec = kOptions[static_cast<size_t>(c - 256)];
-        const std::string name = spec.name;
+        const OptionInfo& option = kOptions[static_cast<size_t>(c - 256)];
+        const std::string name = option.name;
         if (name == "password") {
             error = "--password is not accepted: a password on the command line is visible to "
                     "every user of the machine; use --password-file or QVT_PASSWORD";
             return std::nullopt;
         }
-        if (spec.hasValue == Flag) {
+        if (option.hasValue == Flag) {
             line.flags.push_back(name);
             continue;
         }

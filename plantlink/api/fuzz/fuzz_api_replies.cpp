@@ -29,7 +29,7 @@ using namespace plantlink;
 
 namespace {
 
-struct ReplySpec {
+struct ReplyPlan {
     bool otherCommand = false;
     uint8_t flag2 = 0;
     uint8_t result = 0;
@@ -53,16 +53,16 @@ public:
 
     uint16_t port() const { return port_; }
 
-    void load(std::deque<ReplySpec> replies) {
+    void load(std::deque<ReplyPlan> replies) {
         std::lock_guard lock(mutex_);
         replies_ = std::move(replies);
     }
 
 private:
-    ReplySpec next() {
+    ReplyPlan next() {
         std::lock_guard lock(mutex_);
         if (replies_.empty()) return {};
-        ReplySpec r = std::move(replies_.front());
+        ReplyPlan r = std::move(replies_.front());
         replies_.pop_front();
         return r;
     }
@@ -92,7 +92,7 @@ private:
                     const int32_t loginPayload[2] = {0, 20000};  // load 0, a server new enough for everything
                     buildFrame(out, command + kReplyOffset, {reinterpret_cast<const uint8_t*>(loginPayload), 8});
                 } else {
-                    const ReplySpec r = next();
+                    const ReplyPlan r = next();
                     buildFrame(out, static_cast<uint8_t>(command + kReplyOffset + (r.otherCommand ? 1 : 0)),
                                r.payload, 0, r.flag2, r.result);
                 }
@@ -104,14 +104,14 @@ private:
     int listener_ = -1;
     uint16_t port_ = 0;
     std::mutex mutex_;
-    std::deque<ReplySpec> replies_;
+    std::deque<ReplyPlan> replies_;
 };
 
-std::deque<ReplySpec> specsOf(const uint8_t* data, size_t size) {
-    std::deque<ReplySpec> specs;
+std::deque<ReplyPlan> plansOf(const uint8_t* data, size_t size) {
+    std::deque<ReplyPlan> plans;
     size_t at = 0;
     while (at + 5 <= size) {
-        ReplySpec r;
+        ReplyPlan r;
         r.otherCommand = (data[at] & 1) != 0;
         r.flag2 = data[at + 1];
         r.result = data[at + 2];
@@ -120,9 +120,9 @@ std::deque<ReplySpec> specsOf(const uint8_t* data, size_t size) {
         length = std::min(length, size - at);
         r.payload.assign(data + at, data + at + length);
         at += length;
-        specs.push_back(std::move(r));
+        plans.push_back(std::move(r));
     }
-    return specs;
+    return plans;
 }
 
 void names(std::vector<char>& fields, std::initializer_list<const char*> list) {
@@ -135,7 +135,7 @@ void names(std::vector<char>& fields, std::initializer_list<const char*> list) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FakePeer peer;
-    peer.load(specsOf(data, size));
+    peer.load(plansOf(data, size));
     t_serveritem server{};
     std::strcpy(server.ip, "127.0.0.1");
     server.port = peer.port();

@@ -15,22 +15,22 @@ struct BarButton {
     float r, g, b;
 };
 
-void place(ButtonBar& bar, const BarButton& spec) {
-    menu_unit& button = bar.buttons[static_cast<size_t>(spec.index)];
-    button.x = spec.x;
-    button.y = spec.y;
+void place(ButtonBar& bar, const BarButton& wanted) {
+    menu_unit& button = bar.buttons[static_cast<size_t>(wanted.index)];
+    button.x = wanted.x;
+    button.y = wanted.y;
     button.width = 48;
     button.height = 15;
-    button.fill_colour[0] = spec.r;
-    button.fill_colour[1] = spec.g;
-    button.fill_colour[2] = spec.b;
-    copyText(button.label, platform::utf8ToGbk(spec.label).value_or(std::string()));
-    bar.used[static_cast<size_t>(spec.index)] = true;
+    button.fill_colour[0] = wanted.r;
+    button.fill_colour[1] = wanted.g;
+    button.fill_colour[2] = wanted.b;
+    copyText(button.label, platform::utf8ToGbk(wanted.label).value_or(std::string()));
+    bar.used[static_cast<size_t>(wanted.index)] = true;
 }
 
-void placeSmall(ButtonBar& bar, const BarButton& spec) {
-    place(bar, spec);
-    bar.buttons[static_cast<size_t>(spec.index)].width = 32;
+void placeSmall(ButtonBar& bar, const BarButton& wanted) {
+    place(bar, wanted);
+    bar.buttons[static_cast<size_t>(wanted.index)].width = 32;
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ void sizeFromDigits(Digit_unit& e, uint8_t q) {
     e.height = size.height;
 }
 
-// Parts 2 and 3 of a row follow its leader, each right of the one before.
+// The second and third fields of a row follow its leader, each right of the one before.
 void layOutFromLeader(ScreenModel& model, const int (&row)[3]) {
     const uint8_t q = model.dot_scale;
     Digit_unit& leader = elementAt(model, row[0]);
