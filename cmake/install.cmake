@@ -88,7 +88,9 @@ set(SW_BAKED_FONTS_DIR ${CMAKE_BINARY_DIR}/baked-fonts)
 if(TARGET fontbake)
   set(stamp ${SW_BAKED_FONTS_DIR}/Font/fonts/font_libs/HZK/32/HZK32)
   add_custom_command(OUTPUT ${stamp}
-    COMMAND fontbake ${SW_BAKED_FONTS_DIR} > /dev/null
+    # In the sanitizer build fontconfig's own caches count as leaks and
+    # would fail the step; the baked bytes are the same either way.
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:fontbake> ${SW_BAKED_FONTS_DIR} > /dev/null
     DEPENDS fontbake
     COMMENT "Baking the sign fonts into ${SW_BAKED_FONTS_DIR}")
   add_custom_target(baked_fonts ALL DEPENDS ${stamp})
