@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <string_view>
 
-#include "qvt_api.h"
+#include "api_handle.h"
+#include "request_limits.h"
 
 namespace plantlink {
 
@@ -31,6 +33,33 @@ inline std::string_view textOf(const char* text) { return text ? std::string_vie
 // them is read.
 inline std::string_view nameOf(const char* text) {
     return text ? std::string_view(text, strnlen(text, kNameField - 1)) : std::string_view();
+}
+
+// The arrays a call needs when it has items: with no items a null array is
+// fine, otherwise every one must be given.
+inline bool arraysPresent(size_t count, std::initializer_list<const void*> arrays) {
+    if (count == 0) return true;
+    for (const void* a : arrays)
+        if (a == nullptr) return false;
+    return true;
+}
+
+// The first-th of consecutive 80-byte name fields.
+inline const char* names80(const char* names, size_t first) { return names + first * kNameField; }
+
+// Runs `batch(first, n)` over count items in batches of `size`; stops at
+// the first batch giving 193 or 194 and returns it. Otherwise reads give 0
+// and writes the last non-zero batch result.
+enum class BatchKind { Read, Write };
+template <typename Batch>
+int32_t runBatches(size_t count, size_t size, BatchKind kind, Batch&& batch) {
+    int32_t last = 0;
+    for (size_t first = 0; first < count; first += size) {
+        const int32_t result = batch(first, count - first < size ? count - first : size);
+        if (result == E_APIE_CONNECT || result == E_APIE_MEMORY) return result;
+        if (result != 0) last = result;
+    }
+    return kind == BatchKind::Read ? 0 : last;
 }
 
 // A count argument as a size; negative counts are empty.

@@ -2,8 +2,8 @@
 // groups and quality names.
 #include <cstring>
 
+#include "api_handle.h"
 #include "export_guard.h"
-#include "qvt_api.h"
 #include "wire.h"
 
 using namespace plantlink;
@@ -149,7 +149,7 @@ QVT_API int32_t QVT_SetGroups(QVT_HANDLE handle, const t_serveritem* servers, in
 
 QVT_API int32_t QVT_GetQualityName(QVT_HANDLE handle, const char* tagname, int16_t quality, char* buffer,
                                    int32_t* size) {
-    return withHandle(handle, [&](CQvtApi& h) { return h.qualityName(nameOf(tagname), quality, buffer, size); });
+    return withHandle(handle, [&](CQvtApi& h) { return h.tags().qualityName(nameOf(tagname), quality, buffer, size); });
 }
 QVT_API int32_t QVTGetQualityName(QVT_HANDLE handle, const char* tagname, int16_t quality, char* buffer,
                                   int32_t* size) {

@@ -44,6 +44,11 @@ bool CByteBuffer::append(const void* bytes, size_t count) {
     return true;
 }
 
+uint8_t* CByteBuffer::reserveTail(size_t count) {
+    if (count > 0 && !reserveFor(count)) return nullptr;
+    return data_ + size_;
+}
+
 bool CByteBuffer::appendZeros(size_t count) {
     if (count == 0) return true;
     if (!reserveFor(count)) return false;

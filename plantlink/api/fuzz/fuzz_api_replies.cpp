@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "api_handle.h"
 #include "commands.h"
 #include "frame_header.h"
 #include "frame_parser.h"
-#include "qvt_api.h"
 #include "serialize_stream.h"
 #include "value_record.h"
 
@@ -146,39 +146,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     names(three, {"A", "B", "C"});
     t_value values[64] = {};
     int32_t count = 0;
-    api.getSnapshot(three.data(), values, 3);
-    api.writeValues(false, three.data(), values, 3);
+    api.values().getSnapshot(three.data(), values, 3);
+    api.values().writeValues(false, three.data(), values, 3);
     t_tagitem items[3] = {};
-    api.getTagAttr(items, 3);
-    api.queryTags("*", "*", 0, -1, [](t_tagitem*, int32_t) {});
+    api.tags().getTagAttr(items, 3);
+    api.tags().queryTags("*", "*", 0, -1, [](t_tagitem*, int32_t) {});
     int32_t capacity = 4, position = 0, total = 0;
-    api.tagSearch("*", "*", "*", 0, 0, items, &capacity, &position, &total);
-    api.getHistory("A", 0, 1000, 0, 0, {}, values, 64, &count);
-    api.getHistory("A", 0, 1000, 10, 1, "value > 1", values, 64, &count);
+    api.tags().tagSearch("*", "*", "*", 0, 0, items, &capacity, &position, &total);
+    api.history().getHistory("A", 0, 1000, 0, 0, {}, values, 64, &count);
+    api.history().getHistory("A", 0, 1000, 10, 1, "value > 1", values, 64, &count);
     count = 64;
-    api.getHistoryByName("A", 0, 1000, 0, 0, values, &count);
+    api.history().getHistoryByName("A", 0, 1000, 0, 0, values, &count);
     const int32_t times[3] = {1, 2, 3};
-    api.getHistorySection(1, three.data(), times, values, 3);
-    api.getMultiPoint(1, three.data(), times, values, 3);
-    api.getSummary("A", 0, 1000, 60, 0, values, 64, &count);
+    api.history().getHistorySection(1, three.data(), times, values, 3);
+    api.history().getMultiPoint(1, three.data(), times, values, 3);
+    api.history().getSummary("A", 0, 1000, 60, 0, values, 64, &count);
     int32_t counts[8], spans[8];
-    api.getDigitalSummary("A", 0, 1000, 60, 1, counts, spans, 8, &count);
+    api.history().getDigitalSummary("A", 0, 1000, 60, 1, counts, spans, 8, &count);
     t_value* slot = nullptr;
-    api.readString(CMD_GET_SNAPSHOT_STR, "A", 0, 0, &slot);
-    api.readString(CMD_GET_HISTORY_BLOB, "A", 5, 1, &slot);
+    api.values().readString(CMD_GET_SNAPSHOT_STR, "A", 0, 0, &slot);
+    api.values().readString(CMD_GET_HISTORY_BLOB, "A", 5, 1, &slot);
     t_soeitem* soe = nullptr;
-    api.readSoe(1, 0, "S", "D", 0, 1, &soe);
-    api.getSnapshotByName(three.data(), values, 3);
-    api.writeByName(CMD_WRITE_SNAPSHOT_BY_NAME, three.data(), values, 3);
+    api.events().readSoe(1, 0, "S", "D", 0, 1, &soe);
+    api.values().getSnapshotByName(three.data(), values, 3);
+    api.values().writeByName(CMD_WRITE_SNAPSHOT_BY_NAME, three.data(), values, 3);
     int16_t results[8];
-    api.deletePoints(three.data(), times, results, 3);
-    api.deletePointsByName(three.data(), times, results, 3);
+    api.history().deletePoints(three.data(), times, results, 3);
+    api.history().deletePointsByName(three.data(), times, results, 3);
     t_tagitemex ex[3];
-    api.getTagAttrEx(three.data(), ex, results, 3);
+    api.tags().getTagAttrEx(three.data(), ex, results, 3);
     char text[16];
     int32_t textSize = sizeof text;
-    api.qualityName("A", 1, text, &textSize);
-    api.ddsWrite(true, "xy", 2, results, 8, &count);
+    api.tags().qualityName("A", 1, text, &textSize);
+    api.events().ddsWrite(true, "xy", 2, results, 8, &count);
     t_serveritem group[10];
     count = 10;
     api.getGroups(group, &count);
@@ -187,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     api.sendIdle(&count);
     CRPCStream stream(&api);
     stream.write("args", 4);
-    api.rpcCall(stream, "call");
+    api.events().rpcCall(stream, "call");
     for (auto& v : values) value::release(v);  // none own buffers; checks that too
     return 0;
 }
