@@ -179,7 +179,12 @@ int32_t historyArrays(QVT_HANDLE handle, const char* tagname, int32_t start, int
             }
             if (count) *count = static_cast<int32_t>(copied);
             if (r != 0 || static_cast<size_t>(got) < kScratchValues || area[got - 1].time >= end) break;
-            from = static_cast<int64_t>(area[got - 1].time) + 1;
+            // A round that would not move the start on would be read again
+            // and again; like an error after values were copied, it ends the
+            // read with what was copied.
+            const int64_t next = static_cast<int64_t>(area[got - 1].time) + 1;
+            if (next <= from) break;
+            from = next;
         }
         return int32_t{0};
     });

@@ -52,29 +52,42 @@ int32_t copyHistoryEntries(const Exchange& ex, size_t skip, t_value* values, int
     return n;
 }
 
-// One page of a range read: its result, how many values it stored and
-// whether the server has no more.
+// One page of a range read: how many values it stored and whether the read
+// goes on. A reply that is not a page (a bare header, a link failure, a
+// malformed reply) ends the read with its code, which may well be 0.
 struct Page {
-    int32_t code = 0;
     int32_t stored = 0;
     bool last = false;
+    int32_t code = 0;  // the read's result when it ends here
 };
+
+Page endOfRead(int32_t code) { return Page{0, true, code}; }
 
 // Reads a time range page by page until capacity values are read, the
 // server says it has no more, or the next start passes end. readPage(from,
 // n) asks for the values from `from` and stores them at values + n.
+//
+// Every page that lets the read go on must move the start forward: a server
+// that sends an empty page with the more-data flag, or the same page again,
+// would otherwise be asked the same question without end. Such a page ends
+// the read as a malformed reply; its values are not counted.
 template <typename ReadPage>
 int32_t readRangePages(int32_t start, int32_t end, int32_t interval, int32_t type, t_value* values,
                        int32_t capacity, int32_t& n, ReadPage readPage) {
     n = 0;
     int64_t from = start;
-    bool ended = false;
-    while (n < capacity && !ended && from <= end) {
+    while (n < capacity && from <= end) {
         const Page page = readPage(static_cast<int32_t>(from), n);
-        if (page.code != 0) return page.code;
+        const int32_t before = n;
         n += page.stored;
-        ended = page.last;
-        if (n > 0) from = nextStart(values[n - 1].time, type, interval);
+        if (page.last || n >= capacity) return page.code;
+        const int64_t next = page.stored > 0 ? nextStart(values[n - 1].time, type, interval) : from;
+        if (next <= from) {
+            for (int32_t i = before; i < n; ++i) clearRecord(values[i]);
+            n = before;
+            return E_APIE_BADREPLY;
+        }
+        from = next;
     }
     return 0;
 }
@@ -105,15 +118,15 @@ int32_t HistoryOperations::getHistory(std::string_view name, int32_t start, int3
             command = CMD_GET_HISTORY_FILTER;
             out.appendValue(wire::HistoryFilterHead{tag.id, from, end, interval, type, capacity - read,
                                                     static_cast<int32_t>(filter.size())});
-            if (!out.append(filter.data(), filter.size())) return Page{E_APIE_MEMORY};
+            if (!out.append(filter.data(), filter.size())) return endOfRead(E_APIE_MEMORY);
         }
         const Exchange ex = link_.exchange(command, out.bytes());
-        if (!ex.parse()) return Page{ex.result()};
+        if (!ex.parse()) return endOfRead(ex.result());
         bool none = false;
         // A reply too short to hold its fixed part carries no entries to trust.
         const int32_t stored = copyHistoryEntries(ex, wire::kHistoryReplySkip, values + read, capacity - read, &none);
-        if (stored < 0) return Page{E_APIE_BADREPLY};
-        return Page{0, stored, none || ex.flag2() == 0};
+        if (stored < 0) return endOfRead(E_APIE_BADREPLY);
+        return Page{stored, none || ex.flag2() == 0};
     });
     if (count) *count = n;
     return r;
@@ -137,16 +150,16 @@ int32_t HistoryOperations::getHistoryByName(std::string_view name, int32_t start
         request.type = type;
         const Exchange ex =
             link_.exchange(CMD_GET_HISTORY_BY_NAME, {reinterpret_cast<const uint8_t*>(&request), sizeof request});
-        if (!ex.parse()) return Page{ex.result()};
+        if (!ex.parse()) return endOfRead(ex.result());
         const Section section = readSection(ex.payload(), 0);
         const size_t k = section.n > 0 ? static_cast<size_t>(section.n) : 0;
-        if (section.result == 0 && section.body.size() < k * sizeof(t_value)) return Page{E_APIE_BADREPLY};
-        if (section.result != 0) return Page{section.result};
+        if (section.result == 0 && section.body.size() < k * sizeof(t_value)) return endOfRead(E_APIE_BADREPLY);
+        if (section.result != 0) return endOfRead(section.result);
         Reader in(section.body);
         int32_t stored = 0;
         for (; static_cast<size_t>(stored) < k && read + stored < capacity; ++stored)
             readWireValue(in, values[read + stored]);
-        return Page{0, stored, section.n < 1 || ex.flag2() == 0};
+        return Page{stored, section.n < 1 || ex.flag2() == 0};
     });
     *count = n;
     return r;
