@@ -112,7 +112,7 @@ int32_t ValueOperations::writeValues(bool history, const char* names, t_value* v
         wire::WriteEntry e{};
         e.id = ids[i];
         e.time = v.time;
-        std::memcpy(e.value, v.value.raw, sizeof e.value);
+        copyWireValueBytes(v, e.value);  // a 4-byte value goes out with zeros behind it
         e.quality = v.quality;
         e.type = static_cast<uint16_t>(v.type);
         out.appendValue(e);
