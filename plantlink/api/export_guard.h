@@ -3,27 +3,42 @@
 #pragma once
 
 #include <cstring>
+#include <exception>
 #include <initializer_list>
 #include <new>
 #include <string_view>
 
 #include "api_handle.h"
 #include "request_limits.h"
+#include "result_codes.h"
 
 namespace plantlink {
 
-// Runs f(handle) for a non-null handle; 192 for a null one, 194 when memory
-// ran out inside.
+// Writes one line about an exception that reached an export to standard
+// error: it is a fault of the library, and the caller only sees a code.
+void reportInternalError(const char* what) noexcept;
+
+// Runs f() so that no exception leaves the library: running out of memory
+// gives 194, any other exception kInternalError and a line on stderr.
+template <typename F>
+int32_t guarded(F&& f) {
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        return E_APIE_MEMORY;
+    } catch (const std::exception& e) {
+        reportInternalError(e.what());
+    } catch (...) {
+        reportInternalError("an exception of unknown type");
+    }
+    return kInternalError;
+}
+
+// Runs f(handle) for a non-null handle, guarded; 192 for a null one.
 template <typename F>
 int32_t withHandle(CQvtApi* handle, F&& f) {
     if (handle == nullptr) return E_APIE_HANDLE;
-    try {
-        return f(*handle);
-    } catch (const std::bad_alloc&) {
-        return E_APIE_MEMORY;
-    } catch (...) {
-        return E_APIE_MEMORY;
-    }
+    return guarded([&] { return f(*handle); });
 }
 
 // A caller's text; null is empty.

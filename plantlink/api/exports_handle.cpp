@@ -48,11 +48,12 @@ QVT_API QVT_HANDLE QVTCreate(const char* const* ips, const char* const* users, c
                              const int16_t* ports, int32_t count) {
     if (ips == nullptr || ports == nullptr || count <= 0) return nullptr;
     const size_t n = std::min<size_t>(countOf(count), kMaxServers);
-    std::vector<t_serveritem> servers;
+    // A fixed array: nothing here may throw across the boundary.
+    t_serveritem servers[kMaxServers];
     for (size_t i = 0; i < n; ++i)
-        servers.push_back(recordOf(ips[i], users ? users[i] : nullptr, passwords ? passwords[i] : nullptr,
-                                   static_cast<uint16_t>(ports[i])));
-    return newHandle(servers, false);
+        servers[i] = recordOf(ips[i], users ? users[i] : nullptr, passwords ? passwords[i] : nullptr,
+                              static_cast<uint16_t>(ports[i]));
+    return newHandle({servers, n}, false);
 }
 
 QVT_API QVT_HANDLE QVTCreate2(const char* ip, const char* user, const char* password, int32_t port, int32_t group) {

@@ -35,11 +35,7 @@ int32_t sectionLoop(size_t count, const std::function<int32_t(size_t, size_t)>& 
 template <typename F>
 int32_t withStream(QVT_STREAM stream, F&& f) {
     if (stream == nullptr) return E_APIE_HANDLE;
-    try {
-        return f(*stream);
-    } catch (...) {
-        return E_APIE_MEMORY;
-    }
+    return guarded([&] { return f(*stream); });
 }
 
 }  // namespace
