@@ -23,9 +23,9 @@
 #include <thread>
 #include <vector>
 
-#include "api_handle.h"
-#include "commands.h"
-#include "frame_header.h"
+#include "plantlink/api/api_handle.h"
+#include "plantlink/core/commands.h"
+#include "plantlink/core/frame_header.h"
 #include "ratio_reporter.h"
 #include "replay_link.h"
 #include "tagsim_peer.h"

@@ -1,12 +1,12 @@
-#include "api_handle.h"
+#include "plantlink/api/api_handle.h"
 
 #include <cstring>
 #include <new>
 
-#include "commands.h"
-#include "frame_header.h"
-#include "link_timeouts.h"
-#include "serialize_stream.h"
+#include "plantlink/api/serialize_stream.h"
+#include "plantlink/core/commands.h"
+#include "plantlink/core/frame_header.h"
+#include "plantlink/core/link_timeouts.h"
 
 using namespace plantlink;
 

@@ -15,13 +15,13 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "event_operations.h"
-#include "history_operations.h"
+#include "plantlink/api/event_operations.h"
+#include "plantlink/api/history_operations.h"
+#include "plantlink/api/request_limits.h"
+#include "plantlink/api/server_link.h"
+#include "plantlink/api/tag_operations.h"
+#include "plantlink/api/value_operations.h"
 #include "qvtapi.h"
-#include "request_limits.h"
-#include "server_link.h"
-#include "tag_operations.h"
-#include "value_operations.h"
 
 class CRPCStream;
 class CQvtApi;

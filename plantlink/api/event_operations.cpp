@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "commands.h"
-#include "event_operations.h"
-#include "payload_codec.h"
-#include "record_layout.h"
-#include "wire_layouts.h"
+#include "plantlink/api/event_operations.h"
+#include "plantlink/core/commands.h"
+#include "plantlink/core/payload_codec.h"
+#include "plantlink/core/record_layout.h"
+#include "plantlink/core/wire_layouts.h"
 
 namespace plantlink {
 

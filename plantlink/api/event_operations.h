@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "plantlink/api/server_link.h"
 #include "qvtapi.h"
-#include "server_link.h"
 
 class CRPCStream;
 

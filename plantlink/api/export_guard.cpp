@@ -1,4 +1,4 @@
-#include "export_guard.h"
+#include "plantlink/api/export_guard.h"
 
 #include <cstdio>
 

@@ -8,9 +8,9 @@
 #include <new>
 #include <string_view>
 
-#include "api_handle.h"
-#include "request_limits.h"
-#include "result_codes.h"
+#include "plantlink/api/api_handle.h"
+#include "plantlink/api/request_limits.h"
+#include "plantlink/core/result_codes.h"
 
 namespace plantlink {
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "api_handle.h"
-#include "commands.h"
-#include "export_guard.h"
-#include "value_record.h"
+#include "plantlink/api/api_handle.h"
+#include "plantlink/api/export_guard.h"
+#include "plantlink/api/value_record.h"
+#include "plantlink/core/commands.h"
 
 using namespace plantlink;
 

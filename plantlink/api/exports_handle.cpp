@@ -2,9 +2,9 @@
 // groups and quality names.
 #include <cstring>
 
-#include "api_handle.h"
-#include "export_guard.h"
-#include "wire.h"
+#include "plantlink/api/api_handle.h"
+#include "plantlink/api/export_guard.h"
+#include "plantlink/core/wire.h"
 
 using namespace plantlink;
 

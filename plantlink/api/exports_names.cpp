@@ -2,10 +2,10 @@
 // and the generic call stream.
 #include <new>
 
-#include "api_handle.h"
-#include "commands.h"
-#include "export_guard.h"
-#include "serialize_stream.h"
+#include "plantlink/api/api_handle.h"
+#include "plantlink/api/export_guard.h"
+#include "plantlink/api/serialize_stream.h"
+#include "plantlink/core/commands.h"
 
 using namespace plantlink;
 

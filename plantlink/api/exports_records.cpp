@@ -1,7 +1,7 @@
 // The record family: arrays of fixed-size records and 80-byte names.
-#include "api_handle.h"
-#include "commands.h"
-#include "export_guard.h"
+#include "plantlink/api/api_handle.h"
+#include "plantlink/api/export_guard.h"
+#include "plantlink/core/commands.h"
 
 using namespace plantlink;
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "plantlink/api/server_link.h"
+#include "plantlink/api/tag_operations.h"
 #include "qvtapi.h"
-#include "server_link.h"
-#include "tag_operations.h"
 
 namespace plantlink {
 

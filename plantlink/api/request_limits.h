@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "wire.h"
+#include "plantlink/core/wire.h"
 
 namespace plantlink {
 

@@ -2,14 +2,14 @@
 // and the server's result stream comes back into the same stream.
 #include <cstring>
 
-#include "api_handle.h"
-#include "commands.h"
-#include "event_operations.h"
-#include "frame_header.h"
-#include "link_timeouts.h"
-#include "lzo_block.h"
-#include "serialize_stream.h"
-#include "wire_layouts.h"
+#include "plantlink/api/api_handle.h"
+#include "plantlink/api/event_operations.h"
+#include "plantlink/api/serialize_stream.h"
+#include "plantlink/core/commands.h"
+#include "plantlink/core/frame_header.h"
+#include "plantlink/core/link_timeouts.h"
+#include "plantlink/core/lzo_block.h"
+#include "plantlink/core/wire_layouts.h"
 
 using namespace plantlink;
 

@@ -1,9 +1,9 @@
-#include "server_link.h"
+#include "plantlink/api/server_link.h"
 
-#include "commands.h"
-#include "link_timeouts.h"
-#include "request_limits.h"
-#include "server_choice.h"
+#include "plantlink/api/request_limits.h"
+#include "plantlink/core/commands.h"
+#include "plantlink/core/link_timeouts.h"
+#include "plantlink/core/server_choice.h"
 
 namespace plantlink {
 

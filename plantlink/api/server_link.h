@@ -9,12 +9,12 @@
 #include <span>
 #include <vector>
 
-#include "byte_buffer.h"
-#include "frame_header.h"
-#include "proxy_connection.h"
+#include "plantlink/core/byte_buffer.h"
+#include "plantlink/core/frame_header.h"
+#include "plantlink/core/proxy_connection.h"
+#include "plantlink/core/reply_rule.h"
+#include "plantlink/core/wire.h"
 #include "qvtapi.h"
-#include "reply_rule.h"
-#include "wire.h"
 
 namespace plantlink {
 

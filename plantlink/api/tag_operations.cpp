@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "commands.h"
-#include "frame_header.h"
-#include "packed_tag_record.h"
-#include "payload_codec.h"
-#include "tag_list_chunk.h"
-#include "tag_operations.h"
-#include "wire_layouts.h"
+#include "plantlink/api/tag_operations.h"
+#include "plantlink/core/commands.h"
+#include "plantlink/core/frame_header.h"
+#include "plantlink/core/packed_tag_record.h"
+#include "plantlink/core/payload_codec.h"
+#include "plantlink/core/tag_list_chunk.h"
+#include "plantlink/core/wire_layouts.h"
 
 namespace plantlink {
 

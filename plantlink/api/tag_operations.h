@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "plantlink/api/request_limits.h"
+#include "plantlink/api/server_link.h"
+#include "plantlink/api/tag_cache.h"
 #include "qvtapi.h"
-#include "request_limits.h"
-#include "server_link.h"
-#include "tag_cache.h"
 
 namespace plantlink {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "commands.h"
-#include "frame_header.h"
-#include "payload_codec.h"
-#include "request_limits.h"
-#include "value_operations.h"
-#include "value_record.h"
-#include "wire_layouts.h"
+#include "plantlink/api/request_limits.h"
+#include "plantlink/api/value_operations.h"
+#include "plantlink/api/value_record.h"
+#include "plantlink/core/commands.h"
+#include "plantlink/core/frame_header.h"
+#include "plantlink/core/payload_codec.h"
+#include "plantlink/core/wire_layouts.h"
 
 namespace plantlink {
 

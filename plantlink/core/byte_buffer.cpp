@@ -1,4 +1,4 @@
-#include "byte_buffer.h"
+#include "plantlink/core/byte_buffer.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "crc32.h"
+#include "plantlink/core/crc32.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "frame_parser.h"
+#include "plantlink/core/frame_parser.h"
 
 #include <cstring>
 #include <utility>

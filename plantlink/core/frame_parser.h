@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <span>
 
-#include "byte_buffer.h"
-#include "frame_header.h"
+#include "plantlink/core/byte_buffer.h"
+#include "plantlink/core/frame_header.h"
 
 namespace plantlink {
 

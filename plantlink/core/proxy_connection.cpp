@@ -1,4 +1,4 @@
-#include "proxy_connection.h"
+#include "plantlink/core/proxy_connection.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -11,11 +11,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "commands.h"
-#include "frame_header.h"
-#include "password_digest.h"
-#include "wire.h"
-#include "wire_layouts.h"
+#include "plantlink/core/commands.h"
+#include "plantlink/core/frame_header.h"
+#include "plantlink/core/password_digest.h"
+#include "plantlink/core/wire.h"
+#include "plantlink/core/wire_layouts.h"
 
 namespace plantlink {
 

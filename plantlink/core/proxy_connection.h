@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "byte_buffer.h"
-#include "frame_header.h"
-#include "frame_parser.h"
-#include "link_timeouts.h"
+#include "plantlink/core/byte_buffer.h"
+#include "plantlink/core/frame_header.h"
+#include "plantlink/core/frame_parser.h"
+#include "plantlink/core/link_timeouts.h"
 #include "qvtapi.h"
 
 namespace plantlink {

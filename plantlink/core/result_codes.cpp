@@ -1,5 +1,5 @@
 // Result codes and their GBK messages.
-#include "result_codes.h"
+#include "plantlink/core/result_codes.h"
 
 #include <cstring>
 

@@ -6,11 +6,11 @@
 #include <numeric>
 #include <random>
 
-#include "byte_buffer.h"
-#include "commands.h"
-#include "crc32.h"
-#include "frame_header.h"
-#include "frame_parser.h"
+#include "plantlink/core/byte_buffer.h"
+#include "plantlink/core/commands.h"
+#include "plantlink/core/crc32.h"
+#include "plantlink/core/frame_header.h"
+#include "plantlink/core/frame_parser.h"
 #include "support/bytes.h"
 
 using namespace plantlink;

@@ -13,11 +13,11 @@
 #include <mutex>
 #include <vector>
 
-#include "api_handle.h"
-#include "commands.h"
+#include "plantlink/api/api_handle.h"
+#include "plantlink/api/serialize_stream.h"
+#include "plantlink/api/value_record.h"
+#include "plantlink/core/commands.h"
 #include "scripted_peer.h"
-#include "serialize_stream.h"
-#include "value_record.h"
 
 using namespace plantlink;
 using plantlink::testing::ScriptedPeer;

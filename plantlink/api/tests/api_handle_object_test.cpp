@@ -5,8 +5,8 @@
 #include <string>
 
 #include "api_fixture.h"
-#include "api_handle.h"
-#include "commands.h"
+#include "plantlink/api/api_handle.h"
+#include "plantlink/core/commands.h"
 
 using namespace plantlink;
 using namespace plantlink::testing;

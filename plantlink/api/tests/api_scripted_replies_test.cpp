@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "byte_buffer.h"
-#include "commands.h"
-#include "packed_tag_record.h"
+#include "plantlink/core/byte_buffer.h"
+#include "plantlink/core/commands.h"
+#include "plantlink/core/packed_tag_record.h"
+#include "plantlink/core/wire.h"
 #include "qvtapi.h"
 #include "scripted_peer.h"
-#include "wire.h"
 
 using namespace plantlink;
 using namespace plantlink::testing;

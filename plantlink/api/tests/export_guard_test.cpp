@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "api_handle.h"
-#include "export_guard.h"
+#include "plantlink/api/api_handle.h"
+#include "plantlink/api/export_guard.h"
 
 using namespace plantlink;
 

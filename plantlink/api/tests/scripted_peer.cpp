@@ -9,10 +9,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "byte_buffer.h"
-#include "commands.h"
-#include "frame_header.h"
-#include "frame_parser.h"
+#include "plantlink/core/byte_buffer.h"
+#include "plantlink/core/commands.h"
+#include "plantlink/core/frame_header.h"
+#include "plantlink/core/frame_parser.h"
 
 namespace plantlink::testing {
 
