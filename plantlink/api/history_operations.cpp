@@ -68,9 +68,10 @@ Page endOfRead(int32_t code) { return Page{0, true, code}; }
 // n) asks for the values from `from` and stores them at values + n.
 //
 // Every page that lets the read go on must move the start forward: a server
-// that sends an empty page with the more-data flag, or the same page again,
-// would otherwise be asked the same question without end. Such a page ends
-// the read as a malformed reply; its values are not counted.
+// that sends the same page again, or values from before the start, would
+// otherwise be asked the same question until the capacity ran out (and a
+// page storing nothing, without end). Such a page ends the read as a
+// malformed reply; its values are not counted.
 template <typename ReadPage>
 int32_t readRangePages(int32_t start, int32_t end, int32_t interval, int32_t type, t_value* values,
                        int32_t capacity, int32_t& n, ReadPage readPage) {
