@@ -24,10 +24,10 @@
 #include "api_raw_link.h"
 #include "qvt_api.h"
 #include "ratio_reporter.h"
-#include "tagsim_peer.h"
+#include "testing/tagsim_process.h"
 
 using namespace plantlink;
-using plantlink::testing::TagsimPeer;
+using tagsim::testing::TagsimProcess;
 
 namespace {
 
@@ -53,8 +53,8 @@ std::vector<char> tagNames(int n) {
 
 // The peers and handles of the run, started once.
 struct Bench {
-    TagsimPeer plant{TagsimPeer::Setup{plantText(), {"--history-hours", "0"}}};
-    TagsimPeer history{TagsimPeer::Setup{"1 | FAST | float64 | DCS1\n",
+    TagsimProcess plant{TagsimProcess::Setup{plantText(), {"--history-hours", "0"}}};
+    TagsimProcess history{TagsimProcess::Setup{"1 | FAST | float64 | DCS1\n",
                                          {"--history-hours", "28", "--history-step", "1", "--page-size", "10000"}}};
     std::unique_ptr<CQvtApi> api;
     std::unique_ptr<CQvtApi> historyApi;
