@@ -12,7 +12,7 @@
 
 namespace plantlink::testing {
 
-using tagsim::testing::TagsimProcess;
+using namespace tagsim::testing;  // the peer process and its helpers
 
 inline const char* kTestPlant =
     "1 | B1.FIC101.PV | float64 | DCS1 | 1#FIC101 | feed water flow | t/h | 0\n"
