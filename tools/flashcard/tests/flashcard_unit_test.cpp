@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flasher.h"
+#include "platform/testing/temp_dir.h"
 #include "src/arguments.h"
 #include "src/failure.h"
 #include "src/progress_display.h"
@@ -121,8 +122,8 @@ TEST(FlashcardUpdateLog, CodeOfTheLastRequestOfThisThread) {
     EXPECT_FALSE(requestCodeOf("0x2a 2026-01-02 03:04:05.678 [IN DATA: ] [INFO] 04 00 00 00 \r", 0x2a)) << "too short";
     EXPECT_FALSE(requestCodeOf("0x2a 2026-01-02 03:04:05.678 [UPDATE] [INFO] FILE: 1.0.0.1 FUNC: DllMain x\r", 0x2a));
 
-    const std::string path = ::testing::TempDir() + "flashcard-update.log";
-    std::remove(path.c_str());
+    const platform::testing::TempDir directory("flashcard-update");
+    const std::string path = directory.file("update.log");
     UpdateLog log(path);
     log.mark();
     EXPECT_FALSE(log.lastRequestCode(0x2a)) << "no log yet";
