@@ -18,6 +18,7 @@
 
 #include "font_fixture.h"
 #include "mesa_points.h"
+#include "virtual_display.h"
 
 namespace signdesk::render {
 namespace {
@@ -93,40 +94,29 @@ std::optional<Image> readPpm(const std::string& path) {
 
 class WindowUnderXvfb : public ::testing::Test {
 protected:
+    // One virtual X server for the suite; each test's program ends with it.
+    static void SetUpTestSuite() {
+        std::string error;
+        display_ = app::VirtualDisplay::start(3000, 1900, &error);
+        if (!display_) startError_ = error;
+    }
+    static void TearDownTestSuite() {
+        if (display_) display_->stop();
+        display_ = nullptr;
+    }
+
     void SetUp() override {
-        for (const char* tool : {"Xvfb", "xdotool", "import", "identify"})
+        for (const char* tool : {"xdotool", "import", "identify"})
             ASSERT_FALSE(output(std::string("command -v ") + tool).empty()) << tool << " is missing (scripts/setup installs it)";
-        // A display number of our own, well away from :0 and from other runs.
-        // -noreset: the server would otherwise reset whenever its last client
-        // (xdotool, import) leaves, refusing the program's connection meanwhile.
-        std::string number;
-        for (int attempt = 0; attempt < 5 && number.empty(); ++attempt) {
-            const int candidate = 300 + (getpid() * 7 + attempt * 131) % 600;
-            int fds[2];
-            ASSERT_EQ(pipe(fds), 0);
-            xvfb = spawn({"Xvfb", ":" + std::to_string(candidate), "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                          "3000x1900x24", "-nolisten", "tcp", "-noreset"},
-                         "", fds[1]);
-            close(fds[1]);
-            pollfd p{fds[0], POLLIN, 0};
-            while (poll(&p, 1, 15000) > 0) {
-                char c = 0;
-                if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-                number += c;
-            }
-            close(fds[0]);
-            if (number.empty()) stop(xvfb);
-        }
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        display = ":" + number;
+        ASSERT_TRUE(display_) << "no virtual display: " << startError_;
+        display = display_->name();
     }
-    void TearDown() override {
-        stop(program);
-        stop(xvfb);
-    }
+    void TearDown() override { stop(program); }
     std::string x(const std::string& command) { return output("DISPLAY=" + display + " " + command + " 2>/dev/null"); }
 
-    pid_t xvfb = -1, program = -1;
+    static inline app::VirtualDisplay* display_ = nullptr;
+    static inline std::string startError_;
+    pid_t program = -1;
     std::string display;
 };
 
