@@ -39,6 +39,7 @@ public:
     void setColor(Rgb c) override { inner_.setColor(c); }
     Rgb color() const override { return inner_.color(); }
     void setPointSize(float s) override { size_ = s; }
+    float pointSize() const override { return size_; }
     void setLineWidth(float w) override { inner_.setLineWidth(w); }
     void setLineStipple(int f, uint16_t p) override { inner_.setLineStipple(f, p); }
     void pushTranslation(float dx, float dy) override { inner_.pushTranslation(dx, dy); }

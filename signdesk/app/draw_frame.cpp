@@ -87,7 +87,7 @@ void drawFrameBackground(App& app) {
     if (!app.calibrated) calibrate(app);
     ScreenModel& model = app.session->model();
     refreshDerivedFields(model);
-    render::drawFrameBackground(app.canvas, *app.kit, model);
+    render::drawFrameBackground(app.canvas, *app.kit, app.cache, model);
 }
 
 void drawFrameForeground(App& app) {

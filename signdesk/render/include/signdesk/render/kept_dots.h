@@ -1,0 +1,32 @@
+#pragma once
+// One item's painter output kept between frames: the blocks its points
+// covered, under the key of everything the painter read (the item's record,
+// the dot scale, the canvas colour and point size it started from, the clock
+// reading it shows). A frame whose key for the item is byte for byte the
+// same draws the kept blocks instead of running the painter.
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "signdesk/render/canvas.h"
+
+namespace signdesk::render {
+
+struct KeptDots {
+    std::vector<uint8_t> key;  // empty: nothing kept yet
+    // False when the painter's output for this key cannot be kept as blocks
+    // (it is drawn live each frame until the key changes).
+    bool keepable = false;
+    std::vector<PixelRect> rects;  // in drawing order
+    PixelArea bounds;              // of all rects
+    Rgb colourAfter;               // canvas state the painter left behind
+    float pointSizeAfter = 1.f;
+    uint64_t version = 0;  // changes whenever rects change
+
+    bool matches(std::span<const uint8_t> k) const {
+        return !key.empty() && key.size() == k.size() && std::equal(k.begin(), k.end(), key.begin());
+    }
+};
+
+}  // namespace signdesk::render
