@@ -18,6 +18,8 @@ bool wholePixel(float v) {
 
 void DotCapture::point(float x, float y) {
     if (!complete_) return;
+    usedColourIn_ |= !colourSet_;
+    usedPointSizeIn_ |= !pointSizeSet_;
     const auto rgb = exactRgb8(colour_);
     if (!rgb || !wholePixel(x) || !wholePixel(y) || !wholePixel(pointSize_) || pointSize_ < 1 ||
         pointSize_ > kMaxBlockPointSize) {

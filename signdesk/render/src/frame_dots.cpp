@@ -42,23 +42,23 @@ void FrameDots::drawPlain(int slot, std::span<const uint8_t> recordKey, const Pa
         paint(Surface{canvas_, dotScale_});
         return;
     }
-    // Colour codes 7 and above draw in the colour already in force, and
-    // points take the size in force until a painter sets one: both belong
-    // to the key.
     key_.assign(recordKey.begin(), recordKey.end());
     appendValue(key_, dotScale_);
+    // Colour codes 7 and above draw in the colour already in force, and
+    // points take the size in force until a painter sets one: where the
+    // painter's points did, that state belongs to the key as well.
     const Rgb colourIn = canvas_.color();
     const float sizeIn = canvas_.pointSize();
-    appendValue(key_, colourIn.r);
-    appendValue(key_, colourIn.g);
-    appendValue(key_, colourIn.b);
-    appendValue(key_, sizeIn);
 
-    if (!kept->matches(key_)) {
+    if (!kept->matches(key_, colourIn, sizeIn)) {
         DotCapture capture(colourIn, sizeIn);
         const uint64_t missesBefore = fonts_.misses();
         paint(Surface{capture, dotScale_});
         kept->key = key_;
+        kept->usesColourIn = capture.usedColourIn();
+        kept->usesPointSizeIn = capture.usedPointSizeIn();
+        kept->colourIn = colourIn;
+        kept->pointSizeIn = sizeIn;
         kept->keepable = capture.complete() && fonts_.misses() == missesBefore;
         kept->rects.clear();
         kept->bounds = {};

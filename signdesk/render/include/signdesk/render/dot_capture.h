@@ -21,12 +21,22 @@ public:
     DotCapture(Rgb colour, float pointSize) : colour_(colour), pointSize_(pointSize) {}
 
     bool complete() const { return complete_; }
+    // Whether a point took the colour / size in force before the painter
+    // set one (colour codes 7 and above, sizes set by an earlier painter).
+    bool usedColourIn() const { return usedColourIn_; }
+    bool usedPointSizeIn() const { return usedPointSizeIn_; }
     // The rectangles so far (the open run closed first).
     std::vector<PixelRect>& rects();
 
-    void setColor(Rgb colour) override { colour_ = colour; }
+    void setColor(Rgb colour) override {
+        colour_ = colour;
+        colourSet_ = true;
+    }
     Rgb color() const override { return colour_; }
-    void setPointSize(float size) override { pointSize_ = size; }
+    void setPointSize(float size) override {
+        pointSize_ = size;
+        pointSizeSet_ = true;
+    }
     float pointSize() const override { return pointSize_; }
     void setLineWidth(float) override { complete_ = false; }
     void setLineStipple(int, uint16_t) override { complete_ = false; }
@@ -55,6 +65,8 @@ private:
     Rgb colour_;
     float pointSize_;
     bool complete_ = true;
+    bool colourSet_ = false, pointSizeSet_ = false;
+    bool usedColourIn_ = false, usedPointSizeIn_ = false;
     Run run_;
     std::vector<PixelRect> rects_;
 };

@@ -1,9 +1,10 @@
 #pragma once
 // One item's painter output kept between frames: the blocks its points
 // covered, under the key of everything the painter read (the item's record,
-// the dot scale, the canvas colour and point size it started from, the clock
-// reading it shows). A frame whose key for the item is byte for byte the
-// same draws the kept blocks instead of running the painter.
+// the dot scale, the clock reading it shows, and the canvas colour and point
+// size it started from where its points took them). A frame whose key for
+// the item is byte for byte the same draws the kept blocks instead of
+// running the painter.
 #include <algorithm>
 #include <cstdint>
 #include <span>
@@ -24,8 +25,14 @@ struct KeptDots {
     float pointSizeAfter = 1.f;
     uint64_t version = 0;  // changes whenever rects change
 
-    bool matches(std::span<const uint8_t> k) const {
-        return !key.empty() && key.size() == k.size() && std::equal(k.begin(), k.end(), key.begin());
+    // The canvas state the painter started from, where its points used it.
+    bool usesColourIn = false, usesPointSizeIn = false;
+    Rgb colourIn;
+    float pointSizeIn = 1.f;
+
+    bool matches(std::span<const uint8_t> k, Rgb colour, float pointSize) const {
+        return !key.empty() && key.size() == k.size() && std::equal(k.begin(), k.end(), key.begin()) &&
+               (!usesColourIn || colour == colourIn) && (!usesPointSizeIn || pointSize == pointSizeIn);
     }
 };
 
