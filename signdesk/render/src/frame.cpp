@@ -93,7 +93,6 @@ void drawFrameForeground(Canvas& canvas, const RenderKit& kit, RenderCache& cach
     layerRegion.left = std::max(layerRegion.left, kRightOfToolboxGrid);
     drawToolboxGrid(canvas);
     FrameDots dots(canvas, cache, model.dot_scale, kit.text.files(), layerRegion);
-    std::vector<uint8_t> key;
 
     // Tables first, so that every other element lies over them.
     for (int pass = 0; pass < 2; ++pass) {
@@ -105,10 +104,8 @@ void drawFrameForeground(Canvas& canvas, const RenderKit& kit, RenderCache& cach
                 drawElementSelected(s, frameKit, cache, e, i, model.focused_element == i && e.selected == 0);
                 continue;
             }
-            key.clear();
-            appendRecordBytes(key, e);
-            appendRecordBytes(key, clockReadingShown(e, now));
-            dots.drawPlain(RenderCache::elementSlot(i), key, [&](const Surface& on) { drawElementPlain(on, frameKit, e); });
+            dots.drawPlain(RenderCache::elementSlot(i), recordBytes(e), clockReadingShown(e, now),
+                           [&](const Surface& on) { drawElementPlain(on, frameKit, e); });
         }
     }
 
@@ -140,9 +137,8 @@ void drawFrameForeground(Canvas& canvas, const RenderKit& kit, RenderCache& cach
             drawTextSelected(s, frameKit, t, i, model.focused_text == i && t.selected == 0);
             continue;
         }
-        key.clear();
-        appendRecordBytes(key, t);
-        dots.drawPlain(RenderCache::textSlot(i), key, [&](const Surface& on) { drawTextPlain(on, frameKit, t); });
+        dots.drawPlain(RenderCache::textSlot(i), recordBytes(t), 0,
+                       [&](const Surface& on) { drawTextPlain(on, frameKit, t); });
     }
 
     dots.finish();

@@ -1,19 +1,10 @@
 #include "signdesk/render/frame_dots.h"
 
-#include <cstring>
-
 #include "signdesk/render/dot_capture.h"
 #include "signdesk/render/pixel_blocks.h"
 
 namespace signdesk::render {
 namespace {
-
-template <typename T>
-void appendValue(std::vector<uint8_t>& key, const T& value) {
-    uint8_t bytes[sizeof value];
-    std::memcpy(bytes, &value, sizeof value);
-    key.insert(key.end(), bytes, bytes + sizeof value);
-}
 
 }  // namespace
 
@@ -36,25 +27,25 @@ void FrameDots::drawKept(int slot, const KeptDots& kept) {
     canvas_.setPointSize(kept.pointSizeAfter);
 }
 
-void FrameDots::drawPlain(int slot, std::span<const uint8_t> recordKey, const Painter& paint) {
+void FrameDots::drawPlain(int slot, std::span<const uint8_t> record, uint32_t reading, const Painter& paint) {
     KeptDots* kept = keeping_ ? cache_.keptDots(slot) : nullptr;
     if (!kept) {
         paint(Surface{canvas_, dotScale_});
         return;
     }
-    key_.assign(recordKey.begin(), recordKey.end());
-    appendValue(key_, dotScale_);
     // Colour codes 7 and above draw in the colour already in force, and
     // points take the size in force until a painter sets one: where the
     // painter's points did, that state belongs to the key as well.
     const Rgb colourIn = canvas_.color();
     const float sizeIn = canvas_.pointSize();
 
-    if (!kept->matches(key_, colourIn, sizeIn)) {
+    if (!kept->matches(record, reading, dotScale_, colourIn, sizeIn)) {
         DotCapture capture(colourIn, sizeIn);
         const uint64_t missesBefore = fonts_.misses();
         paint(Surface{capture, dotScale_});
-        kept->key = key_;
+        kept->key.assign(record.begin(), record.end());
+        kept->reading = reading;
+        kept->dotScale = dotScale_;
         kept->usesColourIn = capture.usedColourIn();
         kept->usesPointSizeIn = capture.usedPointSizeIn();
         kept->colourIn = colourIn;

@@ -28,9 +28,10 @@ public:
               const PixelArea& layerRegion);
 
     // The plain form of the item in `slot` (RenderCache::elementSlot /
-    // textSlot): `recordKey` holds everything the painter reads besides the
-    // dot scale and the canvas state (which are added here).
-    void drawPlain(int slot, std::span<const uint8_t> recordKey, const Painter& paint);
+    // textSlot): `record` and `reading` (the clock reading it shows, 0 for
+    // none) are everything the painter reads besides the dot scale and the
+    // canvas state (which are added here).
+    void drawPlain(int slot, std::span<const uint8_t> record, uint32_t reading, const Painter& paint);
     // Call before drawing anything directly on the canvas.
     void beforeLive();
     // Call once after the last item.
@@ -44,14 +45,12 @@ private:
     uint8_t dotScale_;
     const BitmapFontFiles& fonts_;
     bool keeping_;
-    std::vector<uint8_t> key_;
 };
 
-// Appends the bytes of a plain record to a key.
+// The bytes of a plain record, as its key.
 template <typename Record>
-void appendRecordBytes(std::vector<uint8_t>& key, const Record& record) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
-    key.insert(key.end(), bytes, bytes + sizeof record);
+std::span<const uint8_t> recordBytes(const Record& record) {
+    return {reinterpret_cast<const uint8_t*>(&record), sizeof record};
 }
 
 }  // namespace signdesk::render

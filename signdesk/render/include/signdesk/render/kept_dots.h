@@ -15,7 +15,9 @@
 namespace signdesk::render {
 
 struct KeptDots {
-    std::vector<uint8_t> key;  // empty: nothing kept yet
+    std::vector<uint8_t> key;  // the record's bytes; empty: nothing kept yet
+    uint32_t reading = 0;      // the clock reading shown
+    uint8_t dotScale = 0;
     // False when the painter's output for this key cannot be kept as blocks
     // (it is drawn live each frame until the key changes).
     bool keepable = false;
@@ -30,9 +32,11 @@ struct KeptDots {
     Rgb colourIn;
     float pointSizeIn = 1.f;
 
-    bool matches(std::span<const uint8_t> k, Rgb colour, float pointSize) const {
-        return !key.empty() && key.size() == k.size() && std::equal(k.begin(), k.end(), key.begin()) &&
-               (!usesColourIn || colour == colourIn) && (!usesPointSizeIn || pointSize == pointSizeIn);
+    bool matches(std::span<const uint8_t> record, uint32_t clockReading, uint8_t scale, Rgb colour,
+                 float pointSize) const {
+        return !key.empty() && reading == clockReading && dotScale == scale && key.size() == record.size() &&
+               std::equal(record.begin(), record.end(), key.begin()) && (!usesColourIn || colour == colourIn) &&
+               (!usesPointSizeIn || pointSize == pointSizeIn);
     }
 };
 
