@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -20,6 +21,17 @@
 #include "signdesk/start_values.h"
 #include "signdesk/text_metrics.h"
 #include "virtual_display.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SW_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SW_LEAK_CHECK 1
+#endif
+#endif
+#ifdef SW_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace signdesk::render {
 namespace {
@@ -249,3 +261,21 @@ TEST_F(KeptDotsOnScreen, ScrollingTextsShowWhatFitsTheirBoxAsTheBoxChanges) {
 
 }  // namespace
 }  // namespace signdesk::render
+
+// The GL driver frees its process-lifetime state only as it is unloaded at
+// exit, after which the leak checker no longer finds its pointers: check for
+// leaks while it is loaded and end without running its teardown (as
+// signdesk itself does).
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+#ifdef SW_LEAK_CHECK
+    if (__lsan_do_recoverable_leak_check() != 0 && result == 0) {
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+#endif
+    std::fflush(nullptr);
+    signdesk::app::VirtualDisplay::stopStarted();
+    std::_Exit(result);
+}
