@@ -6,7 +6,7 @@
 
 #include "batches.h"
 #include "core_text.h"
-#include "qvt_api.h"
+#include "api_handle.h"
 #include "qvt_connect_arg.h"
 #include "qvt_server_info.h"
 #include "qvt_tag_item.h"
@@ -146,7 +146,7 @@ int32_t CQvtClient::GetTagAttributes(int32_t n, TextArray names, IQvtTagItems** 
         record.error = E_QVTE_NOTAG;
     }
     // All names in one request, without batching.
-    *result = handle_ ? handle_->getTagAttr(list->items().data(), list->items().size()) : E_APIE_HANDLE;
+    *result = handle_ ? handle_->tags().getTagAttr(list->items().data(), list->items().size()) : E_APIE_HANDLE;
     if (*result != 0) return E_FAIL;
     *items = list.detach();
     return S_OK;
