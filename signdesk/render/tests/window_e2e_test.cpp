@@ -219,7 +219,7 @@ int runToEnd(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST_F(WindowUnderXvfb, PointRunsDrawTheSamePixelsAsPoints) {
+TEST_F(WindowUnderXvfb, KeptDotsAndPointRunsDrawTheSamePixelsAsPoints) {
     // A dense sign with baked fonts, all sizes, colours, shapes and digits
     // (no clock fields: they change between the two pictures).
     const auto home = std::filesystem::temp_directory_path() / ("signdesk-runs-" + std::to_string(getpid()));
@@ -233,21 +233,30 @@ TEST_F(WindowUnderXvfb, PointRunsDrawTheSamePixelsAsPoints) {
            "led p_mutle 2 280 10 3\nled l 6 10 110 290 110\nled c 0 260 40 9\nled r 5 240 80 290 100\n"
            "led begin r 2 2\nled r 6 150 60 160 70\nled r 6 150 70 160 80\nled r 6 160 60 175 70\n"
            "led r 6 160 70 175 80\nled end r\n";
-    const std::string runsPng = (home / "runs.png").string(), pointsPng = (home / "points.png").string();
-    EXPECT_EQ(runToEnd(spawn({SW_PROGRAMS_DIR "signdesk", "--home", home.string(), "--snapshot", runsPng}, display)), 0);
+    // The default (kept dots as one picture) and runs painted as quads, each
+    // against every dot drawn as a GL point.
+    const std::string pointsPng = (home / "points.png").string();
     EXPECT_EQ(runToEnd(spawn({SW_PROGRAMS_DIR "signdesk", "--home", home.string(), "--snapshot", pointsPng}, display, -1, "plain")), 0);
     const std::string crop = " -crop 600x240+265+145 +repage -depth 8 ";
-    ASSERT_EQ(std::system(("convert " + runsPng + crop + (home / "runs.ppm").string()).c_str()), 0);
     ASSERT_EQ(std::system(("convert " + pointsPng + crop + (home / "points.ppm").string()).c_str()), 0);
-    const auto runs = readPpm((home / "runs.ppm").string()), points = readPpm((home / "points.ppm").string());
-    ASSERT_TRUE(runs && points);
-    size_t lit = 0, differing = 0;
-    for (size_t i = 0; i < points->rgb.size(); ++i) {
-        lit += points->rgb[i] != 0;
-        differing += runs->rgb[i] != points->rgb[i];
+    const auto points = readPpm((home / "points.ppm").string());
+    ASSERT_TRUE(points);
+    for (const char* mode : {"", "runs"}) {
+        const std::string png = (home / (std::string("drawn-") + mode + ".png")).string();
+        const std::string ppm = (home / (std::string("drawn-") + mode + ".ppm")).string();
+        EXPECT_EQ(runToEnd(spawn({SW_PROGRAMS_DIR "signdesk", "--home", home.string(), "--snapshot", png}, display, -1,
+                                 *mode ? mode : nullptr)), 0);
+        ASSERT_EQ(std::system(("convert " + png + crop + ppm).c_str()), 0);
+        const auto drawn = readPpm(ppm);
+        ASSERT_TRUE(drawn);
+        size_t lit = 0, differing = 0;
+        for (size_t i = 0; i < points->rgb.size(); ++i) {
+            lit += points->rgb[i] != 0;
+            differing += drawn->rgb[i] != points->rgb[i];
+        }
+        EXPECT_GT(lit, 10000u) << mode;
+        EXPECT_EQ(differing, 0u) << (*mode ? mode : "kept dots");
     }
-    EXPECT_GT(lit, 10000u);
-    EXPECT_EQ(differing, 0u);
     std::filesystem::remove_all(home);
 }
 
