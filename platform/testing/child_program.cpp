@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,8 +40,10 @@ std::string siblingProgram(std::string_view name) {
     // Helpers are built beside the tests; the delivered programs and the
     // examples have folders of their own.
     for (std::string directory : {platform::programDirectory(), std::string(SW_PROGRAMS_DIR), std::string(SW_EXAMPLES_DIR)}) {
+        // A build folder holds directories named like programs (bench/signdesk/).
         std::string path = directory + std::string(name);
-        if (::access(path.c_str(), X_OK) == 0) return path;
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0) return path;
     }
     return SW_PROGRAMS_DIR + std::string(name);
 }
