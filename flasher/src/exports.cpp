@@ -6,11 +6,13 @@
 #include "download.h"
 #include "flasher.h"
 #include "link.h"
+#include "platform/result_codes.h"
 
 namespace {
 
-constexpr int32_t kOutOfMemory = 8;
-constexpr int32_t kInvalidParameter = 87;
+using platform::kInvalidParameter;
+using platform::kOutOfMemory;
+
 // Both users of the transport put this into the configuration's unused word.
 constexpr int32_t kReservedWord = 1024;
 
