@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "member_results.h"
 #include "core_text.h"
 
 namespace plantlink::automation {
@@ -11,17 +12,6 @@ namespace plantlink::automation {
 const ClassInfo CQvtSOE::kClass{"QvtSOE",        CLSID_QvtSOE,    "Plantlink.QvtSOE.1",
                                 "Plantlink.QvtSOE", Threading::Both, false,
                                 &IQvtSOE::info,  [] { return static_cast<Dispatch*>(createRaw()); }};
-
-namespace {
-
-template <class T>
-int32_t put(T* out, T value) {
-    if (out == nullptr) return E_INVALIDARG;
-    *out = value;
-    return S_OK;
-}
-
-}  // namespace
 
 bool setSoeText(char* field, size_t size, Text text, size_t limit) {
     const auto gbk = toCore(text);
