@@ -91,7 +91,7 @@ std::optional<Image> readPpm(const std::string& path) {
     return image;
 }
 
-class WindowUnderXvfb : public ::testing::Test {
+class WindowE2e : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool", "import", "identify"})
@@ -130,7 +130,7 @@ protected:
     std::string display;
 };
 
-TEST_F(WindowUnderXvfb, SignDotsAndToolboxAtKnownPixels) {
+TEST_F(WindowE2e, SignDotsAndToolboxAtKnownPixels) {
     testing::FontFixture fonts;
     fonts.set(testing::FixtureFile::Asc16, 'T', 0, {{0, 0}, {1, 0}, {2, 0}, {1, 1}});
     const std::string home = fonts.directory();
@@ -206,7 +206,7 @@ TEST_F(WindowUnderXvfb, SignDotsAndToolboxAtKnownPixels) {
     EXPECT_GT(labelPixels, 10) << "toolbox label";
 }
 
-TEST_F(WindowUnderXvfb, SnapshotWritesOneFrameAndEnds) {
+TEST_F(WindowE2e, SnapshotWritesOneFrameAndEnds) {
     testing::FontFixture fonts;
     const std::string home = fonts.directory();
     std::ofstream(home + "SysCfg.ini") << "[LEDPARA]\nWIDTH=64\nHEIGHT=32\n";
@@ -229,7 +229,7 @@ int runToEnd(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST_F(WindowUnderXvfb, PointRunsDrawTheSamePixelsAsPoints) {
+TEST_F(WindowE2e, PointRunsDrawTheSamePixelsAsPoints) {
     // A dense sign with baked fonts, all sizes, colours, shapes and digits
     // (no clock fields: they change between the two pictures).
     const auto home = std::filesystem::temp_directory_path() / ("signdesk-runs-" + std::to_string(getpid()));
