@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "cardkit.h"
-#include "command_texts.h"
-#include "export_guard.h"
-#include "registries.h"
-#include "result_codes.h"
+#include "cardkit/src/command_texts.h"
+#include "cardkit/src/export_guard.h"
+#include "cardkit/src/registries.h"
+#include "cardkit/src/result_codes.h"
 
 using namespace cardkit;
 

@@ -3,9 +3,9 @@
 #include <new>
 
 #include "cardkit.h"
-#include "export_guard.h"
-#include "registries.h"
-#include "result_codes.h"
+#include "cardkit/src/export_guard.h"
+#include "cardkit/src/registries.h"
+#include "cardkit/src/result_codes.h"
 
 using namespace cardkit;
 

@@ -1,6 +1,6 @@
 // The exports' guard: a fault inside the library is reported as a fault,
 // never as out of memory.
-#include "export_guard.h"
+#include "cardkit/src/export_guard.h"
 
 #include <gtest/gtest.h>
 

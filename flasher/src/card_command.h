@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <span>
 
-#include "link.h"
-#include "result_codes.h"
+#include "flasher/src/link.h"
+#include "flasher/src/result_codes.h"
 
 namespace flasher {
 

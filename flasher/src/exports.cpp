@@ -2,10 +2,10 @@
 #include <new>
 #include <span>
 
-#include "companions.h"
-#include "download.h"
+#include "flasher/src/companions.h"
+#include "flasher/src/download.h"
 #include "flasher.h"
-#include "link.h"
+#include "flasher/src/link.h"
 #include "platform/result_codes.h"
 
 namespace {

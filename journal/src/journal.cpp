@@ -7,15 +7,15 @@
 #include <span>
 #include <vector>
 
-#include "gbk_text.h"
+#include "journal/src/gbk_text.h"
 #include "journal.h"
-#include "log_file.h"
-#include "log_record.h"
+#include "journal/src/log_file.h"
+#include "journal/src/log_record.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/export_guard.h"
 #include "platform/result_codes.h"
-#include "wide_format.h"
+#include "journal/src/wide_format.h"
 
 namespace journal {
 namespace {

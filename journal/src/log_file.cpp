@@ -1,4 +1,4 @@
-#include "log_file.h"
+#include "journal/src/log_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 
 #include "platform/file_lock.h"
 #include "platform/result_codes.h"
-#include "result_codes.h"
+#include "journal/src/result_codes.h"
 
 namespace journal {
 

@@ -1,4 +1,4 @@
-#include "connection.h"
+#include "wirelink/src/connection.h"
 
 #include <chrono>
 #include <span>

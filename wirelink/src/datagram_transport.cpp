@@ -1,8 +1,8 @@
-#include "datagram_transport.h"
+#include "wirelink/src/datagram_transport.h"
 
-#include "address.h"
+#include "wirelink/src/address.h"
 #include "platform/result_codes.h"
-#include "read_rules.h"
+#include "wirelink/src/read_rules.h"
 
 namespace wirelink {
 

@@ -1,9 +1,9 @@
 // The C interface: DRV_Get and the three operations tables.
-#include "connection.h"
-#include "datagram_transport.h"
+#include "wirelink/src/connection.h"
+#include "wirelink/src/datagram_transport.h"
 #include "platform/export_guard.h"
 #include "platform/result_codes.h"
-#include "stream_transport.h"
+#include "wirelink/src/stream_transport.h"
 #include "wirelink.h"
 
 namespace {

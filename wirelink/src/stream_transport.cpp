@@ -1,14 +1,14 @@
-#include "stream_transport.h"
+#include "wirelink/src/stream_transport.h"
 
 #include <chrono>
 #include <new>
 #include <thread>
 #include <vector>
 
-#include "address.h"
+#include "wirelink/src/address.h"
 #include "platform/result_codes.h"
-#include "frame_header.h"
-#include "read_rules.h"
+#include "wirelink/src/frame_header.h"
+#include "wirelink/src/read_rules.h"
 
 namespace wirelink {
 

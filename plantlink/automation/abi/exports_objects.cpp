@@ -4,12 +4,12 @@
 #include <new>
 #include <string_view>
 
-#include "class_table.h"
+#include "plantlink/automation/classes/class_table.h"
 #include "platform/export_guard.h"
-#include "qvt_values.h"
-#include "status.h"
-#include "type_info.h"
-#include "variant.h"
+#include "plantlink/automation/classes/qvt_values.h"
+#include "plantlink/automation/runtime/status.h"
+#include "plantlink/automation/runtime/type_info.h"
+#include "plantlink/automation/runtime/variant.h"
 
 using namespace plantlink::automation;
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "status.h"
+#include "plantlink/automation/runtime/status.h"
 
 namespace plantlink::automation {
 

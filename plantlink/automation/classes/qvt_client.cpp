@@ -1,18 +1,18 @@
 // The client's life, connection, server information and tags.
-#include "qvt_client.h"
+#include "plantlink/automation/classes/qvt_client.h"
 
 #include <cstring>
 #include <vector>
 
-#include "batches.h"
-#include "core_text.h"
-#include "member_results.h"
+#include "plantlink/automation/classes/batches.h"
+#include "plantlink/automation/classes/core_text.h"
+#include "plantlink/automation/classes/member_results.h"
 #include "qvt_api.h"
-#include "qvt_connect_arg.h"
-#include "qvt_server_info.h"
-#include "qvt_tag_item.h"
-#include "qvt_tag_items.h"
-#include "qvt_version.h"
+#include "plantlink/automation/classes/qvt_connect_arg.h"
+#include "plantlink/automation/classes/qvt_server_info.h"
+#include "plantlink/automation/classes/qvt_tag_item.h"
+#include "plantlink/automation/classes/qvt_tag_items.h"
+#include "plantlink/automation/classes/qvt_version.h"
 
 namespace plantlink::automation {
 

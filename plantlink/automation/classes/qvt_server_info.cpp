@@ -1,9 +1,9 @@
-#include "qvt_server_info.h"
+#include "plantlink/automation/classes/qvt_server_info.h"
 
 #include <time.h>
 
-#include "member_results.h"
-#include "qvt_version.h"
+#include "plantlink/automation/classes/member_results.h"
+#include "plantlink/automation/classes/qvt_version.h"
 
 namespace plantlink::automation {
 

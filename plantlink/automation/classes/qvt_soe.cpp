@@ -1,11 +1,11 @@
-#include "qvt_soe.h"
+#include "plantlink/automation/classes/qvt_soe.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "member_results.h"
-#include "core_text.h"
+#include "plantlink/automation/classes/member_results.h"
+#include "plantlink/automation/classes/core_text.h"
 
 namespace plantlink::automation {
 

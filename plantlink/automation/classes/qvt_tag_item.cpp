@@ -1,7 +1,7 @@
-#include "qvt_tag_item.h"
+#include "plantlink/automation/classes/qvt_tag_item.h"
 
-#include "member_results.h"
-#include "core_text.h"
+#include "plantlink/automation/classes/member_results.h"
+#include "plantlink/automation/classes/core_text.h"
 
 namespace plantlink::automation {
 

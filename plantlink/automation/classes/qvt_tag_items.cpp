@@ -1,9 +1,9 @@
-#include "qvt_tag_items.h"
+#include "plantlink/automation/classes/qvt_tag_items.h"
 
 #include <new>
 
-#include "member_results.h"
-#include "qvt_tag_item.h"
+#include "plantlink/automation/classes/member_results.h"
+#include "plantlink/automation/classes/qvt_tag_item.h"
 
 namespace plantlink::automation {
 

@@ -1,7 +1,7 @@
-#include "qvt_value.h"
+#include "plantlink/automation/classes/qvt_value.h"
 
-#include "member_results.h"
-#include "value_access.h"
+#include "plantlink/automation/classes/member_results.h"
+#include "plantlink/automation/classes/value_access.h"
 #include "value_record.h"
 
 namespace plantlink::automation {

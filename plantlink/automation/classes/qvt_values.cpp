@@ -1,10 +1,10 @@
-#include "qvt_values.h"
+#include "plantlink/automation/classes/qvt_values.h"
 
 #include <new>
 
-#include "member_results.h"
-#include "qvt_value.h"
-#include "value_access.h"
+#include "plantlink/automation/classes/member_results.h"
+#include "plantlink/automation/classes/qvt_value.h"
+#include "plantlink/automation/classes/value_access.h"
 #include "value_record.h"
 
 namespace plantlink::automation {

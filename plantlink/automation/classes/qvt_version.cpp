@@ -1,6 +1,6 @@
-#include "qvt_version.h"
+#include "plantlink/automation/classes/qvt_version.h"
 
-#include "member_results.h"
+#include "plantlink/automation/classes/member_results.h"
 
 namespace plantlink::automation {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "commands.h"
-#include "late_bound.h"
+#include "plantlink/automation/tests/late_bound.h"
 #include "tagsim_peer.h"
 
 using namespace plantlink;

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "object_base.h"
-#include "qvt_connect_arg.h"
+#include "plantlink/automation/runtime/object_base.h"
+#include "plantlink/automation/classes/qvt_connect_arg.h"
 #include "qvtauto.h"
 
 using namespace plantlink::automation;

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../../core/tests/test_support.h"
+#include "signdesk/core/tests/test_support.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The `insmod` command: one data element per line,
 // "insmod" slot n "led" "key" colour x y kind digits size stroke numtype point.
-#include "fill.h"
+#include "signdesk/core/src/fill.h"
 #include "signdesk/interpreter.h"
 
 namespace signdesk {

@@ -6,7 +6,7 @@
 #include "signdesk/interpreter.h"
 #include "signdesk/layout_writer.h"
 #include "signdesk/model.h"
-#include "test_support.h"
+#include "signdesk/core/tests/test_support.h"
 
 namespace signdesk {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/program_dir.h"
 #include "signdesk/session.h"
 #include "signdesk/startup.h"
-#include "test_support.h"
+#include "signdesk/core/tests/test_support.h"
 
 namespace signdesk {
 namespace {

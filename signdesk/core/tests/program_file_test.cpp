@@ -8,7 +8,7 @@
 
 #include "signdesk/program_file.h"
 #include "signdesk/text_metrics.h"
-#include "test_support.h"
+#include "signdesk/core/tests/test_support.h"
 
 namespace signdesk {
 namespace {

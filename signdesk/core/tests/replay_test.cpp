@@ -5,7 +5,7 @@
 
 #include "signdesk/session.h"
 #include "signdesk/startup.h"
-#include "test_support.h"
+#include "signdesk/core/tests/test_support.h"
 
 namespace signdesk {
 namespace {

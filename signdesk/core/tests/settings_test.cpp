@@ -3,7 +3,7 @@
 #include <string>
 
 #include "signdesk/startup.h"
-#include "test_support.h"
+#include "signdesk/core/tests/test_support.h"
 
 namespace signdesk {
 namespace {

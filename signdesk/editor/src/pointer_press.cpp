@@ -3,7 +3,7 @@
 // the start of the rubber band.
 #include <span>
 
-#include "model_access.h"
+#include "signdesk/editor/src/model_access.h"
 #include "signdesk/editor/editor.h"
 #include "signdesk/editor/panel_actions.h"
 #include "signdesk/editor/panels.h"

@@ -1,5 +1,5 @@
 // The delete, alignment and merge commands.
-#include "editor_fixture.h"
+#include "signdesk/editor/tests/editor_fixture.h"
 
 namespace signdesk::editor::testing {
 namespace {

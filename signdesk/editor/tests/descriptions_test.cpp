@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "panel_test_support.h"
+#include "signdesk/editor/tests/panel_test_support.h"
 #include "signdesk/editor/panels.h"
 
 namespace signdesk::editor {

@@ -1,6 +1,6 @@
 // Dragging with the left button held: moves with the 20-pixel floor, resize
 // floors, the rubber band, the date and time rows, tables and the window.
-#include "editor_fixture.h"
+#include "signdesk/editor/tests/editor_fixture.h"
 
 namespace signdesk::editor::testing {
 namespace {

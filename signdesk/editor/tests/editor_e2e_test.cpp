@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "../../core/tests/test_support.h"
+#include "signdesk/core/tests/test_support.h"
 #include "platform/testing/child_program.h"
 #include "signdesk/layout_writer.h"
 #include "signdesk/start_values.h"

@@ -2,7 +2,7 @@
 // copy and paste, the special keys and pasting an X selection as GBK.
 #include <string>
 
-#include "editor_fixture.h"
+#include "signdesk/editor/tests/editor_fixture.h"
 #include "platform/code_page.h"
 #include "signdesk/text_metrics.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "panel_test_support.h"
+#include "signdesk/editor/tests/panel_test_support.h"
 #include "signdesk/editor/panels.h"
 
 namespace signdesk::editor {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "panel_test_support.h"
+#include "signdesk/editor/tests/panel_test_support.h"
 
 namespace signdesk::editor {
 namespace {

@@ -1,6 +1,6 @@
 // Pointer presses, releases and hover on the editor: picking, focus,
 // prototypes, panels, bars and the start of the rubber band.
-#include "editor_fixture.h"
+#include "signdesk/editor/tests/editor_fixture.h"
 #include "signdesk/editor/panel_actions.h"
 
 namespace signdesk::editor::testing {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "link_test_support.h"
+#include "signdesk/link/tests/link_test_support.h"
 #include "signdesk/link/daily_restart.h"
 
 namespace signdesk::link {

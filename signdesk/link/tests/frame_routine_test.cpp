@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "link_test_support.h"
+#include "signdesk/link/tests/link_test_support.h"
 #include "signdesk/link/frame_routine.h"
 
 namespace signdesk::link {

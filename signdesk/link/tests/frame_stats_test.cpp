@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "link_test_support.h"
+#include "signdesk/link/tests/link_test_support.h"
 #include "signdesk/link/frame_stats.h"
 
 namespace signdesk::link {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "link_test_support.h"
+#include "signdesk/link/tests/link_test_support.h"
 #include "signdesk/link/link_settings.h"
 
 namespace signdesk::link {

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "link_test_support.h"
-#include "signdesk_process.h"
+#include "signdesk/link/tests/link_test_support.h"
+#include "signdesk/link/tests/signdesk_process.h"
 #include "testing/raw_client.h"
 
 namespace signdesk::link {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "font_fixture.h"
+#include "signdesk/render/tests/font_fixture.h"
 #include "signdesk/render/recording_canvas.h"
 #include "signdesk/render/text_items.h"
 #include "signdesk/text_metrics.h"

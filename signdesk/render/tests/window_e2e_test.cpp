@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "font_fixture.h"
-#include "mesa_points.h"
+#include "signdesk/render/tests/font_fixture.h"
+#include "signdesk/render/tests/mesa_points.h"
 
 namespace signdesk::render {
 namespace {
