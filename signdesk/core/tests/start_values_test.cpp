@@ -24,9 +24,9 @@ TEST(SigndeskStartValues, EditorStartLayout) {
     EXPECT_EQ(model->texts[0].y, 365);
     EXPECT_EQ(model->texts[0].visible, 1);
     EXPECT_EQ(model->texts[1].visible, 0);
-    EXPECT_EQ(model->texts[215].visible, 0);
-    EXPECT_EQ(model->texts[215].text_kind, kScrollingConstant);
-    EXPECT_EQ(model->texts[215].box_width, 36);
+    EXPECT_EQ(model->texts[kFirstScrollingText].visible, 0);
+    EXPECT_EQ(model->texts[kFirstScrollingText].text_kind, kScrollingConstant);
+    EXPECT_EQ(model->texts[kFirstScrollingText].box_width, 36);
     // Every group's first slot is its prototype.
     for (int first : {group::kFixedData.first, group::kSafetyCounters.first, group::kDotBlocks.first,
                       group::kHorizontalLines.first, group::kCircles.first, group::kVerticalLines.first,
