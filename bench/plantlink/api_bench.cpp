@@ -1,11 +1,13 @@
-// The C interface against tagsim on loopback: snapshot reads of 10,000 tags
-// (with name resolution, cached, by name) and a history read of 100,000
-// values, each beside a raw loopback socket replaying exactly the bytes and
-// round trips of that call; and a libmodbus client and server on loopback
-// reading holding registers 125 at a time, beside our snapshot read of 125
-// tags per call. Rates are per wall-clock second (the server and the
-// responder work in other threads and processes); the closing table prints
-// each as a ratio to its baseline.
+// The client path on loopback: snapshot reads of 10,000 tags (with name
+// resolution, cached, by name) and a history read of 100,000 values. Each
+// call's traffic is recorded once from tagsim; then the client and a raw
+// socket baseline both talk to a replay server answering with those canned
+// replies, so the two sides differ only in the client's own work. Beside
+// them, a libmodbus client and server on loopback read holding registers
+// 125 at a time, against our snapshot read of 125 tags per call (also
+// served by the replay server). Rates are per wall-clock second (the
+// servers work in other threads); the closing table prints each as a ratio
+// to its baseline.
 #include <benchmark/benchmark.h>
 #include <modbus/modbus.h>
 #include <netinet/in.h>
@@ -21,9 +23,11 @@
 #include <thread>
 #include <vector>
 
-#include "api_raw_link.h"
-#include "qvt_api.h"
+#include "plantlink/api/api_handle.h"
+#include "plantlink/core/commands.h"
+#include "plantlink/core/frame_header.h"
 #include "ratio_reporter.h"
+#include "replay_link.h"
 #include "tagsim_peer.h"
 
 using namespace plantlink;
@@ -51,7 +55,7 @@ std::vector<char> tagNames(int n) {
     return names;
 }
 
-// The peers and handles of the run, started once.
+// The recording peers and handles of the run, started once.
 struct Bench {
     TagsimPeer plant{TagsimPeer::Setup{plantText(), {"--history-hours", "0"}}};
     TagsimPeer history{TagsimPeer::Setup{"1 | FAST | float64 | DCS1\n",
@@ -76,40 +80,92 @@ struct Bench {
     }
 };
 
-int32_t snapshotCached(Bench& b, int n) {
+int32_t snapshotCached(CQvtApi& api, std::vector<char>& names, std::vector<t_value>& values, int n) {
     int32_t r = 0;
     for (int first = 0; first < n && r == 0; first += 512)
-        r = b.api->getSnapshot(b.names.data() + first * 80, b.values.data() + first, std::min(512, n - first));
+        r = api.values().getSnapshot(names.data() + first * 80, values.data() + first, std::min(512, n - first));
     return r;
 }
 
-int32_t snapshotByName(Bench& b, int n) {
+int32_t snapshotByName(CQvtApi& api, std::vector<char>& names, std::vector<t_value>& values, int n) {
     int32_t r = 0;
     for (int first = 0; first < n && r == 0; first += 512)
-        r = b.api->getSnapshotByName(b.names.data() + first * 80, b.values.data() + first, std::min(512, n - first));
+        r = api.values().getSnapshotByName(names.data() + first * 80, values.data() + first, std::min(512, n - first));
     return r;
 }
 
-int32_t historyRead(Bench& b) {
+int32_t historyRead(CQvtApi& api, std::vector<t_value>& values) {
     const int32_t now = static_cast<int32_t>(std::time(nullptr));
     int32_t count = 0;
-    const int32_t r = b.historyApi->getHistory("FAST", now - 28 * 3600, now, 0, hdtRaw, {}, b.values.data(),
-                                               kHistoryValues, &count);
+    const int32_t r =
+        api.history().getHistory("FAST", now - 28 * 3600, now, 0, hdtRaw, {}, values.data(), kHistoryValues, &count);
     return r == 0 && count == kHistoryValues ? 0 : (r ? r : -1);
 }
 
-// The traffic of one call, recorded from the handle.
+// The frames of one call against tagsim, recorded from the handle.
 template <typename Call>
-bench::Traffic record(CQvtApi& api, Call call) {
-    bench::Traffic traffic;
-    api.setExchangeObserver([&](size_t sent, size_t received) { traffic.emplace_back(sent, received); });
+bench::Recording record(CQvtApi& api, Call call) {
+    bench::Recording recording;
+    api.link().setObserver([&](Bytes request, Bytes reply) {
+        recording.push_back({{request.begin(), request.end()}, {reply.begin(), reply.end()}});
+    });
     call();
-    api.setExchangeObserver({});
-    return traffic;
+    api.link().setObserver({});
+    return recording;
 }
 
-void runRaw(benchmark::State& state, const bench::Traffic& traffic, int64_t items) {
-    bench::RawLoopbackLink link(traffic);
+// The login reply of a server of the given version and no load.
+std::vector<uint8_t> loginReply(int32_t version) {
+    CByteBuffer payload;
+    payload.appendValue(int32_t{0});
+    payload.appendValue(version);
+    CByteBuffer frame;
+    buildFrame(frame, CMD_LOGIN + kReplyOffset, payload.bytes());
+    return {frame.data(), frame.data() + frame.size()};
+}
+
+// A replay server of one recording, with a handle logged in to it.
+struct Replay {
+    bench::ReplayServer server;
+    std::unique_ptr<CQvtApi> api;
+
+    Replay(const CQvtApi& recordedFrom, bench::Recording recording, bench::Recording prelude)
+        : server(loginReply(recordedFrom.serverVersion()), std::move(recording), std::move(prelude)) {
+        t_serveritem s{};
+        std::snprintf(s.ip, sizeof s.ip, "127.0.0.1");
+        std::snprintf(s.user, sizeof s.user, "tester");
+        s.port = server.port();
+        api = std::make_unique<CQvtApi>(std::span<const t_serveritem>(&s, 1), false);
+        api->connect();
+    }
+};
+
+void check(benchmark::State& state, int32_t r) {
+    if (r != 0) state.SkipWithError(("call failed: " + std::to_string(r)).c_str());
+}
+
+// Times `call` on a handle served by the replay of its recording; `warmUp`
+// runs once untimed first, answered by the prelude.
+using NoWarmUp = int32_t (*)(CQvtApi&);
+int32_t noWarmUp(CQvtApi&) { return 0; }
+
+template <typename Call, typename WarmUp = NoWarmUp>
+void runClient(benchmark::State& state, const CQvtApi& recordedFrom, bench::Recording recording, int64_t items,
+               Call call, bench::Recording prelude = {}, WarmUp warmUp = noWarmUp) {
+    Replay replay(recordedFrom, std::move(recording), std::move(prelude));
+    if (!replay.api->connected()) {
+        state.SkipWithError("no replay link");
+        return;
+    }
+    check(state, warmUp(*replay.api));
+    for (auto _ : state) check(state, call(*replay.api));
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
+// Times the raw baseline on the replay of the same recording.
+void runRaw(benchmark::State& state, bench::Recording recording, int64_t items) {
+    bench::ReplayServer server({}, recording);
+    bench::RawReplayClient link(server.port(), recording);
     if (!link.ok()) {
         state.SkipWithError("no loopback link");
         return;
@@ -120,73 +176,90 @@ void runRaw(benchmark::State& state, const bench::Traffic& traffic, int64_t item
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(link.bytesPerReplay()));
 }
 
-void check(benchmark::State& state, int32_t r) {
-    if (r != 0) state.SkipWithError(("call failed: " + std::to_string(r)).c_str());
+bench::Recording firstCallRecording() {
+    Bench& b = Bench::get();
+    b.api->tags().clearTagCache();
+    return record(*b.api, [&] { snapshotCached(*b.api, b.names, b.values, kTags); });
+}
+
+bench::Recording cachedRecording(int n) {
+    Bench& b = Bench::get();
+    snapshotCached(*b.api, b.names, b.values, n);
+    return record(*b.api, [&] { snapshotCached(*b.api, b.names, b.values, n); });
+}
+
+bench::Recording byNameRecording() {
+    Bench& b = Bench::get();
+    return record(*b.api, [&] { snapshotByName(*b.api, b.names, b.values, kTags); });
+}
+
+// The history read with the tag already cached, as every read after the
+// first; the first read's own lookup is the prelude.
+bench::Recording historyRecording() {
+    Bench& b = Bench::get();
+    historyRead(*b.historyApi, b.values);
+    return record(*b.historyApi, [&] { historyRead(*b.historyApi, b.values); });
+}
+
+bench::Recording historyPrelude() {
+    Bench& b = Bench::get();
+    b.historyApi->tags().clearTagCache();
+    return record(*b.historyApi, [&] { historyRead(*b.historyApi, b.values); });
 }
 
 // ---- Snapshots of 10,000 tags ----
 
 void BM_SnapshotFirstCall(benchmark::State& state) {
     Bench& b = Bench::get();
-    for (auto _ : state) {
+    runClient(state, *b.api, firstCallRecording(), kTags, [&](CQvtApi& api) {
         state.PauseTiming();
-        b.api->tags().clear();  // every name is resolved again
+        api.tags().clearTagCache();  // every name is resolved again
         state.ResumeTiming();
-        check(state, snapshotCached(b, kTags));
-    }
-    state.SetItemsProcessed(state.iterations() * kTags);
+        return snapshotCached(api, b.names, b.values, kTags);
+    });
 }
 
-void BM_SnapshotFirstCall_RawLoopback(benchmark::State& state) {
-    Bench& b = Bench::get();
-    b.api->tags().clear();
-    runRaw(state, record(*b.api, [&] { snapshotCached(b, kTags); }), kTags);
-}
+void BM_SnapshotFirstCall_RawLoopback(benchmark::State& state) { runRaw(state, firstCallRecording(), kTags); }
 
 void BM_SnapshotCached(benchmark::State& state) {
     Bench& b = Bench::get();
-    snapshotCached(b, kTags);
-    for (auto _ : state) check(state, snapshotCached(b, kTags));
-    state.SetItemsProcessed(state.iterations() * kTags);
+    bench::Recording prelude = firstCallRecording();
+    bench::Recording recording = cachedRecording(kTags);
+    auto call = [&](CQvtApi& api) { return snapshotCached(api, b.names, b.values, kTags); };
+    runClient(state, *b.api, std::move(recording), kTags, call, std::move(prelude), call);
 }
 
-void BM_SnapshotCached_RawLoopback(benchmark::State& state) {
-    Bench& b = Bench::get();
-    snapshotCached(b, kTags);
-    runRaw(state, record(*b.api, [&] { snapshotCached(b, kTags); }), kTags);
-}
+void BM_SnapshotCached_RawLoopback(benchmark::State& state) { runRaw(state, cachedRecording(kTags), kTags); }
 
 void BM_SnapshotByName(benchmark::State& state) {
     Bench& b = Bench::get();
-    for (auto _ : state) check(state, snapshotByName(b, kTags));
-    state.SetItemsProcessed(state.iterations() * kTags);
+    runClient(state, *b.api, byNameRecording(), kTags,
+              [&](CQvtApi& api) { return snapshotByName(api, b.names, b.values, kTags); });
 }
 
-void BM_SnapshotByName_RawLoopback(benchmark::State& state) {
-    Bench& b = Bench::get();
-    runRaw(state, record(*b.api, [&] { snapshotByName(b, kTags); }), kTags);
-}
+void BM_SnapshotByName_RawLoopback(benchmark::State& state) { runRaw(state, byNameRecording(), kTags); }
 
 // ---- History of 100,000 values ----
 
 void BM_History100k(benchmark::State& state) {
     Bench& b = Bench::get();
-    for (auto _ : state) check(state, historyRead(b));
-    state.SetItemsProcessed(state.iterations() * kHistoryValues);
+    bench::Recording prelude = historyPrelude();
+    bench::Recording recording = historyRecording();
+    auto call = [&](CQvtApi& api) { return historyRead(api, b.values); };
+    runClient(state, *b.historyApi, std::move(recording), kHistoryValues, call, std::move(prelude), call);
 }
 
-void BM_History100k_RawLoopback(benchmark::State& state) {
-    Bench& b = Bench::get();
-    runRaw(state, record(*b.historyApi, [&] { historyRead(b); }), kHistoryValues);
-}
+void BM_History100k_RawLoopback(benchmark::State& state) { runRaw(state, historyRecording(), kHistoryValues); }
 
 // ---- 125 values per call: ours beside libmodbus ----
 
 void BM_Snapshot125(benchmark::State& state) {
     Bench& b = Bench::get();
-    snapshotCached(b, kRegisters);
-    for (auto _ : state) check(state, snapshotCached(b, kRegisters));
-    state.SetItemsProcessed(state.iterations() * kRegisters);
+    b.api->tags().clearTagCache();
+    bench::Recording prelude = record(*b.api, [&] { snapshotCached(*b.api, b.names, b.values, kRegisters); });
+    bench::Recording recording = cachedRecording(kRegisters);
+    auto call = [&](CQvtApi& api) { return snapshotCached(api, b.names, b.values, kRegisters); };
+    runClient(state, *b.api, std::move(recording), kRegisters, call, std::move(prelude), call);
 }
 
 // A libmodbus server on a loopback port the system chose, in its own thread.

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "frame_header.h"
-#include "frame_parser.h"
-#include "lzo_block.h"
-#include "packed_tag_record.h"
-#include "tag_list_chunk.h"
+#include "plantlink/core/frame_header.h"
+#include "plantlink/core/frame_parser.h"
+#include "plantlink/core/lzo_block.h"
+#include "plantlink/core/packed_tag_record.h"
+#include "plantlink/core/tag_list_chunk.h"
 
 using namespace plantlink;
 

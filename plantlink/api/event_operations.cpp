@@ -2,31 +2,31 @@
 #include <algorithm>
 #include <cstring>
 
-#include "commands.h"
-#include "payload_codec.h"
-#include "qvt_api.h"
-#include "record_layout.h"
-#include "wire_layouts.h"
+#include "plantlink/api/event_operations.h"
+#include "plantlink/core/commands.h"
+#include "plantlink/core/payload_codec.h"
+#include "plantlink/core/record_layout.h"
+#include "plantlink/core/wire_layouts.h"
 
-using namespace plantlink;
+namespace plantlink {
 
-int32_t CQvtApi::writeSoe(const t_soeitem& item) {
-    if (!connected()) return E_APIE_CONNECT;
+int32_t EventOperations::writeSoe(const t_soeitem& item) {
+    if (!link_.connected()) return E_APIE_CONNECT;
     if (item.binlength < 0 || (item.binlength > 0 && item.binargs == nullptr)) return E_APIE_MEMORY;
     t_soeitem copy = item;
     copy.source[sizeof copy.source - 1] = 0;
     copy.device[sizeof copy.device - 1] = 0;
     copy.desc[sizeof copy.desc - 1] = 0;
     copy.textargs[sizeof copy.textargs - 1] = 0;
-    CByteBuffer& out = scratch();
+    CByteBuffer& out = link_.scratch();
     if (!appendSoe(out, copy, {item.binargs, static_cast<size_t>(item.binlength)})) return E_APIE_MEMORY;
-    return exchange(CMD_WRITE_SOE, out.bytes()).result();
+    return link_.exchange(CMD_WRITE_SOE, out.bytes()).result();
 }
 
-int32_t CQvtApi::readSoe(int32_t time, int32_t ms, std::string_view source, std::string_view device,
+int32_t EventOperations::readSoe(int32_t time, int32_t ms, std::string_view source, std::string_view device,
                          int32_t classId, int32_t mode, t_soeitem** out) {
     if (out) *out = nullptr;
-    if (!connected()) return E_APIE_CONNECT;
+    if (!link_.connected()) return E_APIE_CONNECT;
     wire::SoeReadRequest request{};
     request.time = time;
     request.milliseconds = ms;
@@ -34,7 +34,7 @@ int32_t CQvtApi::readSoe(int32_t time, int32_t ms, std::string_view source, std:
     request.mode = mode;
     setField(request.source, source);
     setField(request.device, device);
-    const Exchange ex = exchange(CMD_GET_SOE, {reinterpret_cast<const uint8_t*>(&request), sizeof request});
+    const Exchange ex = link_.exchange(CMD_GET_SOE, {reinterpret_cast<const uint8_t*>(&request), sizeof request});
     if (!ex.parse()) return ex.result();
     // The stated length of the binary arguments must lie within the reply.
     auto record = plantlink::readSoe(ex.payload());
@@ -54,7 +54,7 @@ int32_t CQvtApi::readSoe(int32_t time, int32_t ms, std::string_view source, std:
     return ex.result();
 }
 
-int32_t CQvtApi::deleteSoe(int32_t startTime, int32_t startMs, int32_t endTime, int32_t endMs,
+int32_t EventOperations::deleteSoe(int32_t startTime, int32_t startMs, int32_t endTime, int32_t endMs,
                            std::string_view source, std::string_view device, int32_t classId) {
     wire::SoeDeleteRequest request{};
     request.startTime = startTime;
@@ -64,14 +64,14 @@ int32_t CQvtApi::deleteSoe(int32_t startTime, int32_t startMs, int32_t endTime, 
     setField(request.source, source);
     setField(request.device, device);
     request.classid = classId;
-    return exchange(CMD_DELETE_SOE, {reinterpret_cast<const uint8_t*>(&request), sizeof request}).result();
+    return link_.exchange(CMD_DELETE_SOE, {reinterpret_cast<const uint8_t*>(&request), sizeof request}).result();
 }
 
-int32_t CQvtApi::ddsWrite(bool flag, const void* bytes, size_t length, int16_t* results, int32_t capacity,
+int32_t EventOperations::ddsWrite(bool flag, const void* bytes, size_t length, int16_t* results, int32_t capacity,
                           int32_t* count) {
     if (count) *count = 0;
     const Bytes payload(static_cast<const uint8_t*>(bytes), bytes ? length : 0);
-    const Exchange ex = exchange(flag ? CMD_DDS_WRITE : CMD_DDS_WRITE_NOFLAG, payload);
+    const Exchange ex = link_.exchange(flag ? CMD_DDS_WRITE : CMD_DDS_WRITE_NOFLAG, payload);
     if (!ex.parse()) return ex.result();
     const std::vector<int16_t> list =
         readInt16List(ex.payload(), results ? static_cast<size_t>(std::max(capacity, 0)) : 0);
@@ -79,3 +79,5 @@ int32_t CQvtApi::ddsWrite(bool flag, const void* bytes, size_t length, int16_t* 
     if (count) *count = static_cast<int32_t>(list.size());
     return ex.result();
 }
+
+}  // namespace plantlink

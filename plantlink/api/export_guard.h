@@ -3,25 +3,42 @@
 #pragma once
 
 #include <cstring>
+#include <exception>
+#include <initializer_list>
 #include <new>
 #include <string_view>
 
-#include "qvt_api.h"
+#include "plantlink/api/api_handle.h"
+#include "plantlink/api/request_limits.h"
+#include "plantlink/core/result_codes.h"
 
 namespace plantlink {
 
-// Runs f(handle) for a non-null handle; 192 for a null one, 194 when memory
-// ran out inside.
+// Writes one line about an exception that reached an export to standard
+// error: it is a fault of the library, and the caller only sees a code.
+void reportInternalError(const char* what) noexcept;
+
+// Runs f() so that no exception leaves the library: running out of memory
+// gives 194, any other exception kInternalError and a line on stderr.
+template <typename F>
+int32_t guarded(F&& f) {
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        return E_APIE_MEMORY;
+    } catch (const std::exception& e) {
+        reportInternalError(e.what());
+    } catch (...) {
+        reportInternalError("an exception of unknown type");
+    }
+    return kInternalError;
+}
+
+// Runs f(handle) for a non-null handle, guarded; 192 for a null one.
 template <typename F>
 int32_t withHandle(CQvtApi* handle, F&& f) {
     if (handle == nullptr) return E_APIE_HANDLE;
-    try {
-        return f(*handle);
-    } catch (const std::bad_alloc&) {
-        return E_APIE_MEMORY;
-    } catch (...) {
-        return E_APIE_MEMORY;
-    }
+    return guarded([&] { return f(*handle); });
 }
 
 // A caller's text; null is empty.
@@ -31,6 +48,33 @@ inline std::string_view textOf(const char* text) { return text ? std::string_vie
 // them is read.
 inline std::string_view nameOf(const char* text) {
     return text ? std::string_view(text, strnlen(text, kNameField - 1)) : std::string_view();
+}
+
+// The arrays a call needs when it has items: with no items a null array is
+// fine, otherwise every one must be given.
+inline bool arraysPresent(size_t count, std::initializer_list<const void*> arrays) {
+    if (count == 0) return true;
+    for (const void* a : arrays)
+        if (a == nullptr) return false;
+    return true;
+}
+
+// The first-th of consecutive 80-byte name fields.
+inline const char* names80(const char* names, size_t first) { return names + first * kNameField; }
+
+// Runs `batch(first, n)` over count items in batches of `size`; stops at
+// the first batch giving 193 or 194 and returns it. Otherwise reads give 0
+// and writes the last non-zero batch result.
+enum class BatchKind { Read, Write };
+template <typename Batch>
+int32_t runBatches(size_t count, size_t size, BatchKind kind, Batch&& batch) {
+    int32_t last = 0;
+    for (size_t first = 0; first < count; first += size) {
+        const int32_t result = batch(first, count - first < size ? count - first : size);
+        if (result == E_APIE_CONNECT || result == E_APIE_MEMORY) return result;
+        if (result != 0) last = result;
+    }
+    return kind == BatchKind::Read ? 0 : last;
 }
 
 // A count argument as a size; negative counts are empty.

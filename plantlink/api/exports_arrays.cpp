@@ -4,21 +4,14 @@
 #include <cstring>
 #include <vector>
 
-#include "commands.h"
-#include "export_guard.h"
-#include "qvt_api.h"
-#include "value_record.h"
+#include "plantlink/api/api_handle.h"
+#include "plantlink/api/export_guard.h"
+#include "plantlink/api/value_record.h"
+#include "plantlink/core/commands.h"
 
 using namespace plantlink;
 
 namespace {
-
-bool present(size_t count, std::initializer_list<const void*> arrays) {
-    if (count == 0) return true;
-    for (const void* a : arrays)
-        if (a == nullptr) return false;
-    return true;
-}
 
 // Texts as consecutive 80-byte fields (at most 79 bytes of each are read).
 std::vector<char> nameFields(const char* const* names, size_t first, size_t count) {
@@ -80,8 +73,8 @@ int32_t writeArrays(QVT_HANDLE handle, bool history, const char* const* names, c
                     int16_t* errors, int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names, times, qualities, dvalues, ivalues, types, errors})) return int32_t{E_APIE_MEMORY};
-        t_value* area = h.batchArea();
+        if (!arraysPresent(n, {names, times, qualities, dvalues, ivalues, types, errors})) return int32_t{E_APIE_MEMORY};
+        t_value* area = h.batchArea().data();
         return runBatches(n, kArrayBatch, BatchKind::Write, [&](size_t first, size_t k) {
             resetArea(area, k);
             for (size_t j = 0; j < k; ++j) {
@@ -110,7 +103,7 @@ int32_t writeArrays(QVT_HANDLE handle, bool history, const char* const* names, c
             }
             const std::vector<char> fields = nameFields(names, first, k);
             const int32_t r = runBatches(k, kTagBatch, BatchKind::Write, [&](size_t f, size_t m) {
-                return h.writeValues(history, fields.data() + f * kNameField, area + f, m);
+                return h.values().writeValues(history, fields.data() + f * kNameField, area + f, m);
             });
             for (size_t j = 0; j < k; ++j) errors[first + j] = area[j].error;
             return r;
@@ -126,7 +119,7 @@ int32_t readInto(QVT_HANDLE handle, uint8_t command, const char* tagname, int32_
     return withHandle(handle, [&](CQvtApi& h) {
         if (buffer == nullptr || size < 0) return int32_t{E_APIE_MEMORY};
         t_value* slot = nullptr;
-        const int32_t r = h.readString(command, nameOf(tagname), time, mode, &slot);
+        const int32_t r = h.values().readString(command, nameOf(tagname), time, mode, &slot);
         if (r != 0) return r;
         if (slot == nullptr) return noValue;
         if (timeOut) *timeOut = slot->time;
@@ -152,7 +145,7 @@ int32_t writeFrom(QVT_HANDLE handle, uint8_t command, const char* tagname, int32
                              : value::setBlob(v, bytes, countOf(length));
         v.time = time;
         v.quality = quality;
-        const int32_t r = ok ? h.writeString(command, nameOf(tagname), v) : E_APIE_MEMORY;
+        const int32_t r = ok ? h.values().writeString(command, nameOf(tagname), v) : E_APIE_MEMORY;
         value::release(v);
         return r;
     });
@@ -166,8 +159,8 @@ int32_t historyArrays(QVT_HANDLE handle, const char* tagname, int32_t start, int
     if (count) *count = 0;
     if (valueType) *valueType = 0;
     return withHandle(handle, [&](CQvtApi& h) {
-        if (!present(countOf(capacity), {dvalues, ivalues, times, qualities})) return int32_t{E_APIE_MEMORY};
-        t_value* area = h.batchArea();
+        if (!arraysPresent(countOf(capacity), {dvalues, ivalues, times, qualities})) return int32_t{E_APIE_MEMORY};
+        t_value* area = h.batchArea().data();
         size_t copied = 0;
         const size_t wanted = countOf(capacity);
         int64_t from = start;
@@ -175,7 +168,7 @@ int32_t historyArrays(QVT_HANDLE handle, const char* tagname, int32_t start, int
             const size_t round = std::min(kScratchValues, wanted - copied);
             resetArea(area, round);
             int32_t got = 0;
-            const int32_t r = h.getHistory(nameOf(tagname), static_cast<int32_t>(from), end, interval, type,
+            const int32_t r = h.history().getHistory(nameOf(tagname), static_cast<int32_t>(from), end, interval, type,
                                            textOf(filter), area, static_cast<int32_t>(round), &got);
             if (r != 0 && copied == 0) return r;
             for (int32_t j = 0; j < got && copied < wanted; ++j, ++copied) {
@@ -186,7 +179,12 @@ int32_t historyArrays(QVT_HANDLE handle, const char* tagname, int32_t start, int
             }
             if (count) *count = static_cast<int32_t>(copied);
             if (r != 0 || static_cast<size_t>(got) < kScratchValues || area[got - 1].time >= end) break;
-            from = static_cast<int64_t>(area[got - 1].time) + 1;
+            // A round that would not move the start on would be read again
+            // and again; like an error after values were copied, it ends the
+            // read with what was copied.
+            const int64_t next = static_cast<int64_t>(area[got - 1].time) + 1;
+            if (next <= from) break;
+            from = next;
         }
         return int32_t{0};
     });
@@ -203,7 +201,7 @@ QVT_API int32_t QVTGetTagAttr(QVT_HANDLE handle, char* name, char* dbname, char*
         t_tagitem item{};
         setField(item.name, nameOf(name));
         item.error = E_QVTE_NOTAG;
-        const int32_t r = h.getTagAttr(&item, 1);
+        const int32_t r = h.tags().getTagAttr(&item, 1);
         attributesOut(item, name, dbname, dbtagname, desc, unit, id, type, error, flag);
         return r;
     });
@@ -214,13 +212,13 @@ QVT_API int32_t QVTGetTagAttrFromQvt(QVT_HANDLE handle, char** names, char** dbn
                                      int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names})) return int32_t{E_APIE_MEMORY};
         std::vector<t_tagitem> items(n);
         for (size_t i = 0; i < n; ++i) {
             setField(items[i].name, nameOf(names[i]));
             items[i].error = E_QVTE_NOTAG;
         }
-        const int32_t r = n > 0 ? h.getTagAttr(items.data(), n) : 0;
+        const int32_t r = n > 0 ? h.tags().getTagAttr(items.data(), n) : 0;
         auto at = [](auto* array, size_t i) { return array ? &array[i] : nullptr; };
         auto text = [](char** array, size_t i) { return array ? array[i] : nullptr; };
         for (size_t i = 0; i < n; ++i)
@@ -234,12 +232,7 @@ QVT_API int32_t QVTQueryTagFromQvt2(QVT_HANDLE handle, const char* namePattern, 
                                     int32_t dataType, int32_t tagType, int32_t* count) {
     if (count) *count = 0;
     return withHandle(handle, [&](CQvtApi& h) {
-        auto& list = h.queryList();
-        list.clear();
-        const int32_t r = h.queryTags(textOf(namePattern), textOf(descPattern), dataType, tagType,
-                                      [&](t_tagitem* items, int32_t k) { list.insert(list.end(), items, items + k); });
-        if (count) *count = static_cast<int32_t>(list.size());
-        return r;
+        return h.tags().queryIntoList(textOf(namePattern), textOf(descPattern), dataType, tagType, count);
     });
 }
 
@@ -251,9 +244,9 @@ QVT_API int32_t QVTQueryTagFromQvt(QVT_HANDLE handle, const char* namePattern, c
 QVT_API int32_t QVTEnumTagAttr(QVT_HANDLE handle, char* name, char* dbname, char* dbtagname, char* desc, char* unit,
                                int32_t* id, int16_t* type, int16_t* error, int32_t* flag, int32_t index) {
     return withHandle(handle, [&](CQvtApi& h) {
-        const auto& list = h.queryList();
-        if (index < 0 || static_cast<size_t>(index) >= list.size()) return int32_t{E_APIE_BADREPLY};
-        attributesOut(list[static_cast<size_t>(index)], name, dbname, dbtagname, desc, unit, id, type, error, flag);
+        const auto item = h.tags().queried(index);
+        if (!item) return int32_t{E_APIE_BADREPLY};
+        attributesOut(*item, name, dbname, dbtagname, desc, unit, id, type, error, flag);
         return int32_t{0};
     });
 }
@@ -261,18 +254,8 @@ QVT_API int32_t QVTEnumTagAttr(QVT_HANDLE handle, char* name, char* dbname, char
 QVT_API int32_t QVTTagSearch(QVT_HANDLE handle, const char* pattern1, const char* pattern2, const char* pattern3,
                              int32_t arg1, int32_t arg2, int32_t* count, int32_t* position, int32_t* total) {
     return withHandle(handle, [&](CQvtApi& h) {
-        int32_t capacity = count ? *count : 0;
-        if (capacity < 1 || capacity > static_cast<int32_t>(kSearchCapacity))
-            capacity = static_cast<int32_t>(kSearchCapacity);
-        h.searchCount() = 0;
-        if (count) *count = 0;
-        const int32_t r = h.tagSearch(textOf(pattern1), textOf(pattern2), textOf(pattern3), arg1, arg2,
-                                      h.searchResults().data(), &capacity, position, total);
-        if (r == 0) {
-            h.searchCount() = capacity;
-            if (count) *count = capacity;
-        }
-        return r;
+        return h.tags().searchIntoResults(textOf(pattern1), textOf(pattern2), textOf(pattern3), arg1, arg2, count,
+                                          position, total);
     });
 }
 
@@ -280,8 +263,9 @@ QVT_API int32_t QVTGetTagSearchResult(QVT_HANDLE handle, char* name, char* dbnam
                                       char* unit, int32_t* id, int16_t* type, int16_t* error, int32_t* flag,
                                       int32_t index) {
     return withHandle(handle, [&](CQvtApi& h) {
-        if (index < 0 || index >= h.searchCount()) return int32_t{E_APIE_BADREPLY};
-        attributesOut(h.searchResults()[static_cast<size_t>(index)], name, dbname, dbtagname, desc, unit, id, type,
+        const auto item = h.tags().searchResult(index);
+        if (!item) return int32_t{E_APIE_BADREPLY};
+        attributesOut(*item, name, dbname, dbtagname, desc, unit, id, type,
                       error, flag);
         return int32_t{0};
     });
@@ -291,14 +275,14 @@ QVT_API int32_t QVTGetSnapshot(QVT_HANDLE handle, const char* const* names, int3
                                double* dvalues, int32_t* ivalues, int32_t* types, int16_t* errors, int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names, times, qualities, dvalues, ivalues, types, errors})) return int32_t{E_APIE_MEMORY};
-        t_value* area = h.batchArea();
+        if (!arraysPresent(n, {names, times, qualities, dvalues, ivalues, types, errors})) return int32_t{E_APIE_MEMORY};
+        t_value* area = h.batchArea().data();
         for (size_t first = 0; first < n; first += kArrayBatch) {
             const size_t k = std::min(kArrayBatch, n - first);
             resetArea(area, k);
             const std::vector<char> fields = nameFields(names, first, k);
             const int32_t r = runBatches(k, kTagBatch, BatchKind::Read, [&](size_t f, size_t m) {
-                return h.getSnapshot(fields.data() + f * kNameField, area + f, m);
+                return h.values().getSnapshot(fields.data() + f * kNameField, area + f, m);
             });
             if (r != 0) return r;
             for (size_t j = 0; j < k; ++j) {
@@ -394,11 +378,11 @@ QVT_API int32_t QVTGetSumVal(QVT_HANDLE handle, const char* tagname, int32_t sta
     if (valueType) *valueType = 0;
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(capacity);
-        if (!present(n, {times, qualities, dvalues, ivalues})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {times, qualities, dvalues, ivalues})) return int32_t{E_APIE_MEMORY};
         std::vector<t_value> values(n);
         int32_t got = 0;
         const int32_t r =
-            h.getSummary(nameOf(tagname), start, end, interval, summaryType, values.data(), capacity, &got);
+            h.history().getSummary(nameOf(tagname), start, end, interval, summaryType, values.data(), capacity, &got);
         for (int32_t j = 0; j < got; ++j) {
             times[j] = values[j].time;
             qualities[j] = values[j].quality;
@@ -415,11 +399,11 @@ QVT_API int32_t QVTGetMultiPointHisVal(QVT_HANDLE handle, int32_t readType, cons
                                        int16_t* errors, int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names, times, types, dvalues, ivalues, qualities, errors})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, times, types, dvalues, ivalues, qualities, errors})) return int32_t{E_APIE_MEMORY};
         std::vector<t_value> values(n);
         const std::vector<char> fields = nameFields(names, 0, n);
         const int32_t r = runBatches(n, kPointBatch, BatchKind::Read, [&](size_t first, size_t k) {
-            return h.getMultiPoint(readType, fields.data() + first * kNameField, times + first, values.data() + first,
+            return h.history().getMultiPoint(readType, fields.data() + first * kNameField, times + first, values.data() + first,
                                    k);
         });
         for (size_t i = 0; i < n; ++i) {
@@ -444,9 +428,9 @@ QVT_API int32_t QVTDelHis2(QVT_HANDLE handle, const char* const* names, const in
                            int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names, times, results})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, times, results})) return int32_t{E_APIE_MEMORY};
         const std::vector<char> fields = nameFields(names, 0, n);
-        return n > 0 ? h.deletePoints(fields.data(), times, results, n) : int32_t{E_QVTE_NOTAG};
+        return n > 0 ? h.history().deletePoints(fields.data(), times, results, n) : int32_t{E_QVTE_NOTAG};
     });
 }
 

@@ -2,9 +2,9 @@
 // groups and quality names.
 #include <cstring>
 
-#include "export_guard.h"
-#include "qvt_api.h"
-#include "wire.h"
+#include "plantlink/api/api_handle.h"
+#include "plantlink/api/export_guard.h"
+#include "plantlink/core/wire.h"
 
 using namespace plantlink;
 
@@ -48,11 +48,12 @@ QVT_API QVT_HANDLE QVTCreate(const char* const* ips, const char* const* users, c
                              const int16_t* ports, int32_t count) {
     if (ips == nullptr || ports == nullptr || count <= 0) return nullptr;
     const size_t n = std::min<size_t>(countOf(count), kMaxServers);
-    std::vector<t_serveritem> servers;
+    // A fixed array: nothing here may throw across the boundary.
+    t_serveritem servers[kMaxServers];
     for (size_t i = 0; i < n; ++i)
-        servers.push_back(recordOf(ips[i], users ? users[i] : nullptr, passwords ? passwords[i] : nullptr,
-                                   static_cast<uint16_t>(ports[i])));
-    return newHandle(servers, false);
+        servers[i] = recordOf(ips[i], users ? users[i] : nullptr, passwords ? passwords[i] : nullptr,
+                              static_cast<uint16_t>(ports[i]));
+    return newHandle({servers, n}, false);
 }
 
 QVT_API QVT_HANDLE QVTCreate2(const char* ip, const char* user, const char* password, int32_t port, int32_t group) {
@@ -149,7 +150,7 @@ QVT_API int32_t QVT_SetGroups(QVT_HANDLE handle, const t_serveritem* servers, in
 
 QVT_API int32_t QVT_GetQualityName(QVT_HANDLE handle, const char* tagname, int16_t quality, char* buffer,
                                    int32_t* size) {
-    return withHandle(handle, [&](CQvtApi& h) { return h.qualityName(nameOf(tagname), quality, buffer, size); });
+    return withHandle(handle, [&](CQvtApi& h) { return h.tags().qualityName(nameOf(tagname), quality, buffer, size); });
 }
 QVT_API int32_t QVTGetQualityName(QVT_HANDLE handle, const char* tagname, int16_t quality, char* buffer,
                                   int32_t* size) {

@@ -2,30 +2,21 @@
 // and the generic call stream.
 #include <new>
 
-#include "commands.h"
-#include "export_guard.h"
-#include "qvt_api.h"
-#include "serialize_stream.h"
+#include "plantlink/api/api_handle.h"
+#include "plantlink/api/export_guard.h"
+#include "plantlink/api/serialize_stream.h"
+#include "plantlink/core/commands.h"
 
 using namespace plantlink;
 
 namespace {
 
-bool present(size_t count, std::initializer_list<const void*> arrays) {
-    if (count == 0) return true;
-    for (const void* a : arrays)
-        if (a == nullptr) return false;
-    return true;
-}
-
-const char* names80(const char* names, size_t first) { return names + first * kNameField; }
-
 int32_t writeByName(QVT_HANDLE handle, uint8_t command, const char* names, t_value* values, int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names, values})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, values})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kTagBatch, BatchKind::Write, [&](size_t first, size_t k) {
-            return h.writeByName(command, names80(names, first), values + first, k);
+            return h.values().writeByName(command, names80(names, first), values + first, k);
         });
     });
 }
@@ -44,11 +35,7 @@ int32_t sectionLoop(size_t count, const std::function<int32_t(size_t, size_t)>& 
 template <typename F>
 int32_t withStream(QVT_STREAM stream, F&& f) {
     if (stream == nullptr) return E_APIE_HANDLE;
-    try {
-        return f(*stream);
-    } catch (...) {
-        return E_APIE_MEMORY;
-    }
+    return guarded([&] { return f(*stream); });
 }
 
 }  // namespace
@@ -58,9 +45,9 @@ extern "C" {
 QVT_API int32_t qvt_get_snapshot(QVT_HANDLE handle, const char* names, t_value* values, int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names, values})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, values})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kTagBatch, BatchKind::Read, [&](size_t first, size_t k) {
-            return h.getSnapshotByName(names80(names, first), values + first, k);
+            return h.values().getSnapshotByName(names80(names, first), values + first, k);
         });
     });
 }
@@ -76,9 +63,9 @@ QVT_API int32_t qvt_write_history(QVT_HANDLE handle, const char* names, t_value*
 QVT_API int32_t qvt_write_single_history(QVT_HANDLE handle, const char* tagname, t_value* values, int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {values})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {values})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kTagBatch, BatchKind::Write, [&](size_t first, size_t k) {
-            return h.writeSingleHistory(nameOf(tagname), values + first, k);
+            return h.values().writeSingleHistory(nameOf(tagname), values + first, k);
         });
     });
 }
@@ -86,8 +73,8 @@ QVT_API int32_t qvt_write_single_history(QVT_HANDLE handle, const char* tagname,
 QVT_API int32_t qvt_get_history(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end, int32_t interval,
                                 int32_t type, t_value* values, int32_t* count) {
     return withHandle(handle, [&](CQvtApi& h) {
-        if (count == nullptr || !present(countOf(*count), {values})) return int32_t{E_APIE_MEMORY};
-        return h.getHistoryByName(nameOf(tagname), start, end, interval, type, values, count);
+        if (count == nullptr || !arraysPresent(countOf(*count), {values})) return int32_t{E_APIE_MEMORY};
+        return h.history().getHistoryByName(nameOf(tagname), start, end, interval, type, values, count);
     });
 }
 
@@ -95,16 +82,16 @@ QVT_API int32_t qvt_get_history_section(QVT_HANDLE handle, int32_t readType, con
                                         t_value* values, int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names, times, values})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, times, values})) return int32_t{E_APIE_MEMORY};
         return sectionLoop(n, [&](size_t first, size_t k) {
-            return h.getHistorySection(readType, names80(names, first), times + first, values + first, k);
+            return h.history().getHistorySection(readType, names80(names, first), times + first, values + first, k);
         });
     });
 }
 
 QVT_API int32_t qvt_delete_history(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end) {
     return withHandle(handle, [&](CQvtApi& h) {
-        return h.deleteRange(CMD_DELETE_HISTORY_BY_NAME, nameOf(tagname), start, end);
+        return h.history().deleteRange(CMD_DELETE_HISTORY_BY_NAME, nameOf(tagname), start, end);
     });
 }
 
@@ -112,9 +99,9 @@ QVT_API int32_t qvt_delete_history2(QVT_HANDLE handle, const char* names, const 
                                     int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names, times, results})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, times, results})) return int32_t{E_APIE_MEMORY};
         return sectionLoop(n, [&](size_t first, size_t k) {
-            return h.deletePointsByName(names80(names, first), times + first, results + first, k);
+            return h.history().deletePointsByName(names80(names, first), times + first, results + first, k);
         });
     });
 }
@@ -146,7 +133,7 @@ QVT_API int32_t qvt_rpc_call(QVT_STREAM stream, const char* name) {
     return withStream(stream, [&](CRPCStream& s) {
         // A stream whose handle was closed can make no more calls.
         if (s.handle() == nullptr) return int32_t{E_APIE_HANDLE};
-        return s.handle()->rpcCall(s, textOf(name));
+        return s.handle()->events().rpcCall(s, textOf(name));
     });
 }
 

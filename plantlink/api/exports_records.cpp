@@ -1,35 +1,21 @@
 // The record family: arrays of fixed-size records and 80-byte names.
-#include "commands.h"
-#include "export_guard.h"
-#include "qvt_api.h"
+#include "plantlink/api/api_handle.h"
+#include "plantlink/api/export_guard.h"
+#include "plantlink/core/commands.h"
 
 using namespace plantlink;
-
-namespace {
-
-// Arrays a call needs when it has items.
-bool present(size_t count, std::initializer_list<const void*> arrays) {
-    if (count == 0) return true;
-    for (const void* a : arrays)
-        if (a == nullptr) return false;
-    return true;
-}
-
-const char* names80(const char* names, size_t first) { return names + first * kNameField; }
-
-}  // namespace
 
 extern "C" {
 
 QVT_API int32_t QVT_GetTagAttr(QVT_HANDLE handle, t_tagitem* items, int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {items})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {items})) return int32_t{E_APIE_MEMORY};
         for (size_t i = 0; i < n; ++i) items[i].error = E_QVTE_NOTAG;
         // Every batch runs; the last one's result is the call's.
         int32_t result = 0;
         for (size_t first = 0; first < n; first += kTagBatch)
-            result = h.getTagAttr(items + first, std::min(kTagBatch, n - first));
+            result = h.tags().getTagAttr(items + first, std::min(kTagBatch, n - first));
         return result;
     });
 }
@@ -38,9 +24,9 @@ QVT_API int32_t QVT_GetTagAttrEx(QVT_HANDLE handle, const char* names, t_tagitem
                                  int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names, items, errors})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, items, errors})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kTagBatch, BatchKind::Read, [&](size_t first, size_t k) {
-            return h.getTagAttrEx(names80(names, first), items + first, errors + first, k);
+            return h.tags().getTagAttrEx(names80(names, first), items + first, errors + first, k);
         });
     });
 }
@@ -48,7 +34,7 @@ QVT_API int32_t QVT_GetTagAttrEx(QVT_HANDLE handle, const char* names, t_tagitem
 QVT_API int32_t QVT_QueryTag2(QVT_HANDLE handle, const char* namePattern, const char* descPattern, int32_t dataType,
                               int32_t tagType, QVT_QUERY_CALLBACK callback, void* user) {
     return withHandle(handle, [&](CQvtApi& h) {
-        return h.queryTags(textOf(namePattern), textOf(descPattern), dataType, tagType,
+        return h.tags().queryTags(textOf(namePattern), textOf(descPattern), dataType, tagType,
                            [&](t_tagitem* items, int32_t k) {
                                if (callback) callback(items, k, user);
                            });
@@ -64,28 +50,28 @@ QVT_API int32_t QVT_TagSearch(QVT_HANDLE handle, const char* pattern1, const cha
                               int32_t arg1, int32_t arg2, t_tagitem* items, int32_t* capacity, int32_t* position,
                               int32_t* total) {
     return withHandle(handle, [&](CQvtApi& h) {
-        return h.tagSearch(textOf(pattern1), textOf(pattern2), textOf(pattern3), arg1, arg2, items, capacity,
+        return h.tags().tagSearch(textOf(pattern1), textOf(pattern2), textOf(pattern3), arg1, arg2, items, capacity,
                            position, total);
     });
 }
 
 QVT_API int32_t QVT_InsertTags(QVT_HANDLE handle, t_tagdef* tags, int32_t count, int32_t flag) {
     return withHandle(handle, [&](CQvtApi& h) {
-        if (count < 1) return h.insertTags(tags, 0, flag != 0);
+        if (count < 1) return h.tags().insertTags(tags, 0, flag != 0);
         const size_t n = countOf(count);
-        if (!present(n, {tags})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {tags})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kTagBatch, BatchKind::Write,
-                          [&](size_t first, size_t k) { return h.insertTags(tags + first, k, flag != 0); });
+                          [&](size_t first, size_t k) { return h.tags().insertTags(tags + first, k, flag != 0); });
     });
 }
 
 QVT_API int32_t QVT_DeleteTags(QVT_HANDLE handle, const char* names, int32_t count, int16_t* results) {
     return withHandle(handle, [&](CQvtApi& h) {
-        if (count < 1) return h.deleteTags(names, 0, results);
+        if (count < 1) return h.tags().deleteTags(names, 0, results);
         const size_t n = countOf(count);
-        if (!present(n, {names, results})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, results})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kTagBatch, BatchKind::Write, [&](size_t first, size_t k) {
-            return h.deleteTags(names80(names, first), k, results + first);
+            return h.tags().deleteTags(names80(names, first), k, results + first);
         });
     });
 }
@@ -93,16 +79,16 @@ QVT_API int32_t QVT_DeleteTags(QVT_HANDLE handle, const char* names, int32_t cou
 QVT_API int32_t QVT_InportTags(QVT_HANDLE handle, const void* bytes, int32_t length, int32_t flag) {
     return withHandle(handle, [&](CQvtApi& h) {
         if (length < 0 || (length > 0 && bytes == nullptr)) return int32_t{E_APIE_MEMORY};
-        return h.importTags(bytes, countOf(length), flag != 0);
+        return h.tags().importTags(bytes, countOf(length), flag != 0);
     });
 }
 
 QVT_API int32_t QVT_GetSnapshot(QVT_HANDLE handle, const char* names, t_value* values, int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names, values})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, values})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kTagBatch, BatchKind::Read, [&](size_t first, size_t k) {
-            return h.getSnapshot(names80(names, first), values + first, k);
+            return h.values().getSnapshot(names80(names, first), values + first, k);
         });
     });
 }
@@ -110,9 +96,9 @@ QVT_API int32_t QVT_GetSnapshot(QVT_HANDLE handle, const char* names, t_value* v
 static int32_t writeValues(QVT_HANDLE handle, bool history, const char* names, t_value* values, int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names, values})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, values})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kTagBatch, BatchKind::Write, [&](size_t first, size_t k) {
-            return h.writeValues(history, names80(names, first), values + first, k);
+            return h.values().writeValues(history, names80(names, first), values + first, k);
         });
     });
 }
@@ -128,7 +114,7 @@ QVT_API int32_t QVT_WriteHis(QVT_HANDLE handle, const char* names, t_value* valu
 static int32_t writeString(QVT_HANDLE handle, uint8_t command, const char* tagname, const t_value* value) {
     return withHandle(handle, [&](CQvtApi& h) {
         if (value == nullptr) return int32_t{E_APIE_MEMORY};
-        return h.writeString(command, nameOf(tagname), *value);
+        return h.values().writeString(command, nameOf(tagname), *value);
     });
 }
 
@@ -148,7 +134,7 @@ QVT_API int32_t QVT_WriteHisBlob(QVT_HANDLE handle, const char* tagname, const t
 static int32_t readString(QVT_HANDLE handle, uint8_t command, const char* tagname, int32_t time, int32_t mode,
                           t_value** value) {
     if (value) *value = nullptr;
-    return withHandle(handle, [&](CQvtApi& h) { return h.readString(command, nameOf(tagname), time, mode, value); });
+    return withHandle(handle, [&](CQvtApi& h) { return h.values().readString(command, nameOf(tagname), time, mode, value); });
 }
 
 QVT_API int32_t QVT_GetRealStr(QVT_HANDLE handle, const char* tagname, t_value** value) {
@@ -169,8 +155,8 @@ QVT_API int32_t QVT_GetHisValFilter(QVT_HANDLE handle, const char* tagname, int3
                                     int32_t capacity, int32_t* count) {
     if (count) *count = 0;
     return withHandle(handle, [&](CQvtApi& h) {
-        if (!present(countOf(capacity), {values})) return int32_t{E_APIE_MEMORY};
-        return h.getHistory(nameOf(tagname), start, end, interval, type, textOf(filter), values, capacity, count);
+        if (!arraysPresent(countOf(capacity), {values})) return int32_t{E_APIE_MEMORY};
+        return h.history().getHistory(nameOf(tagname), start, end, interval, type, textOf(filter), values, capacity, count);
     });
 }
 
@@ -183,8 +169,8 @@ QVT_API int32_t QVT_GetSumVal(QVT_HANDLE handle, const char* tagname, int32_t st
                               int32_t summaryType, t_value* values, int32_t capacity, int32_t* count) {
     if (count) *count = 0;
     return withHandle(handle, [&](CQvtApi& h) {
-        if (!present(countOf(capacity), {values})) return int32_t{E_APIE_MEMORY};
-        return h.getSummary(nameOf(tagname), start, end, interval, summaryType, values, capacity, count);
+        if (!arraysPresent(countOf(capacity), {values})) return int32_t{E_APIE_MEMORY};
+        return h.history().getSummary(nameOf(tagname), start, end, interval, summaryType, values, capacity, count);
     });
 }
 
@@ -192,8 +178,8 @@ QVT_API int32_t QVT_GetDiSumVal(QVT_HANDLE handle, const char* tagname, int32_t 
                                 int32_t value, int32_t* counts, int32_t* times, int32_t size, int32_t* number) {
     if (number) *number = 0;
     return withHandle(handle, [&](CQvtApi& h) {
-        if (!present(countOf(size), {counts, times})) return int32_t{E_APIE_MEMORY};
-        return h.getDigitalSummary(nameOf(tagname), start, end, interval, value, counts, times, size, number);
+        if (!arraysPresent(countOf(size), {counts, times})) return int32_t{E_APIE_MEMORY};
+        return h.history().getDigitalSummary(nameOf(tagname), start, end, interval, value, counts, times, size, number);
     });
 }
 QVT_API int32_t QVTGetDiSumVal(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end, int32_t interval,
@@ -205,16 +191,16 @@ QVT_API int32_t QVT_GetMultiPointHisVal(QVT_HANDLE handle, int32_t readType, con
                                         t_value* values, int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names, times, values})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, times, values})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kPointBatch, BatchKind::Read, [&](size_t first, size_t k) {
-            return h.getMultiPoint(readType, names80(names, first), times + first, values + first, k);
+            return h.history().getMultiPoint(readType, names80(names, first), times + first, values + first, k);
         });
     });
 }
 
 QVT_API int32_t QVT_DelHis(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end) {
     return withHandle(handle,
-                      [&](CQvtApi& h) { return h.deleteRange(CMD_DELETE_HISTORY, nameOf(tagname), start, end); });
+                      [&](CQvtApi& h) { return h.history().deleteRange(CMD_DELETE_HISTORY, nameOf(tagname), start, end); });
 }
 QVT_API int32_t QVTDelHis(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end) {
     return QVT_DelHis(handle, tagname, start, end);
@@ -224,9 +210,9 @@ QVT_API int32_t QVT_DelHis2(QVT_HANDLE handle, const char* names, const int32_t*
                             int32_t count) {
     return withHandle(handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!present(n, {names, times, results})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, times, results})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kTagBatch, BatchKind::Write, [&](size_t first, size_t k) {
-            return h.deletePoints(names80(names, first), times + first, results + first, k);
+            return h.history().deletePoints(names80(names, first), times + first, results + first, k);
         });
     });
 }
@@ -234,7 +220,7 @@ QVT_API int32_t QVT_DelHis2(QVT_HANDLE handle, const char* names, const int32_t*
 QVT_API int32_t QVT_WriteSoe(QVT_HANDLE handle, const t_soeitem* item) {
     return withHandle(handle, [&](CQvtApi& h) {
         if (item == nullptr) return int32_t{E_APIE_MEMORY};
-        return h.writeSoe(*item);
+        return h.events().writeSoe(*item);
     });
 }
 
@@ -242,14 +228,14 @@ QVT_API int32_t QVT_GetSoe(QVT_HANDLE handle, int32_t time, int32_t milliseconds
                            const char* device, int32_t classid, int32_t mode, t_soeitem** item) {
     if (item) *item = nullptr;
     return withHandle(handle, [&](CQvtApi& h) {
-        return h.readSoe(time, milliseconds, textOf(source), textOf(device), classid, mode, item);
+        return h.events().readSoe(time, milliseconds, textOf(source), textOf(device), classid, mode, item);
     });
 }
 
 QVT_API int32_t QVT_DelSoe(QVT_HANDLE handle, int32_t startTime, int32_t startMs, int32_t endTime, int32_t endMs,
                            const char* source, const char* device, int32_t classid) {
     return withHandle(handle, [&](CQvtApi& h) {
-        return h.deleteSoe(startTime, startMs, endTime, endMs, textOf(source), textOf(device), classid);
+        return h.events().deleteSoe(startTime, startMs, endTime, endMs, textOf(source), textOf(device), classid);
     });
 }
 
@@ -258,7 +244,7 @@ QVT_API int32_t QVT_DDSWrite(QVT_HANDLE handle, int32_t flag, const void* bytes,
     if (count) *count = 0;
     return withHandle(handle, [&](CQvtApi& h) {
         if (length < 0 || (length > 0 && bytes == nullptr)) return int32_t{E_APIE_MEMORY};
-        return h.ddsWrite(flag != 0, bytes, countOf(length), results, capacity, count);
+        return h.events().ddsWrite(flag != 0, bytes, countOf(length), results, capacity, count);
     });
 }
 

@@ -2,13 +2,14 @@
 // and the server's result stream comes back into the same stream.
 #include <cstring>
 
-#include "commands.h"
-#include "frame_header.h"
-#include "link_timeouts.h"
-#include "lzo_block.h"
-#include "qvt_api.h"
-#include "serialize_stream.h"
-#include "wire_layouts.h"
+#include "plantlink/api/api_handle.h"
+#include "plantlink/api/event_operations.h"
+#include "plantlink/api/serialize_stream.h"
+#include "plantlink/core/commands.h"
+#include "plantlink/core/frame_header.h"
+#include "plantlink/core/link_timeouts.h"
+#include "plantlink/core/lzo_block.h"
+#include "plantlink/core/wire_layouts.h"
 
 using namespace plantlink;
 
@@ -28,15 +29,17 @@ constexpr uint8_t kRpcReply = CMD_RPC_CALL + kReplyOffset;
 
 }  // namespace
 
-int32_t CQvtApi::rpcCall(CRPCStream& stream, std::string_view name) {
+namespace plantlink {
+
+int32_t EventOperations::rpcCall(CRPCStream& stream, std::string_view name) {
     // A name must fit its 80-byte field with its NUL; a longer one would
     // call another procedure, so it is refused.
     if (name.empty() || name.size() >= kNameField) return E_APIE_MEMORY;
-    if (const int32_t r = require(kVersionRpc)) return r;
+    if (const int32_t r = link_.require(kVersionRpc)) return r;
 
     wire::RpcHeader header{};
     setField(header.name, name);
-    CByteBuffer& out = scratch();
+    CByteBuffer& out = link_.scratch();
     const auto body = stream.bytes();
     bool compressed = false;
     if (body.size() >= kCompressFrom) {
@@ -49,18 +52,18 @@ int32_t CQvtApi::rpcCall(CRPCStream& stream, std::string_view name) {
     } else if (!out.appendValue(header) || !out.append(body)) {
         return E_APIE_MEMORY;
     }
-    const Exchange ex = exchange(CMD_RPC_CALL, out.bytes(), 0, 0, kLongReceiveMs);
+    const Exchange ex = link_.exchange(CMD_RPC_CALL, out.bytes(), 0, 0, kLongReceiveMs);
     if (ex.result() == E_APIE_CONNECT && ex.frame.empty()) return E_APIE_CONNECT;
     if (ex.result() == E_APIE_MEMORY && ex.frame.empty()) return E_APIE_MEMORY;
 
     // A reply arrived: the arguments are gone, whatever it says.
     stream.clear();
     const size_t length = ex.frame.size();
-    if (length == kHeaderSize) return ex.byte11();
+    if (length == kHeaderSize) return ex.resultByte();
     if (length < kHeaderSize + sizeof(wire::RpcHeader)) return E_APIE_BADREPLY;
     if (length == kHeaderSize + sizeof(wire::RpcHeader) || ex.command() != kRpcReply) {
         stream.setMode(CSerializeStream::kReadable);
-        return ex.byte11();
+        return ex.resultByte();
     }
     const Bytes payload = ex.payload();
     const bool flagged = loadLe<int32_t>(payload.data()) != 0;
@@ -80,3 +83,5 @@ int32_t CQvtApi::rpcCall(CRPCStream& stream, std::string_view name) {
     stream.seek(0, 0);
     return stored ? 0 : E_APIE_MEMORY;
 }
+
+}  // namespace plantlink

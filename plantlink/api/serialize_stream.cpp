@@ -1,4 +1,4 @@
-#include "serialize_stream.h"
+#include "plantlink/api/serialize_stream.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "tag_cache.h"
+#include "plantlink/api/tag_cache.h"
 
 #include <cstdio>
 #include <ctime>
 
-#include "wire.h"
+#include "plantlink/core/wire.h"
 
 namespace plantlink {
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "commands.h"
-#include "frame_header.h"
-#include "packed_tag_record.h"
-#include "payload_codec.h"
-#include "qvt_api.h"
-#include "tag_list_chunk.h"
-#include "wire_layouts.h"
+#include "plantlink/api/tag_operations.h"
+#include "plantlink/core/commands.h"
+#include "plantlink/core/frame_header.h"
+#include "plantlink/core/packed_tag_record.h"
+#include "plantlink/core/payload_codec.h"
+#include "plantlink/core/tag_list_chunk.h"
+#include "plantlink/core/wire_layouts.h"
 
-using namespace plantlink;
+namespace plantlink {
 
 namespace {
 
@@ -29,14 +29,19 @@ bool decodeExactly(Bytes payload, size_t expected, std::vector<t_tagitem>& out) 
 
 }  // namespace
 
-int32_t CQvtApi::getTagAttr(t_tagitem* items, size_t count) {
-    if (!connected()) return E_APIE_CONNECT;
-    CByteBuffer& out = scratch();
+void TagOperations::clearCaches() {
+    cache_.clear();
+    qualities_.clear();
+}
+
+int32_t TagOperations::getTagAttr(t_tagitem* items, size_t count) {
+    if (!link_.connected()) return E_APIE_CONNECT;
+    CByteBuffer& out = link_.scratch();
     for (size_t i = 0; i < count; ++i) {
         items[i].name[79] = 0;
         if (!appendName(out, fieldText(items[i].name))) return E_APIE_MEMORY;
     }
-    const Exchange ex = exchange(CMD_GET_TAG_ATTR, out.bytes(), count);
+    const Exchange ex = link_.exchange(CMD_GET_TAG_ATTR, out.bytes(), count);
     if (!ex.parse()) return ex.result();
     std::vector<t_tagitem> decoded;
     if (!decodeExactly(ex.payload(), count, decoded)) return E_APIE_BADREPLY;
@@ -44,26 +49,26 @@ int32_t CQvtApi::getTagAttr(t_tagitem* items, size_t count) {
     return ex.result();
 }
 
-int32_t CQvtApi::lookupTag(std::string_view name, t_tagitem& item) {
+int32_t TagOperations::lookupTag(std::string_view name, t_tagitem& item) {
     name = cutText(name, kNameField - 1);
-    if (const t_tagitem* cached = tags_.byName(name)) {
+    if (const t_tagitem* cached = cache_.byName(name)) {
         item = *cached;
         return 0;
     }
-    if (!connected()) return E_APIE_CONNECT;
-    CByteBuffer& out = scratch();
+    if (!link_.connected()) return E_APIE_CONNECT;
+    CByteBuffer& out = link_.scratch();
     if (!appendName(out, name)) return E_APIE_MEMORY;
-    const Exchange ex = exchange(CMD_GET_TAG_ATTR, out.bytes(), 1);
+    const Exchange ex = link_.exchange(CMD_GET_TAG_ATTR, out.bytes(), 1);
     if (!ex.parse()) return ex.result() != 0 ? ex.result() : E_APIE_BADREPLY;
     std::vector<t_tagitem> decoded;
     if (!decodeExactly(ex.payload(), 1, decoded)) return E_APIE_BADREPLY;
     if (decoded[0].error != 0 || decoded[0].id == 0) return E_QVTE_NOTAG;
     item = decoded[0];
-    tags_.store(name, item);
+    cache_.store(name, item);
     return 0;
 }
 
-int32_t CQvtApi::resolveNames(const char* names, size_t count, std::vector<int32_t>& ids) {
+int32_t TagOperations::resolveNames(const char* names, size_t count, std::vector<int32_t>& ids) {
     std::vector<size_t> queue;
     try {
         ids.assign(count, 0);
@@ -72,9 +77,9 @@ int32_t CQvtApi::resolveNames(const char* names, size_t count, std::vector<int32
         return E_APIE_MEMORY;
     }
     auto sendQueue = [&]() {
-        CByteBuffer& out = scratch();
+        CByteBuffer& out = link_.scratch();
         for (size_t position : queue) appendName(out, nameAt(names, position));
-        const Exchange ex = exchange(CMD_GET_TAG_ATTR, out.bytes(), queue.size());
+        const Exchange ex = link_.exchange(CMD_GET_TAG_ATTR, out.bytes(), queue.size());
         std::vector<t_tagitem> decoded;
         // A failed request, or records that cannot be matched to the names,
         // leave the names unresolved.
@@ -82,13 +87,13 @@ int32_t CQvtApi::resolveNames(const char* names, size_t count, std::vector<int32
             for (size_t k = 0; k < queue.size(); ++k) {
                 if (decoded[k].error != 0 || decoded[k].id == 0) continue;
                 ids[queue[k]] = decoded[k].id;
-                tags_.store(nameAt(names, queue[k]), decoded[k]);
+                cache_.store(nameAt(names, queue[k]), decoded[k]);
             }
         }
         queue.clear();
     };
     for (size_t i = 0; i < count; ++i) {
-        if (const t_tagitem* cached = tags_.byName(nameAt(names, i))) {
+        if (const t_tagitem* cached = cache_.byName(nameAt(names, i))) {
             ids[i] = cached->id;
             continue;
         }
@@ -99,11 +104,11 @@ int32_t CQvtApi::resolveNames(const char* names, size_t count, std::vector<int32
     return 0;
 }
 
-int32_t CQvtApi::getTagAttrEx(const char* names, t_tagitemex* items, int16_t* errors, size_t count) {
-    if (!connected()) return E_APIE_CONNECT;
-    CByteBuffer& out = scratch();
+int32_t TagOperations::getTagAttrEx(const char* names, t_tagitemex* items, int16_t* errors, size_t count) {
+    if (!link_.connected()) return E_APIE_CONNECT;
+    CByteBuffer& out = link_.scratch();
     if (!appendNames(out, names, 0, count)) return E_APIE_MEMORY;
-    const Exchange ex = exchange(CMD_GET_TAG_ATTR_EX, out.bytes(), count);
+    const Exchange ex = link_.exchange(CMD_GET_TAG_ATTR_EX, out.bytes(), count);
     if (!ex.parse()) return ex.result();
     const TagAttrExReply reply = readTagAttrExReply(ex.payload(), count);
     if (reply.result != 0) return reply.result;
@@ -115,11 +120,11 @@ int32_t CQvtApi::getTagAttrEx(const char* names, t_tagitemex* items, int16_t* er
     return ex.result();
 }
 
-int32_t CQvtApi::queryTags(std::string_view namePattern, std::string_view descPattern, int32_t dataType,
+int32_t TagOperations::queryTags(std::string_view namePattern, std::string_view descPattern, int32_t dataType,
                            int32_t tagType, const TagSink& sink) {
-    if (!connected()) return E_APIE_CONNECT;
-    CByteBuffer& out = scratch();
-    if (serverVersion() >= kVersionQueryLongPatterns) {
+    if (!link_.connected()) return E_APIE_CONNECT;
+    CByteBuffer& out = link_.scratch();
+    if (link_.serverVersion() >= kVersionQueryLongPatterns) {
         wire::QueryRequest q{};
         setField(q.name, namePattern);
         setField(q.desc, descPattern);
@@ -134,15 +139,15 @@ int32_t CQvtApi::queryTags(std::string_view namePattern, std::string_view descPa
         q.tagType = tagType;
         out.appendValue(q);
     }
-    Exchange ex = exchange(CMD_QUERY_TAGS, out.bytes());
+    Exchange ex = link_.exchange(CMD_QUERY_TAGS, out.bytes());
     if (!ex.parse()) return ex.result();
     const std::vector<int32_t> ids = readInt32List(ex.payload(), ex.payload().size() / 4);
 
     for (size_t first = 0; first < ids.size(); first += kTagListRun) {
         const size_t n = std::min(kTagListRun, ids.size() - first);
-        CByteBuffer& list = scratch();
+        CByteBuffer& list = link_.scratch();
         for (size_t i = first; i < first + n; ++i) list.appendValue(ids[i]);
-        ex = exchange(CMD_GET_TAG_LIST, list.bytes(), n);
+        ex = link_.exchange(CMD_GET_TAG_LIST, list.bytes(), n);
         if (ex.result() == E_APIE_CONNECT || ex.result() == E_APIE_MEMORY) return ex.result();
         if (!ex.parse()) continue;  // 16 bytes or less: nothing for this run
         const DecodedChunk chunk = decodeTagListChunk(ex.payload());
@@ -156,9 +161,24 @@ int32_t CQvtApi::queryTags(std::string_view namePattern, std::string_view descPa
     return 0;
 }
 
-int32_t CQvtApi::tagSearch(std::string_view p1, std::string_view p2, std::string_view p3, int32_t arg1,
+int32_t TagOperations::queryIntoList(std::string_view namePattern, std::string_view descPattern, int32_t dataType,
+                                     int32_t tagType, int32_t* count) {
+    queryList_.clear();
+    const int32_t r = queryTags(namePattern, descPattern, dataType, tagType, [&](t_tagitem* items, int32_t k) {
+        queryList_.insert(queryList_.end(), items, items + k);
+    });
+    if (count) *count = static_cast<int32_t>(queryList_.size());
+    return r;
+}
+
+std::optional<t_tagitem> TagOperations::queried(int32_t index) const {
+    if (index < 0 || static_cast<size_t>(index) >= queryList_.size()) return std::nullopt;
+    return queryList_[static_cast<size_t>(index)];
+}
+
+int32_t TagOperations::tagSearch(std::string_view p1, std::string_view p2, std::string_view p3, int32_t arg1,
                            int32_t arg2, t_tagitem* items, int32_t* capacity, int32_t* position, int32_t* total) {
-    if (const int32_t r = require(kVersionTagSearch)) return r;
+    if (const int32_t r = link_.require(kVersionTagSearch)) return r;
     if (capacity == nullptr || *capacity <= 0 || items == nullptr) return E_APIE_NOMOREBUF;
     if (total) *total = 0;
     TagSearchRequest request;
@@ -169,9 +189,9 @@ int32_t CQvtApi::tagSearch(std::string_view p1, std::string_view p2, std::string
     request.arg2 = arg2;
     request.capacity = *capacity;
     request.position = position ? *position : 0;
-    CByteBuffer& out = scratch();
+    CByteBuffer& out = link_.scratch();
     if (!appendTagSearchRequest(out, request)) return E_APIE_MEMORY;
-    const Exchange ex = exchange(CMD_TAG_SEARCH, out.bytes());
+    const Exchange ex = link_.exchange(CMD_TAG_SEARCH, out.bytes());
     if (!ex.parse()) return ex.result();
     const TagSearchReply reply = readTagSearchReply(ex.payload());
     if (reply.result != 0) return reply.result;
@@ -184,37 +204,56 @@ int32_t CQvtApi::tagSearch(std::string_view p1, std::string_view p2, std::string
     return ex.result();
 }
 
-int32_t CQvtApi::insertTags(t_tagdef* tags, size_t count, bool flag) {
-    if (const int32_t r = require(kVersionTagAdmin)) return r;
+int32_t TagOperations::searchIntoResults(std::string_view p1, std::string_view p2, std::string_view p3, int32_t arg1,
+                                         int32_t arg2, int32_t* count, int32_t* position, int32_t* total) {
+    int32_t capacity = count ? *count : 0;
+    if (capacity < 1 || capacity > static_cast<int32_t>(kSearchCapacity)) capacity = static_cast<int32_t>(kSearchCapacity);
+    searchCount_ = 0;
+    if (count) *count = 0;
+    const int32_t r = tagSearch(p1, p2, p3, arg1, arg2, search_.data(), &capacity, position, total);
+    if (r == 0) {
+        searchCount_ = capacity;
+        if (count) *count = capacity;
+    }
+    return r;
+}
+
+std::optional<t_tagitem> TagOperations::searchResult(int32_t index) const {
+    if (index < 0 || index >= searchCount_) return std::nullopt;
+    return search_[static_cast<size_t>(index)];
+}
+
+int32_t TagOperations::insertTags(t_tagdef* tags, size_t count, bool flag) {
+    if (const int32_t r = link_.require(kVersionTagAdmin)) return r;
     if (count < 1) return E_QVTE_NOTAG;
-    CByteBuffer& out = scratch();
+    CByteBuffer& out = link_.scratch();
     if (!appendInsertTags(out, {tags, count}, flag)) return E_APIE_MEMORY;
-    const Exchange ex = exchange(CMD_INSERT_TAGS, out.bytes(), count);
+    const Exchange ex = link_.exchange(CMD_INSERT_TAGS, out.bytes(), count);
     if (!ex.parse()) return ex.result();
     const std::vector<int16_t> results = readInt16List(ex.payload(), count);
     for (size_t i = 0; i < results.size(); ++i) tags[i].result = results[i];
     return ex.result();
 }
 
-int32_t CQvtApi::deleteTags(const char* names, size_t count, int16_t* results) {
-    if (const int32_t r = require(kVersionTagAdmin)) return r;
+int32_t TagOperations::deleteTags(const char* names, size_t count, int16_t* results) {
+    if (const int32_t r = link_.require(kVersionTagAdmin)) return r;
     if (count < 1) return E_QVTE_NOTAG;
-    CByteBuffer& out = scratch();
+    CByteBuffer& out = link_.scratch();
     if (!out.appendValue(static_cast<int32_t>(count)) || !appendNames(out, names, 0, count)) return E_APIE_MEMORY;
-    const Exchange ex = exchange(CMD_DELETE_TAGS, out.bytes(), count);
+    const Exchange ex = link_.exchange(CMD_DELETE_TAGS, out.bytes(), count);
     if (!ex.parse()) return ex.result();
     const std::vector<int16_t> list = readInt16List(ex.payload(), count);
     std::copy(list.begin(), list.end(), results);
     return ex.result();
 }
 
-int32_t CQvtApi::importTags(const void* bytes, size_t length, bool flag) {
-    if (!connected()) return E_APIE_CONNECT;
+int32_t TagOperations::importTags(const void* bytes, size_t length, bool flag) {
+    if (!link_.connected()) return E_APIE_CONNECT;
     const Bytes payload(static_cast<const uint8_t*>(bytes), bytes ? length : 0);
-    return exchange(CMD_IMPORT_TAGS, payload, 0, flag ? 0 : 1).result();
+    return link_.exchange(CMD_IMPORT_TAGS, payload, 0, flag ? 0 : 1).result();
 }
 
-int32_t CQvtApi::qualityName(std::string_view tagName, int16_t quality, char* buffer, int32_t* size) {
+int32_t TagOperations::qualityName(std::string_view tagName, int16_t quality, char* buffer, int32_t* size) {
     if (tagName.empty() || buffer == nullptr || size == nullptr || *size <= 0) return E_APIE_MEMORY;
     const size_t room = static_cast<size_t>(*size) - 1;
     *size = 0;
@@ -236,7 +275,7 @@ int32_t CQvtApi::qualityName(std::string_view tagName, int16_t quality, char* bu
     wire::QualityRequest request{};
     request.quality = quality;
     setField(request.dbname, database);
-    const Exchange ex = exchange(CMD_GET_QUALITY_NAME, {reinterpret_cast<const uint8_t*>(&request), sizeof request});
+    const Exchange ex = link_.exchange(CMD_GET_QUALITY_NAME, {reinterpret_cast<const uint8_t*>(&request), sizeof request});
     if (!ex.parse()) return ex.result();
     // The whole name is cached, not the part that fitted this buffer.
     const std::string_view text = fieldText(ex.payload().first(wire::kQualityNameSize));
@@ -245,13 +284,4 @@ int32_t CQvtApi::qualityName(std::string_view tagName, int16_t quality, char* bu
     return ex.result();
 }
 
-int32_t CQvtApi::property(std::string_view name, bool set, void* buffer, int32_t size) {
-    if (name.empty() || buffer == nullptr || size <= 0) return E_APIE_PARAM;
-    std::string key(name);
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    key += set ? ".set" : ".get";
-    const auto it = properties_.find(key);
-    if (it == properties_.end()) return E_APIE_NOPROPERTY;
-    return it->second(*this, buffer, size);
-}
+}  // namespace plantlink

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "commands.h"
-#include "frame_header.h"
-#include "payload_codec.h"
-#include "qvt_api.h"
-#include "value_record.h"
-#include "wire_layouts.h"
+#include "plantlink/api/request_limits.h"
+#include "plantlink/api/value_operations.h"
+#include "plantlink/api/value_record.h"
+#include "plantlink/core/commands.h"
+#include "plantlink/core/frame_header.h"
+#include "plantlink/core/payload_codec.h"
+#include "plantlink/core/wire_layouts.h"
 
-using namespace plantlink;
+namespace plantlink {
 
 namespace {
 
@@ -51,20 +52,25 @@ int32_t storeResults(Bytes payload, t_value* const* targets, size_t count) {
 
 }  // namespace
 
-int32_t CQvtApi::getSnapshot(const char* names, t_value* values, size_t count) {
+ValueOperations::~ValueOperations() {
+    value::release(stringSlot_);
+    value::release(blobSlot_);
+}
+
+int32_t ValueOperations::getSnapshot(const char* names, t_value* values, size_t count) {
     for (size_t i = 0; i < count; ++i) clearRecord(values[i], E_QVTE_NOTAG);
-    if (!connected()) return E_APIE_CONNECT;
+    if (!link_.connected()) return E_APIE_CONNECT;
     std::vector<int32_t> ids;
-    if (const int32_t r = resolveNames(names, count, ids)) return r;
+    if (const int32_t r = tags_.resolveNames(names, count, ids)) return r;
     std::vector<size_t> collected;
-    CByteBuffer& out = scratch();
+    CByteBuffer& out = link_.scratch();
     for (size_t i = 0; i < count; ++i) {
         if (ids[i] == 0) continue;
         collected.push_back(i);
         out.appendValue(ids[i]);
     }
     if (collected.empty()) return E_QVTE_NOTAG;
-    const Exchange ex = exchange(CMD_GET_SNAPSHOT, out.bytes(), collected.size());
+    const Exchange ex = link_.exchange(CMD_GET_SNAPSHOT, out.bytes(), collected.size());
     if (!ex.parse()) return ex.result();
     Reader in(ex.payload());
     if (in.remaining() < collected.size() * sizeof(wire::SnapshotEntry)) {
@@ -87,12 +93,12 @@ int32_t CQvtApi::getSnapshot(const char* names, t_value* values, size_t count) {
     return 0;
 }
 
-int32_t CQvtApi::writeValues(bool history, const char* names, t_value* values, size_t count) {
-    if (!connected()) return E_APIE_CONNECT;
+int32_t ValueOperations::writeValues(bool history, const char* names, t_value* values, size_t count) {
+    if (!link_.connected()) return E_APIE_CONNECT;
     std::vector<int32_t> ids;
-    if (const int32_t r = resolveNames(names, count, ids)) return r;
+    if (const int32_t r = tags_.resolveNames(names, count, ids)) return r;
     std::vector<t_value*> collected;
-    CByteBuffer& out = scratch();
+    CByteBuffer& out = link_.scratch();
     for (size_t i = 0; i < count; ++i) {
         t_value& v = values[i];
         if (ids[i] == 0 || (!history && v.time == 0)) {
@@ -106,14 +112,14 @@ int32_t CQvtApi::writeValues(bool history, const char* names, t_value* values, s
         wire::WriteEntry e{};
         e.id = ids[i];
         e.time = v.time;
-        std::memcpy(e.value, v.value.raw, sizeof e.value);
+        copyWireValueBytes(v, e.value);  // a 4-byte value goes out with zeros behind it
         e.quality = v.quality;
         e.type = static_cast<uint16_t>(v.type);
         out.appendValue(e);
         collected.push_back(&v);
     }
     if (collected.empty()) return E_QVTE_NOTAG;
-    const Exchange ex = exchange(history ? CMD_WRITE_HISTORY : CMD_WRITE_SNAPSHOT, out.bytes(), collected.size());
+    const Exchange ex = link_.exchange(history ? CMD_WRITE_HISTORY : CMD_WRITE_SNAPSHOT, out.bytes(), collected.size());
     if (!ex.parse()) {
         if (ex.result() != 0)
             for (t_value* v : collected) v->error = static_cast<int16_t>(ex.result());
@@ -122,13 +128,13 @@ int32_t CQvtApi::writeValues(bool history, const char* names, t_value* values, s
     return storeResults(ex.payload(), collected.data(), collected.size());
 }
 
-int32_t CQvtApi::writeString(uint8_t command, std::string_view name, const t_value& v) {
+int32_t ValueOperations::writeString(uint8_t command, std::string_view name, const t_value& v) {
     const bool text = isStringCommand(command);
     if (v.type != (text ? dtString : dtBlob)) return E_QVTE_TYPE;
-    if (!connected()) return E_APIE_CONNECT;
+    if (!link_.connected()) return E_APIE_CONNECT;
     if (v.length < 0 || (v.length > 0 && v.value.blob == nullptr)) return E_APIE_MEMORY;
     t_tagitem tag{};
-    if (const int32_t r = lookupTag(name, tag)) return r;
+    if (const int32_t r = tags_.lookupTag(name, tag)) return r;
     if (tag.type != (text ? dtString : dtBlob)) return E_QVTE_TYPE;
     wire::StringHead head{};
     setField(head.name, name);
@@ -136,24 +142,24 @@ int32_t CQvtApi::writeString(uint8_t command, std::string_view name, const t_val
     head.quality = v.quality;
     head.error = v.error;
     head.length = v.length;
-    CByteBuffer& out = scratch();
+    CByteBuffer& out = link_.scratch();
     bool ok = out.appendValue(head);
     if (v.length > 0) {
         ok = ok && out.append(v.value.blob, static_cast<size_t>(v.length));
         if (text) ok = ok && out.appendZeros(1);
     }
     if (!ok) return E_APIE_MEMORY;
-    return exchange(command, out.bytes()).result();
+    return link_.exchange(command, out.bytes()).result();
 }
 
-int32_t CQvtApi::readString(uint8_t command, std::string_view name, int32_t time, int32_t mode, t_value** out) {
+int32_t ValueOperations::readString(uint8_t command, std::string_view name, int32_t time, int32_t mode, t_value** out) {
     if (out) *out = nullptr;
-    if (!connected()) return E_APIE_CONNECT;
+    if (!link_.connected()) return E_APIE_CONNECT;
     const bool text = isStringCommand(command);
     t_tagitem tag{};
-    if (const int32_t r = lookupTag(name, tag)) return r;
+    if (const int32_t r = tags_.lookupTag(name, tag)) return r;
     if (tag.type != (text ? dtString : dtBlob)) return E_QVTE_TYPE;
-    CByteBuffer& request = scratch();
+    CByteBuffer& request = link_.scratch();
     if (command == CMD_GET_HISTORY_STR || command == CMD_GET_HISTORY_BLOB) {
         wire::StringHistoryRequest r{};
         setField(r.name, name);
@@ -163,7 +169,7 @@ int32_t CQvtApi::readString(uint8_t command, std::string_view name, int32_t time
     } else {
         appendName(request, name);
     }
-    const Exchange ex = exchange(command, request.bytes());
+    const Exchange ex = link_.exchange(command, request.bytes());
     if (!ex.parse()) return ex.result();
     const Bytes payload = ex.payload();
     Reader in(payload);
@@ -192,20 +198,20 @@ int32_t CQvtApi::readString(uint8_t command, std::string_view name, int32_t time
     return ex.result();
 }
 
-int32_t CQvtApi::getSnapshotByName(const char* names, t_value* values, size_t count) {
+int32_t ValueOperations::getSnapshotByName(const char* names, t_value* values, size_t count) {
     for (size_t i = 0; i < count; ++i) clearRecord(values[i], 0);
     auto fail = [&](int32_t code) {
         for (size_t i = 0; i < count; ++i) values[i].error = static_cast<int16_t>(code);
         return code;
     };
-    if (!connected()) return fail(E_APIE_CONNECT);
+    if (!link_.connected()) return fail(E_APIE_CONNECT);
     CByteBuffer body;
     if (!appendNameFields(body, names, count)) return fail(E_APIE_MEMORY);
-    CByteBuffer& out = scratch();
+    CByteBuffer& out = link_.scratch();
     if (appendSection(out, static_cast<int32_t>(count), {}, body.bytes(), compressSnapshotNames(count)) !=
         SectionStatus::Ok)
         return fail(E_APIE_MEMORY);
-    const Exchange ex = exchange(CMD_GET_SNAPSHOT_BY_NAME, out.bytes(), count);
+    const Exchange ex = link_.exchange(CMD_GET_SNAPSHOT_BY_NAME, out.bytes(), count);
     if (!ex.parse()) return ex.result() != 0 ? fail(ex.result()) : 0;
     const Section section = readSection(ex.payload(), 0);
     if (section.result != 0) return fail(section.result);
@@ -224,36 +230,38 @@ int32_t CQvtApi::getSnapshotByName(const char* names, t_value* values, size_t co
     return 0;
 }
 
-int32_t CQvtApi::writeByName(uint8_t command, const char* names, t_value* values, size_t count) {
-    if (!connected()) return E_APIE_CONNECT;
+int32_t ValueOperations::writeByName(uint8_t command, const char* names, t_value* values, size_t count) {
+    if (!link_.connected()) return E_APIE_CONNECT;
     CByteBuffer body;
     bool ok = appendNameFields(body, names, count);
     for (size_t i = 0; i < count; ++i) ok = ok && appendWireValue(body, values[i]);
     if (!ok) return E_APIE_MEMORY;
-    CByteBuffer& out = scratch();
+    CByteBuffer& out = link_.scratch();
     if (appendSection(out, static_cast<int32_t>(count), {}, body.bytes(), compressNamedValues(count)) !=
         SectionStatus::Ok)
         return E_APIE_MEMORY;
-    const Exchange ex = exchange(command, out.bytes(), count);
+    const Exchange ex = link_.exchange(command, out.bytes(), count);
     if (!ex.parse()) return ex.result();
     std::vector<t_value*> targets(count);
     for (size_t i = 0; i < count; ++i) targets[i] = &values[i];
     return storeResults(ex.payload(), targets.data(), count);
 }
 
-int32_t CQvtApi::writeSingleHistory(std::string_view name, t_value* values, size_t count) {
-    if (!connected()) return E_APIE_CONNECT;
+int32_t ValueOperations::writeSingleHistory(std::string_view name, t_value* values, size_t count) {
+    if (!link_.connected()) return E_APIE_CONNECT;
     CByteBuffer body;
     bool ok = appendName(body, name);
     for (size_t i = 0; i < count; ++i) ok = ok && appendWireValue(body, values[i]);
     if (!ok) return E_APIE_MEMORY;
-    CByteBuffer& out = scratch();
+    CByteBuffer& out = link_.scratch();
     if (appendSection(out, static_cast<int32_t>(count), {}, body.bytes(), compressTagHistory(count)) !=
         SectionStatus::Ok)
         return E_APIE_MEMORY;
-    const Exchange ex = exchange(CMD_WRITE_TAG_HISTORY, out.bytes(), count);
+    const Exchange ex = link_.exchange(CMD_WRITE_TAG_HISTORY, out.bytes(), count);
     if (!ex.parse()) return ex.result();
     std::vector<t_value*> targets(count);
     for (size_t i = 0; i < count; ++i) targets[i] = &values[i];
     return storeResults(ex.payload(), targets.data(), count);
 }
+
+}  // namespace plantlink

@@ -1,4 +1,4 @@
-#include "value_record.h"
+#include "plantlink/api/value_record.h"
 
 #include <charconv>
 #include <cmath>

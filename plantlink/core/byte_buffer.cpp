@@ -1,4 +1,4 @@
-#include "byte_buffer.h"
+#include "plantlink/core/byte_buffer.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +42,11 @@ bool CByteBuffer::append(const void* bytes, size_t count) {
     std::memcpy(data_ + size_, bytes, count);
     size_ += count;
     return true;
+}
+
+uint8_t* CByteBuffer::reserveTail(size_t count) {
+    if (count > 0 && !reserveFor(count)) return nullptr;
+    return data_ + size_;
 }
 
 bool CByteBuffer::appendZeros(size_t count) {

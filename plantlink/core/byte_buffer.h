@@ -30,6 +30,11 @@ public:
     bool appendValue(const T& v) {
         return append(&v, sizeof v);
     }
+    // Room for count more bytes behind the content, left unwritten until
+    // extend() counts them in; null when the buffer cannot grow so far.
+    uint8_t* reserveTail(size_t count);
+    // Counts in count bytes written into the room reserveTail() gave.
+    void extend(size_t count) { size_ += count; }
     // Removes the first count bytes (all when count >= size).
     void consume(size_t count);
     // Shortens the content to count bytes (no effect when already shorter).

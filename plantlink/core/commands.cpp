@@ -1,4 +1,4 @@
-#include "commands.h"
+#include "plantlink/core/commands.h"
 
 namespace plantlink {
 

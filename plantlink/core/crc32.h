@@ -1,11 +1,16 @@
 // CRC-32 of the frame header (IEEE 802.3 polynomial, reflected, initial value
-// 0xFFFFFFFF, final complement), computed by zlib.
+// 0xFFFFFFFF, final complement). Short inputs such as the 12 checked header
+// bytes go through a small table here, because a library call costs more
+// than the sum itself at that size; longer ones are computed by zlib.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
 namespace plantlink {
+
+inline constexpr size_t kTableCrcLimit = 64;  // inputs below this use the table
 
 uint32_t crc32Of(std::span<const uint8_t> bytes);
 

@@ -1,7 +1,7 @@
-#include "frame_header.h"
+#include "plantlink/core/frame_header.h"
 
-#include "crc32.h"
-#include "wire.h"
+#include "plantlink/core/crc32.h"
+#include "plantlink/core/wire.h"
 
 namespace plantlink {
 

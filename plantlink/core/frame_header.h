@@ -11,7 +11,7 @@
 #include <optional>
 #include <span>
 
-#include "byte_buffer.h"
+#include "plantlink/core/byte_buffer.h"
 
 namespace plantlink {
 

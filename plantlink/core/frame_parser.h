@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <span>
 
-#include "byte_buffer.h"
+#include "plantlink/core/byte_buffer.h"
+#include "plantlink/core/frame_header.h"
 
 namespace plantlink {
 
@@ -21,6 +22,18 @@ public:
     Status feed(std::span<const uint8_t> chunk);
 
     std::span<const uint8_t> frame() const { return frame_.bytes(); }
+    // The header of the frame being collected or just completed, decoded
+    // (and its checksum checked) once when its sync word was found.
+    const FrameHeader& header() const { return header_; }
+    // Hands the complete frame to out by exchanging storage, so a large reply
+    // is not copied again; the parser continues with out's old storage.
+    void takeFrame(CByteBuffer& out);
+
+    // While collecting: room for exactly the rest of the frame, so that a
+    // caller can receive straight into it and report the count through
+    // collected(). Empty when the buffer cannot grow.
+    std::span<uint8_t> spaceForRest();
+    Status collected(size_t count);
 
     // Drops a partial or delivered frame; bytes kept for the next frame stay.
     void resetFrame();
@@ -28,12 +41,22 @@ public:
     void reset();
 
     bool collecting() const { return collecting_; }
-    size_t pendingBytes() const { return accumulation_.size(); }
+    size_t pendingBytes() const { return pending_.size() - pendingStart_; }
 
 private:
-    Status scan();
+    // Scans bytes for the next frame; `used` tells how many of them are
+    // settled (skipped, or taken into the frame).
+    Status scan(std::span<const uint8_t> bytes, size_t& used);
+    Status fail();
+    bool keep(std::span<const uint8_t> bytes);
+
     CByteBuffer frame_;
-    CByteBuffer accumulation_;
+    FrameHeader header_;
+    // Received bytes not yet settled start at pendingStart_: skipping them
+    // only moves the start, so a chunk holding many frames is not shifted
+    // once per frame.
+    CByteBuffer pending_;
+    size_t pendingStart_ = 0;
     size_t expected_ = 0;
     bool collecting_ = false;
     bool complete_ = false;

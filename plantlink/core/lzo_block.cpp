@@ -1,11 +1,11 @@
-#include "lzo_block.h"
+#include "plantlink/core/lzo_block.h"
 
 #include <lzo/lzo1x.h>
 
 #include <memory>
 #include <new>
 
-#include "wire.h"
+#include "plantlink/core/wire.h"
 
 namespace plantlink {
 

@@ -1,9 +1,9 @@
-#include "packed_tag_record.h"
+#include "plantlink/core/packed_tag_record.h"
 
 #include <cstring>
 #include <string_view>
 
-#include "wire.h"
+#include "plantlink/core/wire.h"
 
 namespace plantlink {
 

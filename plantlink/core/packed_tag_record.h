@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "byte_buffer.h"
+#include "plantlink/core/byte_buffer.h"
 #include "qvtapi.h"
 
 namespace plantlink {

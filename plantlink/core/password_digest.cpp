@@ -1,4 +1,4 @@
-#include "password_digest.h"
+#include "plantlink/core/password_digest.h"
 
 #include <openssl/evp.h>
 

@@ -1,8 +1,8 @@
-#include "payload_codec.h"
+#include "plantlink/core/payload_codec.h"
 
 #include <cstring>
 
-#include "lzo_block.h"
+#include "plantlink/core/lzo_block.h"
 
 namespace plantlink {
 

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "byte_buffer.h"
-#include "record_layout.h"
-#include "wire.h"
-#include "wire_layouts.h"
+#include "plantlink/core/byte_buffer.h"
+#include "plantlink/core/record_layout.h"
+#include "plantlink/core/wire.h"
+#include "plantlink/core/wire_layouts.h"
 
 namespace plantlink {
 

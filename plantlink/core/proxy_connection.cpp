@@ -1,4 +1,4 @@
-#include "proxy_connection.h"
+#include "plantlink/core/proxy_connection.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -11,11 +11,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "commands.h"
-#include "frame_header.h"
-#include "password_digest.h"
-#include "wire.h"
-#include "wire_layouts.h"
+#include "plantlink/core/commands.h"
+#include "plantlink/core/frame_header.h"
+#include "plantlink/core/password_digest.h"
+#include "plantlink/core/wire.h"
+#include "plantlink/core/wire_layouts.h"
 
 namespace plantlink {
 
@@ -118,7 +118,7 @@ bool CProxyConnection::login() {
         return false;
     if (transact(loginRequest_, loginReply_, kLoginSendTimeoutMs, connectTimeoutMs_) < 0) return false;
     const auto frame = loginReply_.bytes();
-    loginResult_ = frameResult(frame);
+    loginResult_ = replyHeader_.result;
     if (frame.size() > kHeaderSize && frame.size() >= kHeaderSize + 4) load_ = loadLe<int32_t>(frame.data() + 16);
     if (frame.size() >= 24) version_ = loadLe<int32_t>(frame.data() + 20);
     return loginResult_ == 0;
@@ -154,17 +154,22 @@ long CProxyConnection::receiveFrame(CByteBuffer& reply, int firstTimeoutMs) {
     int timeout = firstTimeoutMs;
     for (;;) {
         if (!applyTimeout(SO_RCVTIMEO, timeout, receiveTimeout_)) return -1;
+        // Once a header has announced the length, the rest of the frame is
+        // received straight into the frame buffer: no bytes of a following
+        // frame are read, and a large reply is not copied chunk by chunk.
+        const bool direct = parser_.collecting();
+        const std::span<uint8_t> into = direct ? parser_.spaceForRest() : std::span<uint8_t>(chunk_.get(), kReceiveChunk);
+        if (into.empty()) return -1;
         ssize_t n;
-        do n = ::recv(socket_, chunk_.get(), kReceiveChunk, 0);
+        do n = ::recv(socket_, into.data(), into.size(), 0);
         while (n < 0 && errno == EINTR);
         if (n <= 0) return -1;  // error, time-out or end of stream
-        switch (parser_.feed({chunk_.get(), static_cast<size_t>(n)})) {
+        const auto received = static_cast<size_t>(n);
+        switch (direct ? parser_.collected(received) : parser_.feed(into.first(received))) {
         case CFrameParser::Status::Complete: {
-            reply.clear();
-            const auto frame = parser_.frame();
-            const bool copied = reply.append(frame);
-            parser_.resetFrame();
-            return copied ? static_cast<long>(frame.size()) : -1;
+            replyHeader_ = parser_.header();
+            parser_.takeFrame(reply);
+            return static_cast<long>(reply.size());
         }
         case CFrameParser::Status::Failed:
             return -1;

@@ -8,9 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "byte_buffer.h"
-#include "frame_parser.h"
-#include "link_timeouts.h"
+#include "plantlink/core/byte_buffer.h"
+#include "plantlink/core/frame_header.h"
+#include "plantlink/core/frame_parser.h"
+#include "plantlink/core/link_timeouts.h"
 #include "qvtapi.h"
 
 namespace plantlink {
@@ -35,6 +36,8 @@ public:
     const t_serveritem& server() const { return server_; }
     int32_t loadFigure() const { return load_; }
     int32_t serverVersion() const { return version_; }
+    // The header of the last reply that transact() returned.
+    const FrameHeader& replyHeader() const { return replyHeader_; }
     // Result byte of the last login reply (-1 when none arrived).
     int loginResult() const { return loginResult_; }
 
@@ -54,6 +57,7 @@ private:
     int receiveTimeout_ = -1;  // last applied values, -2 when unknown
     int sendTimeout_ = -1;
     CFrameParser parser_;
+    FrameHeader replyHeader_;
     std::unique_ptr<uint8_t[]> chunk_;
     CByteBuffer loginRequest_;
     CByteBuffer loginReply_;

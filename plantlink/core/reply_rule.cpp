@@ -1,9 +1,9 @@
-#include "reply_rule.h"
+#include "plantlink/core/reply_rule.h"
 
-#include "commands.h"
-#include "frame_header.h"
+#include "plantlink/core/commands.h"
+#include "plantlink/core/frame_header.h"
+#include "plantlink/core/wire.h"
 #include "qvtapi.h"
-#include "wire.h"
 
 namespace plantlink {
 

@@ -1,12 +1,12 @@
-#include "server_choice.h"
+#include "plantlink/core/server_choice.h"
 
 #include <algorithm>
 
-#include "commands.h"
-#include "frame_header.h"
-#include "local_addresses.h"
-#include "payload_codec.h"
-#include "wire.h"
+#include "plantlink/core/commands.h"
+#include "plantlink/core/frame_header.h"
+#include "plantlink/core/local_addresses.h"
+#include "plantlink/core/payload_codec.h"
+#include "plantlink/core/wire.h"
 
 namespace plantlink {
 

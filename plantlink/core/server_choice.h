@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "proxy_connection.h"
+#include "plantlink/core/proxy_connection.h"
 
 namespace plantlink {
 

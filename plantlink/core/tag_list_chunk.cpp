@@ -1,10 +1,10 @@
-#include "tag_list_chunk.h"
+#include "plantlink/core/tag_list_chunk.h"
 
 #include <algorithm>
 #include <array>
 #include <new>
 
-#include "wire.h"
+#include "plantlink/core/wire.h"
 
 namespace plantlink {
 

@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-#include "byte_buffer.h"
+#include "plantlink/core/byte_buffer.h"
 
 namespace plantlink {
 

@@ -1,4 +1,4 @@
-#include "version.h"
+#include "plantlink/core/version.h"
 
 #include "qvtapi.h"
 

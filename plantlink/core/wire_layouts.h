@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "record_layout.h"
+#include "plantlink/core/record_layout.h"
 
 namespace plantlink::wire {
 

@@ -6,11 +6,11 @@
 #include <random>
 #include <string>
 
-#include "lzo_block.h"
-#include "packed_tag_record.h"
-#include "payload_codec.h"
+#include "plantlink/core/lzo_block.h"
+#include "plantlink/core/packed_tag_record.h"
+#include "plantlink/core/payload_codec.h"
+#include "plantlink/core/tag_list_chunk.h"
 #include "support/bytes.h"
-#include "tag_list_chunk.h"
 
 using namespace plantlink;
 using plantlink::testing::ByteString;

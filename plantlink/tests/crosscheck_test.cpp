@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "crc32.h"
-#include "lzo_block.h"
-#include "password_digest.h"
+#include "plantlink/core/crc32.h"
+#include "plantlink/core/lzo_block.h"
+#include "plantlink/core/password_digest.h"
 #include "support/tagsim_process.h"
 
 using namespace plantlink;

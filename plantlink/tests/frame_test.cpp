@@ -1,12 +1,16 @@
 // Frame header, byte buffer and frame parser.
 #include <gtest/gtest.h>
 
-#include <numeric>
+#include <zlib.h>
 
-#include "byte_buffer.h"
-#include "commands.h"
-#include "frame_header.h"
-#include "frame_parser.h"
+#include <numeric>
+#include <random>
+
+#include "plantlink/core/byte_buffer.h"
+#include "plantlink/core/commands.h"
+#include "plantlink/core/crc32.h"
+#include "plantlink/core/frame_header.h"
+#include "plantlink/core/frame_parser.h"
 #include "support/bytes.h"
 
 using namespace plantlink;
@@ -174,4 +178,71 @@ TEST(FrameParser, GarbageAloneKeepsOnlyThreeBytes) {
     tail.insert(tail.end(), {0x5A, 0xA5, 0x5A, 0xA5, 0x20});
     EXPECT_EQ(p.feed(tail), CFrameParser::Status::NeedMore);
     EXPECT_EQ(p.pendingBytes(), 5u);
+}
+
+TEST(Crc32, ShortAndLongInputsAgreeWithZlib) {
+    std::mt19937 rng(7);
+    std::vector<uint8_t> data(3 * kTableCrcLimit);
+    for (auto& b : data) b = static_cast<uint8_t>(rng());
+    // Every length around the point where the table gives way to zlib.
+    for (size_t n = 0; n <= data.size(); ++n) {
+        const auto expected = static_cast<uint32_t>(::crc32(0, data.data(), static_cast<uInt>(n)));
+        EXPECT_EQ(crc32Of({data.data(), n}), expected) << n;
+    }
+}
+
+TEST(FrameParser, ManyFramesInOneChunkComeOutInOrder) {
+    std::vector<uint8_t> stream;
+    std::vector<std::vector<uint8_t>> frames;
+    for (uint8_t i = 0; i < 40; ++i) {
+        frames.push_back(frameWith(static_cast<uint8_t>(130 + i % 5), std::vector<uint8_t>(i * 3u, i)));
+        if (i % 3 == 0) stream.insert(stream.end(), {0x5A, 0xA5, 0x5A, 0x01});  // garbage between some
+        stream.insert(stream.end(), frames.back().begin(), frames.back().end());
+    }
+    CFrameParser p;
+    size_t found = 0;
+    std::span<const uint8_t> chunk(stream);
+    while (p.feed(chunk) == CFrameParser::Status::Complete) {
+        ASSERT_LT(found, frames.size());
+        EXPECT_EQ(toVector(p.frame()), frames[found]) << found;
+        EXPECT_EQ(p.header().command, frames[found][8]);
+        EXPECT_EQ(p.header().length, frames[found].size());
+        ++found;
+        chunk = {};  // the rest is already kept
+    }
+    EXPECT_EQ(found, frames.size());
+    EXPECT_EQ(p.pendingBytes(), 0u);
+}
+
+TEST(FrameParser, RestOfAFrameReceivedStraightIntoIt) {
+    std::vector<uint8_t> payload(5000);
+    std::iota(payload.begin(), payload.end(), 0);
+    const auto frame = frameWith(160, payload, 3);
+    CFrameParser p;
+    ASSERT_EQ(p.feed({frame.data(), 100}), CFrameParser::Status::NeedMore);
+    ASSERT_TRUE(p.collecting());
+    size_t at = 100;
+    // Pieces of varying size, as recv() would deliver them.
+    for (size_t piece : {1u, 999u, 2500u}) {
+        const auto room = p.spaceForRest();
+        ASSERT_EQ(room.size(), frame.size() - at);
+        std::copy_n(frame.begin() + static_cast<long>(at), piece, room.begin());
+        ASSERT_EQ(p.collected(piece), CFrameParser::Status::NeedMore);
+        at += piece;
+    }
+    const auto room = p.spaceForRest();
+    ASSERT_EQ(room.size(), frame.size() - at);
+    std::copy(frame.begin() + static_cast<long>(at), frame.end(), room.begin());
+    ASSERT_EQ(p.collected(room.size()), CFrameParser::Status::Complete);
+    EXPECT_EQ(p.header().result, 3);
+    // Taking the frame hands over its bytes; the parser starts afresh.
+    CByteBuffer reply;
+    reply.append("old", 3);
+    p.takeFrame(reply);
+    EXPECT_EQ(toVector(reply.bytes()), frame);
+    EXPECT_FALSE(p.collecting());
+    EXPECT_TRUE(p.spaceForRest().empty());
+    const auto next = frameWith(161, {1});
+    ASSERT_EQ(p.feed(next), CFrameParser::Status::Complete);
+    EXPECT_EQ(toVector(p.frame()), next);
 }

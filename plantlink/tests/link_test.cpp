@@ -9,12 +9,12 @@
 #include <set>
 #include <thread>
 
-#include "commands.h"
-#include "local_addresses.h"
-#include "password_digest.h"
-#include "payload_codec.h"
-#include "reply_rule.h"
-#include "server_choice.h"
+#include "plantlink/core/commands.h"
+#include "plantlink/core/local_addresses.h"
+#include "plantlink/core/password_digest.h"
+#include "plantlink/core/payload_codec.h"
+#include "plantlink/core/reply_rule.h"
+#include "plantlink/core/server_choice.h"
 #include "support/exchange.h"
 #include "support/tagsim_process.h"
 

@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "plantlink/core/result_codes.h"
 #include "platform/code_page.h"
 #include "platform/shared_library.h"
 #include "qvtapi.h"
-#include "result_codes.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The common reply rule and every command's deviation from it.
 #include <gtest/gtest.h>
 
-#include "commands.h"
-#include "reply_rule.h"
+#include "plantlink/core/commands.h"
+#include "plantlink/core/reply_rule.h"
 #include "support/bytes.h"
 
 using namespace plantlink;

@@ -5,60 +5,34 @@
 //   per reply: u8 selector (bit 0: another reply command), u8 flag 2,
 //              u8 result, u16 payload length, payload bytes
 // When the input runs out, the peer answers with bare 16-byte headers.
-// The peer runs on a loopback socket in a thread of this process.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+// The peer (a scripted peer) runs on a loopback socket in a thread of this
+// process.
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <mutex>
-#include <thread>
 #include <vector>
 
-#include "commands.h"
-#include "frame_header.h"
-#include "frame_parser.h"
-#include "qvt_api.h"
-#include "serialize_stream.h"
-#include "value_record.h"
+#include "plantlink/api/api_handle.h"
+#include "plantlink/api/serialize_stream.h"
+#include "plantlink/api/value_record.h"
+#include "plantlink/core/commands.h"
+#include "scripted_peer.h"
 
 using namespace plantlink;
+using plantlink::testing::ScriptedPeer;
 
 namespace {
 
-struct ReplyPlan {
-    bool otherCommand = false;
-    uint8_t flag2 = 0;
-    uint8_t result = 0;
-    std::vector<uint8_t> payload;
-};
+using ReplyPlan = ScriptedPeer::Reply;
 
-class FakePeer {
+// The replies of one input, handed out in order; then bare headers.
+class ReplyQueue {
 public:
-    FakePeer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 4);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        std::thread([this] { acceptLoop(); }).detach();
-    }
-
-    uint16_t port() const { return port_; }
-
     void load(std::deque<ReplyPlan> replies) {
         std::lock_guard lock(mutex_);
         replies_ = std::move(replies);
     }
-
-private:
     ReplyPlan next() {
         std::lock_guard lock(mutex_);
         if (replies_.empty()) return {};
@@ -67,42 +41,7 @@ private:
         return r;
     }
 
-    void acceptLoop() {
-        for (;;) {
-            const int fd = ::accept(listener_, nullptr, nullptr);
-            if (fd < 0) continue;
-            serve(fd);
-            ::close(fd);
-        }
-    }
-
-    void serve(int fd) {
-        CFrameParser parser;
-        uint8_t chunk[8192];
-        CByteBuffer out;
-        for (;;) {
-            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-            if (n <= 0) return;
-            std::span<const uint8_t> input(chunk, static_cast<size_t>(n));
-            while (parser.feed(input) == CFrameParser::Status::Complete) {
-                input = {};
-                const uint8_t command = frameCommand(parser.frame());
-                parser.resetFrame();
-                if (command == CMD_LOGIN) {
-                    const int32_t loginPayload[2] = {0, 20000};  // load 0, a server new enough for everything
-                    buildFrame(out, command + kReplyOffset, {reinterpret_cast<const uint8_t*>(loginPayload), 8});
-                } else {
-                    const ReplyPlan r = next();
-                    buildFrame(out, static_cast<uint8_t>(command + kReplyOffset + (r.otherCommand ? 1 : 0)),
-                               r.payload, 0, r.flag2, r.result);
-                }
-                if (::send(fd, out.data(), out.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(out.size())) return;
-            }
-        }
-    }
-
-    int listener_ = -1;
-    uint16_t port_ = 0;
+private:
     std::mutex mutex_;
     std::deque<ReplyPlan> replies_;
 };
@@ -134,8 +73,10 @@ void names(std::vector<char>& fields, std::initializer_list<const char*> list) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FakePeer peer;
-    peer.load(plansOf(data, size));
+    static ReplyQueue queue;
+    static ScriptedPeer peer([](const ScriptedPeer::Request&) { return queue.next(); });
+    queue.load(plansOf(data, size));
+    peer.forgetRequests();
     t_serveritem server{};
     std::strcpy(server.ip, "127.0.0.1");
     server.port = peer.port();
@@ -146,39 +87,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     names(three, {"A", "B", "C"});
     t_value values[64] = {};
     int32_t count = 0;
-    api.getSnapshot(three.data(), values, 3);
-    api.writeValues(false, three.data(), values, 3);
+    api.values().getSnapshot(three.data(), values, 3);
+    api.values().writeValues(false, three.data(), values, 3);
     t_tagitem items[3] = {};
-    api.getTagAttr(items, 3);
-    api.queryTags("*", "*", 0, -1, [](t_tagitem*, int32_t) {});
+    api.tags().getTagAttr(items, 3);
+    api.tags().queryTags("*", "*", 0, -1, [](t_tagitem*, int32_t) {});
     int32_t capacity = 4, position = 0, total = 0;
-    api.tagSearch("*", "*", "*", 0, 0, items, &capacity, &position, &total);
-    api.getHistory("A", 0, 1000, 0, 0, {}, values, 64, &count);
-    api.getHistory("A", 0, 1000, 10, 1, "value > 1", values, 64, &count);
+    api.tags().tagSearch("*", "*", "*", 0, 0, items, &capacity, &position, &total);
+    api.history().getHistory("A", 0, 1000, 0, 0, {}, values, 64, &count);
+    api.history().getHistory("A", 0, 1000, 10, 1, "value > 1", values, 64, &count);
     count = 64;
-    api.getHistoryByName("A", 0, 1000, 0, 0, values, &count);
+    api.history().getHistoryByName("A", 0, 1000, 0, 0, values, &count);
     const int32_t times[3] = {1, 2, 3};
-    api.getHistorySection(1, three.data(), times, values, 3);
-    api.getMultiPoint(1, three.data(), times, values, 3);
-    api.getSummary("A", 0, 1000, 60, 0, values, 64, &count);
+    api.history().getHistorySection(1, three.data(), times, values, 3);
+    api.history().getMultiPoint(1, three.data(), times, values, 3);
+    api.history().getSummary("A", 0, 1000, 60, 0, values, 64, &count);
     int32_t counts[8], spans[8];
-    api.getDigitalSummary("A", 0, 1000, 60, 1, counts, spans, 8, &count);
+    api.history().getDigitalSummary("A", 0, 1000, 60, 1, counts, spans, 8, &count);
     t_value* slot = nullptr;
-    api.readString(CMD_GET_SNAPSHOT_STR, "A", 0, 0, &slot);
-    api.readString(CMD_GET_HISTORY_BLOB, "A", 5, 1, &slot);
+    api.values().readString(CMD_GET_SNAPSHOT_STR, "A", 0, 0, &slot);
+    api.values().readString(CMD_GET_HISTORY_BLOB, "A", 5, 1, &slot);
     t_soeitem* soe = nullptr;
-    api.readSoe(1, 0, "S", "D", 0, 1, &soe);
-    api.getSnapshotByName(three.data(), values, 3);
-    api.writeByName(CMD_WRITE_SNAPSHOT_BY_NAME, three.data(), values, 3);
+    api.events().readSoe(1, 0, "S", "D", 0, 1, &soe);
+    api.values().getSnapshotByName(three.data(), values, 3);
+    api.values().writeByName(CMD_WRITE_SNAPSHOT_BY_NAME, three.data(), values, 3);
     int16_t results[8];
-    api.deletePoints(three.data(), times, results, 3);
-    api.deletePointsByName(three.data(), times, results, 3);
+    api.history().deletePoints(three.data(), times, results, 3);
+    api.history().deletePointsByName(three.data(), times, results, 3);
     t_tagitemex ex[3];
-    api.getTagAttrEx(three.data(), ex, results, 3);
+    api.tags().getTagAttrEx(three.data(), ex, results, 3);
     char text[16];
     int32_t textSize = sizeof text;
-    api.qualityName("A", 1, text, &textSize);
-    api.ddsWrite(true, "xy", 2, results, 8, &count);
+    api.tags().qualityName("A", 1, text, &textSize);
+    api.events().ddsWrite(true, "xy", 2, results, 8, &count);
     t_serveritem group[10];
     count = 10;
     api.getGroups(group, &count);
@@ -187,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     api.sendIdle(&count);
     CRPCStream stream(&api);
     stream.write("args", 4);
-    api.rpcCall(stream, "call");
+    api.events().rpcCall(stream, "call");
     for (auto& v : values) value::release(v);  // none own buffers; checks that too
     return 0;
 }

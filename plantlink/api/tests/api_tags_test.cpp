@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "api_fixture.h"
-#include "commands.h"
+#include "plantlink/core/commands.h"
 
 using namespace plantlink;
 using namespace plantlink::testing;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "api_fixture.h"
-#include "commands.h"
-#include "value_record.h"
+#include "plantlink/api/value_record.h"
+#include "plantlink/core/commands.h"
 
 using namespace plantlink;
 using namespace plantlink::testing;

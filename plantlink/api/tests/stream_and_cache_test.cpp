@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "serialize_stream.h"
-#include "tag_cache.h"
-#include "wire.h"
+#include "plantlink/api/serialize_stream.h"
+#include "plantlink/api/tag_cache.h"
+#include "plantlink/core/wire.h"
 
 using namespace plantlink;
 

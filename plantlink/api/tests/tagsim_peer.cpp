@@ -22,7 +22,7 @@
 
 #include <platform/program_dir.h>
 
-#include "wire.h"
+#include "plantlink/core/wire.h"
 
 extern char** environ;
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "value_record.h"
+#include "plantlink/api/value_record.h"
 
 using namespace plantlink;
 

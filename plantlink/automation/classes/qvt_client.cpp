@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#include "plantlink/api/api_handle.h"
 #include "plantlink/automation/classes/batches.h"
 #include "plantlink/automation/classes/core_text.h"
 #include "plantlink/automation/classes/member_results.h"
-#include "qvt_api.h"
 #include "plantlink/automation/classes/qvt_connect_arg.h"
 #include "plantlink/automation/classes/qvt_server_info.h"
 #include "plantlink/automation/classes/qvt_tag_item.h"
@@ -135,7 +135,7 @@ int32_t CQvtClient::GetTagAttributes(int32_t n, TextArray names, IQvtTagItems** 
         record.error = E_QVTE_NOTAG;
     }
     // All names in one request, without batching.
-    *result = handle_ ? handle_->getTagAttr(list->items().data(), list->items().size()) : E_APIE_HANDLE;
+    *result = handle_ ? handle_->tags().getTagAttr(list->items().data(), list->items().size()) : E_APIE_HANDLE;
     if (*result != 0) return E_FAIL;
     *items = list.detach();
     return S_OK;

@@ -4,7 +4,7 @@
 #include "plantlink/automation/classes/core_text.h"
 #include "plantlink/automation/classes/local_time.h"
 #include "plantlink/automation/classes/qvt_client.h"
-#include "result_codes.h"
+#include "plantlink/core/result_codes.h"
 
 namespace plantlink::automation {
 

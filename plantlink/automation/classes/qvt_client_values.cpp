@@ -6,7 +6,7 @@
 #include "plantlink/automation/classes/qvt_client.h"
 #include "plantlink/automation/classes/qvt_value.h"
 #include "plantlink/automation/classes/qvt_values.h"
-#include "value_record.h"
+#include "plantlink/api/value_record.h"
 
 namespace plantlink::automation {
 

@@ -5,7 +5,7 @@
 #include "plantlink/automation/classes/member_results.h"
 #include "plantlink/automation/classes/qvt_value.h"
 #include "plantlink/automation/classes/value_access.h"
-#include "value_record.h"
+#include "plantlink/api/value_record.h"
 
 namespace plantlink::automation {
 

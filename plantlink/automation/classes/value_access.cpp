@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "plantlink/automation/classes/core_text.h"
-#include "value_record.h"
+#include "plantlink/api/value_record.h"
 #include "plantlink/automation/runtime/variant.h"
 
 namespace plantlink::automation::values {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
+#include "plantlink/core/commands.h"
 #include "plantlink/automation/tests/late_bound.h"
-#include "tagsim_peer.h"
+#include "plantlink/api/tests/tagsim_peer.h"
 
 using namespace plantlink;
 using namespace plantlink::testing;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "crc32.h"
+#include "plantlink/core/crc32.h"
 
 namespace plantlink::testing {
 

@@ -3,9 +3,9 @@
 
 #include <span>
 
-#include "byte_buffer.h"
-#include "frame_header.h"
-#include "proxy_connection.h"
+#include "plantlink/core/byte_buffer.h"
+#include "plantlink/core/frame_header.h"
+#include "plantlink/core/proxy_connection.h"
 
 namespace plantlink::testing {
 

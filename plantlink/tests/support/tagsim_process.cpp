@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "wire.h"
+#include "plantlink/core/wire.h"
 
 extern char** environ;
 
