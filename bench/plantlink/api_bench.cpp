@@ -28,10 +28,10 @@
 #include "plantlink/core/frame_header.h"
 #include "ratio_reporter.h"
 #include "replay_link.h"
-#include "tagsim_peer.h"
+#include "testing/tagsim_process.h"
 
 using namespace plantlink;
-using plantlink::testing::TagsimPeer;
+using tagsim::testing::TagsimProcess;
 
 namespace {
 
@@ -57,8 +57,8 @@ std::vector<char> tagNames(int n) {
 
 // The recording peers and handles of the run, started once.
 struct Bench {
-    TagsimPeer plant{TagsimPeer::Setup{plantText(), {"--history-hours", "0"}}};
-    TagsimPeer history{TagsimPeer::Setup{"1 | FAST | float64 | DCS1\n",
+    TagsimProcess plant{TagsimProcess::Setup{plantText(), {"--history-hours", "0"}}};
+    TagsimProcess history{TagsimProcess::Setup{"1 | FAST | float64 | DCS1\n",
                                          {"--history-hours", "28", "--history-step", "1", "--page-size", "10000"}}};
     std::unique_ptr<CQvtApi> api;
     std::unique_ptr<CQvtApi> historyApi;

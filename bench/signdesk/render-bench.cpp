@@ -1,7 +1,9 @@
-// Frame time of a dense sign: the OpenGL canvas (batched points) beside an
-// empty frame and beside one immediate-mode call per point, under a virtual
-// X server when there is no display; painter CPU time with the recording
-// canvas. Figures are medians over interleaved rounds, with their ratios.
+// Frame time of a dense sign: the OpenGL canvas with kept dots (the default),
+// with same-colour runs painted every frame (the frame before kept dots),
+// with batched points and with one immediate-mode call per point, beside an
+// empty frame, under a virtual X server when there is no display; painter
+// CPU time with the recording canvas. Figures are medians over interleaved
+// rounds, with their ratios.
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <X11/Xlib.h>
@@ -39,6 +41,7 @@ public:
     void setColor(Rgb c) override { inner_.setColor(c); }
     Rgb color() const override { return inner_.color(); }
     void setPointSize(float s) override { size_ = s; }
+    float pointSize() const override { return size_; }
     void setLineWidth(float w) override { inner_.setLineWidth(w); }
     void setLineStipple(int f, uint16_t p) override { inner_.setLineStipple(f, p); }
     void pushTranslation(float dx, float dy) override { inner_.pushTranslation(dx, dy); }
@@ -175,34 +178,54 @@ int main(int argc, char** argv) {
     GlCanvas batched;
     GlCanvas runs;
     const bool runsOn = runs.calibrate(2900, 1791);
+    runs.setBlockOutput(false);  // the frame as drawn before kept output: painters every frame
+    GlCanvas kept;
+    kept.calibrate(2900, 1791);
+    GlCanvas::reshape(2900, 1791);
     ImmediateCanvas immediate;
     RecordingCanvas recording;
     const FrameInputs inputs;
-    RenderCache cache;  // only the rubber band would load a texture, and it has none
-    auto glFrame = [&](Canvas& canvas, ScreenModel& model) {
+    // One cache per canvas, as in the program (only the rubber band would
+    // load a texture, and it has none).
+    RenderCache cache, keptCache;
+    auto glFrame = [&](Canvas& canvas, ScreenModel& model, RenderCache& withCache) {
         return [&] {
-            composeFrame(canvas, kit, cache, model, inputs);
+            composeFrame(canvas, kit, withCache, model, inputs);
             glFinish();
             glutSwapBuffers();
         };
     };
-    // Warm up: glyph textures, font files, the 12-dot cache.
-    glFrame(batched, *dense)();
-    glFrame(immediate, *dense)();
-    glFrame(runs, *dense)();
+    // An editor's drag: one text moves by a dot every frame.
+    int step = 0;
+    auto editedFrame = [&] {
+        dense->texts[7].x += (step++ % 2 == 0) ? 2 : -2;
+        composeFrame(kept, kit, keptCache, *dense, inputs);
+        glFinish();
+        glutSwapBuffers();
+    };
+    // Warm up: glyph textures, font files, the 12-dot cache, the kept dots.
+    glFrame(batched, *dense, cache)();
+    glFrame(immediate, *dense, cache)();
+    glFrame(runs, *dense, cache)();
+    glFrame(kept, *dense, keptCache)();
     recording.clearRecording();
     composeFrame(recording, kit, cache, *dense, inputs);
     size_t points = recording.points().size();
 
-    std::vector<double> e, b, im, rec, ru, cpuBatched, cpuRuns, cpuImmediate;
+    std::vector<double> e, b, im, rec, ru, ke, ed, cpuEmpty, cpuBatched, cpuRuns, cpuImmediate, cpuKept, cpuEdited;
     for (int r = 0; r < rounds; ++r) {
-        e.push_back(timeMs(glFrame(batched, *empty), 1));
-        b.push_back(timeMs(glFrame(batched, *dense), 1));
+        e.push_back(timeMs(glFrame(batched, *empty, cache), 1));
+        cpuEmpty.push_back(lastCpuMs);
+        b.push_back(timeMs(glFrame(batched, *dense, cache), 1));
         cpuBatched.push_back(lastCpuMs);
-        ru.push_back(timeMs(glFrame(runs, *dense), 1));
+        ru.push_back(timeMs(glFrame(runs, *dense, cache), 1));
         cpuRuns.push_back(lastCpuMs);
+        ke.push_back(timeMs(glFrame(kept, *dense, keptCache), 1));
+        cpuKept.push_back(lastCpuMs);
+        ed.push_back(timeMs(editedFrame, 1));
+        cpuEdited.push_back(lastCpuMs);
         if (r < std::max(3, rounds / 3)) {
-            im.push_back(timeMs(glFrame(immediate, *dense), 1));
+            im.push_back(timeMs(glFrame(immediate, *dense, cache), 1));
             cpuImmediate.push_back(lastCpuMs);
         }
         rec.push_back(timeMs([&] {
@@ -210,21 +233,28 @@ int main(int argc, char** argv) {
             composeFrame(recording, kit, cache, *dense, inputs);
         }, 1));
     }
-    const double emptyMs = median(e), batchedMs = median(b), immediateMs = median(im), recordingMs = median(rec), runsMs = median(ru);
+    const double emptyMs = median(e), batchedMs = median(b), immediateMs = median(im), recordingMs = median(rec),
+                 runsMs = median(ru), keptMs = median(ke), editedMs = median(ed);
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     std::printf("dense reference layout: 430 texts, 430 elements, %zu GL points per frame\n", points);
-    std::printf("%-44s %9.2f ms\n", "empty frame (OpenGL canvas)", emptyMs);
-    std::printf("%-44s %9.2f ms  (%.1f x empty)\n", "dense frame, batched points (OpenGL canvas)", batchedMs,
+    std::printf("%-48s %9.2f ms\n", "empty frame (OpenGL canvas)", emptyMs);
+    std::printf("%-48s %9.2f ms  (%.1f x empty)\n", "dense frame, batched points (OpenGL canvas)", batchedMs,
                 batchedMs / emptyMs);
-    std::printf("%-44s %9.2f ms  (%.1f x empty, %.2f x batched)%s\n", "dense frame, same-colour runs as quads", runsMs,
+    std::printf("%-48s %9.2f ms  (%.1f x empty, %.2f x batched)%s\n", "dense frame, same-colour runs as quads", runsMs,
                 runsMs / emptyMs, runsMs / batchedMs, runsOn ? "" : "  [renderer failed calibration: points]");
-    std::printf("%-44s %9.2f ms  (%.1f x empty, %.1f x batched)\n", "dense frame, one call per point", immediateMs,
+    std::printf("%-48s %9.2f ms  (%.2f x empty)%s\n", "dense frame, kept dots (sign layer)", keptMs, keptMs / emptyMs,
+                kept.blockOutput() ? "" : "  [renderer failed calibration: painted every frame]");
+    std::printf("%-48s %9.2f ms  (%.2f x empty)\n", "dense frame, kept dots, one text moving", editedMs,
+                editedMs / emptyMs);
+    std::printf("%-48s %9.2f ms  (%.1f x empty, %.1f x batched)\n", "dense frame, one call per point", immediateMs,
                 immediateMs / emptyMs, immediateMs / batchedMs);
-    std::printf("%-44s %9.2f ms  (%.2f x batched frame)\n", "painters only (recording canvas)", recordingMs,
+    std::printf("%-48s %9.2f ms  (%.2f x batched frame)\n", "painters only (recording canvas)", recordingMs,
                 recordingMs / batchedMs);
-    std::printf("CPU time of the whole process per dense frame: one call per point %.1f ms, batched %.1f ms, "
-                "runs %.1f ms\n", median(cpuImmediate), median(cpuBatched), median(cpuRuns));
-    std::printf("point batches per dense frame: %llu\n",
+    std::printf("CPU time of the whole process per frame: empty %.1f ms; dense: one call per point %.1f ms, batched "
+                "%.1f ms, runs %.1f ms, kept dots %.1f ms, kept dots with one text moving %.1f ms\n",
+                median(cpuEmpty), median(cpuImmediate), median(cpuBatched), median(cpuRuns), median(cpuKept),
+                median(cpuEdited));
+    std::printf("point batches per dense frame (batched points): %llu\n",
                 static_cast<unsigned long long>(batched.pointBatches() / static_cast<uint64_t>(rounds * 2 + 1)));
     std::filesystem::remove_all(dir);
     return 0;

@@ -1,12 +1,12 @@
 // The late-bound C example as a user runs it, against tagsim.
 #include <gtest/gtest.h>
 
-#include "tagsim_peer.h"
+#include "testing/tagsim_process.h"
 
-using namespace plantlink::testing;
+using namespace tagsim::testing;
 
 TEST(LateBoundSnapshotExample, PrintsValuesAndErrors) {
-    TagsimPeer peer;
+    TagsimProcess peer;
     ASSERT_TRUE(peer.running()) << peer.startError();
     const auto r = runProgram(siblingProgram("late_bound_snapshot"),
                               {"127.0.0.1", std::to_string(peer.port()), "tester", "B1.COUNT", "NO.SUCH",

@@ -1,12 +1,12 @@
 // The example program as a user runs it, against tagsim.
 #include <gtest/gtest.h>
 
-#include "tagsim_peer.h"
+#include "testing/tagsim_process.h"
 
-using namespace plantlink::testing;
+using namespace tagsim::testing;
 
 TEST(ReadSnapshotsExample, PrintsValuesAndErrors) {
-    TagsimPeer peer;
+    TagsimProcess peer;
     ASSERT_TRUE(peer.running()) << peer.startError();
     const auto r = runProgram(siblingProgram("read_snapshots"),
                               {"127.0.0.1", std::to_string(peer.port()), "tester", "B1.COUNT", "NO.SUCH", "W1.ENERGY"},

@@ -11,6 +11,7 @@
 #include "flasher.h"
 #include "flasher/tests/flasher_test_support.h"
 #include "platform/program_dir.h"
+#include "platform/testing/temp_dir.h"
 #include "testing/cardsim_process.h"
 #include "testing/firmware_sim_process.h"
 
@@ -35,18 +36,13 @@ std::string builtFile(const std::string& file) {
 class HostDirectory {
 public:
     explicit HostDirectory(const std::vector<std::string>& files) {
-        std::string pattern = (fs::temp_directory_path() / "flasher-host-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) return;
-        path_ = pattern;
+        if (!directory_.created()) return;
+        path_ = directory_.path().string();
         for (const std::string& file : files) {
             fs::copy_file(builtFile(file), path_ + "/" + file, fs::copy_options::overwrite_existing);
             if (file.ends_with(".so"))
                 fs::copy_file(builtFile(file), path_ + "/" + file + ".1", fs::copy_options::overwrite_existing);
         }
-    }
-    ~HostDirectory() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
     }
     HostDirectory(const HostDirectory&) = delete;
     HostDirectory& operator=(const HostDirectory&) = delete;
@@ -77,6 +73,7 @@ public:
     }
 
 private:
+    platform::testing::TempDir directory_{"flasher-host"};
     std::string path_;
 };
 

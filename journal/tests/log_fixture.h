@@ -9,23 +9,20 @@
 #include <string>
 
 #include "journal.h"
+#include "platform/testing/temp_dir.h"
 
 // Each test gets a fresh directory and a fresh logger table (LOG_Get drops
 // whatever log an earlier test left open).
 class LogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::path(::testing::TempDir()) /
-               ("journal-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        ASSERT_TRUE(scratch_.created());
+        dir_ = scratch_.path();
         ASSERT_EQ(LOG_Get(&log_), 0);
         ASSERT_NE(log_, nullptr);
     }
     void TearDown() override {
         log_->close();
-        std::filesystem::remove_all(dir_);
     }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -44,6 +41,7 @@ public:
     }
 
 protected:
+    platform::testing::TempDir scratch_{"journal-test"};
     std::filesystem::path dir_;
     const LOG_OPS* log_ = nullptr;
 };

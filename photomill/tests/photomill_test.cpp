@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/shared_library.h"
+#include "platform/testing/temp_dir.h"
 
 namespace {
 
@@ -27,14 +28,12 @@ protected:
         ASSERT_TRUE(library.loaded()) << library.error();
         convert = library.function<JpgToBmpFn>("JpgToBmp");
         ASSERT_NE(convert, nullptr);
-        dir = std::filesystem::temp_directory_path() / ("photomill-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
+        ASSERT_TRUE(dir.created());
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string path(const char* name) const { return (dir / name).string(); }
+    std::string path(const char* name) const { return dir.file(name); }
     platform::SharedLibrary library;
     JpgToBmpFn convert = nullptr;
-    std::filesystem::path dir;
+    platform::testing::TempDir dir{"photomill-test"};
 };
 
 TEST_F(Photomill, ConvertsToBottomUpTwentyFourBitBitmap) {

@@ -14,10 +14,10 @@
 #include "plantlink/core/crc32.h"
 #include "plantlink/core/lzo_block.h"
 #include "plantlink/core/password_digest.h"
-#include "support/tagsim_process.h"
+#include "platform/testing/temp_dir.h"
 
 using namespace plantlink;
-using plantlink::testing::TempDir;
+using platform::testing::TempDir;
 
 namespace {
 

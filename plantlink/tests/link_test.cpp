@@ -16,16 +16,17 @@
 #include "plantlink/core/reply_rule.h"
 #include "plantlink/core/server_choice.h"
 #include "support/exchange.h"
-#include "support/tagsim_process.h"
+#include "testing/tagsim_process.h"
 
 using namespace plantlink;
 using namespace plantlink::testing;
+using namespace tagsim::testing;
 
 namespace {
 
-std::vector<std::string> loginLines(const std::string& recordPath) {
+std::vector<std::string> loginLines(const TagsimProcess& sim) {
     std::vector<std::string> out;
-    for (const auto& line : readLines(recordPath))
+    for (const auto& line : sim.records())
         if (line.rfind("64 ", 0) == 0) out.push_back(line);
     return out;
 }
@@ -37,8 +38,7 @@ long idle(CProxyConnection& c, CByteBuffer& reply, int timeoutMs = 5000) {
 }  // namespace
 
 TEST(Link, LoginCarriesTheUpperCaseDigestAsTheServerReceivesIt) {
-    TempDir dir;
-    TagsimProcess sim({"--record", dir.file("record")});
+    TagsimProcess sim;
     ASSERT_TRUE(sim.running()) << sim.banner();
     for (const std::string password : {"secret", ""}) {
         CProxyConnection c(sim.server("operator", password));
@@ -46,7 +46,7 @@ TEST(Link, LoginCarriesTheUpperCaseDigestAsTheServerReceivesIt) {
         EXPECT_EQ(c.serverVersion(), 10016);
         EXPECT_EQ(c.loadFigure(), 0);
     }
-    const auto lines = loginLines(dir.file("record"));
+    const auto lines = loginLines(sim);
     ASSERT_EQ(lines.size(), 2u);
     // 16 + 49 bytes: the user field, the digest and a NUL. The record keeps
     // the digest's form only (the digest is as good as the password); that
@@ -58,7 +58,7 @@ TEST(Link, LoginCarriesTheUpperCaseDigestAsTheServerReceivesIt) {
 TEST(Link, LoginIsCheckedAgainstTheAccounts) {
     TempDir dir;
     const std::string users = dir.write("users", "admin admin\nviewer md5:" + passwordDigest("") + "\nold pw disabled\n");
-    TagsimProcess sim({"--users", users});
+    TagsimProcess sim({.arguments = {"--users", users}});
     ASSERT_TRUE(sim.running()) << sim.banner();
     const struct {
         const char* user;
@@ -81,7 +81,7 @@ TEST(Link, LoadAndVersionOnlyWhenTheLoginReplyCarriesThem) {
         int version;
     } cases[] = {{"full", 7, 9999}, {"load", 7, 0}, {"none", 0, 0}};
     for (const auto& c : cases) {
-        TagsimProcess sim({"--load", "7", "--server-version", "9999", "--login-reply", c.form});
+        TagsimProcess sim({.arguments = {"--load", "7", "--server-version", "9999", "--login-reply", c.form}});
         ASSERT_TRUE(sim.running()) << sim.banner();
         CProxyConnection connection(sim.server());
         ASSERT_TRUE(connection.connectAndLogin()) << c.form;
@@ -122,7 +122,7 @@ TEST(Link, UnusableServerRecordsFailAtOnce) {
 
 TEST(Link, SpoiledRepliesAreStillFound) {
     for (const char* fault : {"garbage", "split", "badcrc"}) {
-        TagsimProcess sim({"--fault", std::string(fault) + ":91"});
+        TagsimProcess sim({.arguments = {"--fault", std::string(fault) + ":91"}});
         ASSERT_TRUE(sim.running()) << sim.banner();
         CProxyConnection c(sim.server());
         ASSERT_TRUE(c.connectAndLogin()) << fault;
@@ -137,8 +137,8 @@ TEST(Link, SpoiledRepliesAreStillFound) {
 }
 
 TEST(Link, ClosedOrSilentServersEndTheConnection) {
-    TagsimProcess closing({"--fault", "close:91"});
-    TagsimProcess silent({"--fault", "silence:91"});
+    TagsimProcess closing({.arguments = {"--fault", "close:91"}});
+    TagsimProcess silent({.arguments = {"--fault", "silence:91"}});
     ASSERT_TRUE(closing.running() && silent.running());
     for (TagsimProcess* sim : {&closing, &silent}) {
         CProxyConnection c(sim->server());
@@ -154,7 +154,7 @@ TEST(Link, ClosedOrSilentServersEndTheConnection) {
 }
 
 TEST(Link, WrongReplyCommandIsJudgedByTheRules) {
-    TagsimProcess sim({"--fault", "wrongcmd"});
+    TagsimProcess sim({.arguments = {"--fault", "wrongcmd"}});
     ASSERT_TRUE(sim.running());
     CProxyConnection c(sim.server());
     ASSERT_TRUE(c.connectAndLogin());
@@ -169,15 +169,13 @@ TEST(Link, WrongReplyCommandIsJudgedByTheRules) {
 }
 
 TEST(Link, ControlFileSwitchesFaultsAndLoadAtRunTime) {
-    TempDir dir;
-    const std::string control = dir.write("control", "");
-    TagsimProcess sim({"--control", control, "--record", dir.file("record")});
+    TagsimProcess sim;
     ASSERT_TRUE(sim.running());
     CProxyConnection c(sim.server());
     ASSERT_TRUE(c.connectAndLogin());
     CByteBuffer reply;
     ASSERT_EQ(idle(c, reply), 20);
-    dir.write("control", "# one silent idle reply, then a new load figure\nsilence 91 1\nload 42\n");
+    writeFileAtomically(sim.controlPath(), "# one silent idle reply, then a new load figure\nsilence 91 1\nload 42\n");
     sim.signal(SIGHUP);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(idle(c, reply, 300), -1);
@@ -188,7 +186,7 @@ TEST(Link, ControlFileSwitchesFaultsAndLoadAtRunTime) {
 }
 
 TEST(Link, ListModeKeepsTheLeastLoadedAndTheFirstOnTies) {
-    TagsimProcess a({"--load", "5"}), b({"--load", "5"}), c({"--load", "3"});
+    TagsimProcess a({.arguments = {"--load", "5"}}), b({.arguments = {"--load", "5"}}), c({.arguments = {"--load", "3"}});
     ASSERT_TRUE(a.running() && b.running() && c.running());
     t_serveritem unreachable = a.server();
     unreachable.port = 1;
@@ -210,14 +208,13 @@ TEST(Link, ListModeKeepsTheLeastLoadedAndTheFirstOnTies) {
 }
 
 TEST(Link, GroupModeDoesNotConnectTheConfiguredServerTwice) {
-    TempDir dir;
-    TagsimProcess configured({"--load", "10", "--record", dir.file("configured")});
+    TagsimProcess configured({.arguments = {"--load", "10"}});
     ASSERT_TRUE(configured.running());
     const uint16_t port = configured.port();
     // Same port on another local address, lowest load: it would win if the
     // client took it for a different server.
-    TagsimProcess twin({"--load", "0", "--record", dir.file("twin")}, "127.0.0.3", port);
-    TagsimProcess member({"--load", "5", "--record", dir.file("member")});
+    TagsimProcess twin({.arguments = {"--load", "0"}, .host = "127.0.0.3", .port = port});
+    TagsimProcess member({.arguments = {"--load", "5"}});
     ASSERT_TRUE(twin.running()) << twin.banner();
     ASSERT_TRUE(member.running());
 
@@ -238,14 +235,14 @@ TEST(Link, GroupModeDoesNotConnectTheConfiguredServerTwice) {
     EXPECT_EQ(kept->server().port, member.port());
     EXPECT_EQ(fieldText(kept->server().user), "g3");  // the member's own account
     EXPECT_TRUE(kept->isConnected());
-    EXPECT_EQ(loginLines(dir.file("configured")).size(), 2u);  // the setter and the group connect
-    EXPECT_TRUE(loginLines(dir.file("twin")).empty());
-    EXPECT_EQ(loginLines(dir.file("member")).size(), 1u);
+    EXPECT_EQ(loginLines(configured).size(), 2u);  // the setter and the group connect
+    EXPECT_TRUE(loginLines(twin).empty());
+    EXPECT_EQ(loginLines(member).size(), 1u);
 }
 
 TEST(Link, GroupModeWithoutMembersOrWithABrokenLink) {
-    TagsimProcess alone({"--load", "9"});
-    TagsimProcess breaking({"--fault", "close:128"});
+    TagsimProcess alone({.arguments = {"--load", "9"}});
+    TagsimProcess breaking({.arguments = {"--fault", "close:128"}});
     ASSERT_TRUE(alone.running() && breaking.running());
     auto kept = connectGroupMode(alone.server());
     ASSERT_TRUE(kept);

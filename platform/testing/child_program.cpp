@@ -16,6 +16,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/host_port.h"
 #include "platform/program_dir.h"
 
 extern char** environ;
@@ -204,15 +205,14 @@ ListeningProgram::ListeningProgram(const std::string& path, const std::vector<st
     // HOST:PORT runs from the marker to the next blank or the line end.
     const size_t begin = found + marker.size();
     const size_t end = std::min(output.find_first_of(" \t\r\n", begin), lineEnd);
-    const std::string endpoint = output.substr(begin, end - begin);
-    const size_t colon = endpoint.rfind(':');
-    const int port = colon == std::string::npos ? 0 : std::atoi(endpoint.c_str() + colon + 1);
-    if (port <= 0 || port > 65535) {
-        startError_ = "no HOST:PORT in \"" + banner_ + "\"";
+    std::string refusal;
+    const auto endpoint = platform::parseHostPort(output.substr(begin, end - begin), refusal);
+    if (!endpoint) {
+        startError_ = "no ADDRESS:PORT in \"" + banner_ + "\": " + refusal;
         return;
     }
-    host_ = endpoint.substr(0, colon);
-    port_ = static_cast<uint16_t>(port);
+    host_ = endpoint->host;
+    port_ = endpoint->port;
 }
 
 ListeningProgram::~ListeningProgram() { stop(); }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "child_process.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/named_mutex.h"
 
 using platform::NamedMutex;
@@ -45,11 +46,11 @@ class NamedMutexAccess : public ::testing::Test {
 protected:
     void SetUp() override {
         if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
-        char path[] = "/tmp/named-mutex-access-XXXXXX";
-        ASSERT_NE(::mkdtemp(path), nullptr);
-        root_ = path;
+        directory_.emplace("named-mutex-access");
+        ASSERT_TRUE(directory_->created());
+        root_ = directory_->path();
         // Other users may pass through to the directories made below.
-        ASSERT_EQ(::chmod(path, 0755), 0);
+        ASSERT_EQ(::chmod(root_.c_str(), 0755), 0);
         runtime_ = root_ / "runtime";
         std::filesystem::create_directory(runtime_);
         ASSERT_EQ(::chmod(runtime_.c_str(), 0700), 0);
@@ -61,9 +62,10 @@ protected:
     void TearDown() override {
         shared_.reset();
         xdg_.reset();
-        if (!root_.empty()) std::filesystem::remove_all(root_);
+        directory_.reset();
     }
 
+    std::optional<platform::testing::TempDir> directory_;
     std::filesystem::path root_, runtime_;
     std::optional<ScopedEnvironment> xdg_, shared_;
     std::string name_;

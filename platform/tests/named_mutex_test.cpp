@@ -9,10 +9,12 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "child_process.h"
+#include "platform/testing/temp_dir.h"
 
 using platform::NamedMutex;
 using namespace platformtest;
@@ -23,15 +25,14 @@ namespace {
 class PrivateRuntimeDirectory : public ::testing::Environment {
 public:
     void SetUp() override {
-        char path[] = "/tmp/named-mutex-runtime-XXXXXX";
-        ASSERT_NE(::mkdtemp(path), nullptr);
-        path_ = path;
-        ::setenv("XDG_RUNTIME_DIR", path, 1);
+        directory_ = std::make_unique<platform::testing::TempDir>("named-mutex-runtime");
+        ASSERT_TRUE(directory_->created());
+        ::setenv("XDG_RUNTIME_DIR", directory_->path().c_str(), 1);
     }
-    void TearDown() override { std::filesystem::remove_all(path_); }
+    void TearDown() override { directory_.reset(); }
 
 private:
-    std::string path_;
+    std::unique_ptr<platform::testing::TempDir> directory_;
 };
 [[maybe_unused]] auto* const g_runtime = ::testing::AddGlobalTestEnvironment(new PrivateRuntimeDirectory);
 

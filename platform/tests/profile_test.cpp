@@ -1,4 +1,5 @@
 #include "platform/profile.h"
+#include "platform/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +12,7 @@ namespace {
 class Profile : public ::testing::Test {
 protected:
     void SetUp() override {
-        path_ = ::testing::TempDir() + "profile_" + std::to_string(::getpid()) + ".ini";
+        path_ = directory_.file("SysCfg.ini");
         std::ofstream out(path_, std::ios::binary);
         out << "; settings\r\n"
                "[LEDPARA]\r\n"
@@ -29,7 +30,7 @@ protected:
                "[LEDPARA]\n"
                "Later=1";  // no final line end
     }
-    void TearDown() override { ::unlink(path_.c_str()); }
+    platform::testing::TempDir directory_{"profile-test"};
     std::string path_;
 };
 

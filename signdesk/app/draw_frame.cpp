@@ -35,12 +35,15 @@ bool saveBackBuffer(const std::string& path, std::string& error) {
     return writePng(path, width, height, flipped, &error);
 }
 
-// Once the window is up: may same-colour point runs be drawn as quads?
+// Once the window is up: may same-colour point runs be drawn as quads, and
+// may painters' dots be kept between frames? SIGNDESK_GL_POINTS=plain draws
+// every dot as a GL point, =runs paints every frame with runs as quads.
 void calibrate(App& app) {
     app.calibrated = true;
     const char* points = std::getenv("SIGNDESK_GL_POINTS");
-    if (!(points && std::string_view(points) == "plain"))
-        app.canvas.calibrate(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
+    const std::string_view mode = points ? points : "";
+    if (mode != "plain") app.canvas.calibrate(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
+    if (mode == "runs") app.canvas.setBlockOutput(false);
     render::GlCanvas::reshape(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
 }
 
@@ -50,7 +53,9 @@ void calibrate(App& app) {
     if (!saved) std::fprintf(stderr, "signdesk: cannot write %s: %s\n", app.output.snapshot.c_str(), error.c_str());
     else
         std::printf("signdesk: wrote %s (dots drawn as %s)\n", app.output.snapshot.c_str(),
-                    app.canvas.runMerging() ? "pixel runs" : "GL points");
+                    app.canvas.blockOutput() ? "kept dots"
+                    : app.canvas.runMerging() ? "pixel runs"
+                                              : "GL points");
     // Done: end here without running the GL driver's teardown (whose
     // process-lifetime allocations leak checkers report).
     std::fflush(nullptr);
@@ -87,7 +92,7 @@ void drawFrameBackground(App& app) {
     if (!app.calibrated) calibrate(app);
     ScreenModel& model = app.session->model();
     refreshDerivedFields(model);
-    render::drawFrameBackground(app.canvas, *app.kit, model);
+    render::drawFrameBackground(app.canvas, *app.kit, app.cache, model);
 }
 
 void drawFrameForeground(App& app) {

@@ -1,15 +1,14 @@
 // qvt: a command-line client of the tagserver for plant engineers.
-#include <arpa/inet.h>
-
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "commands.h"
-#include "options.h"
-#include "password.h"
-#include "terminal_text.h"
+#include "platform/host_port.h"
+#include "src/commands.h"
+#include "src/options.h"
+#include "src/password.h"
 
 using namespace qvt;
 
@@ -27,26 +26,23 @@ constexpr Command kCommands[] = {
     {"rpc", commandRpc},
 };
 
-// "HOST:PORT" into a server record (without the password yet).
-bool serverOf(const std::string& text, const std::string& user, t_serveritem& s) {
-    const size_t colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0 || colon > 15) return false;
-    char* end = nullptr;
-    const long port = std::strtol(text.c_str() + colon + 1, &end, 10);
-    if (*end != 0 || port < 1 || port > 65535) return false;
+// "ADDRESS:PORT" into a server record (without the password yet).
+bool serverOf(const std::string& text, const std::string& user, t_serveritem& s, std::string& error) {
+    const auto address = platform::parseHostPort(text, error);
+    if (!address) return false;
     s = {};
-    std::memcpy(s.ip, text.data(), colon);
-    in_addr address{};
-    if (inet_pton(AF_INET, s.ip, &address) != 1) return false;  // no name resolution
+    // A dotted address (at most 15 characters) always fits the 16-byte field.
+    std::memcpy(s.ip, address->host.data(), address->host.size());
     std::strncpy(s.user, user.c_str(), sizeof s.user - 1);
-    s.port = static_cast<uint16_t>(port);
+    s.port = address->port;
     return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    initTerminal();
+    std::setlocale(LC_ALL, "");
+    const auto terminal = platform::TerminalText::ofLocale();
     std::string error;
     const auto line = parseCommandLine(argc, argv, error);
     if (!line) {
@@ -74,8 +70,8 @@ int main(int argc, char** argv) {
         reportUsage("--server HOST:PORT is needed");
         return 2;
     }
-    std::string user;
-    if (!toGbk(line->value("user").value_or(""), user) || user.size() > 15) {
+    const auto user = terminal.toGbk(line->value("user").value_or(""));
+    if (!user || user->size() > 15) {
         reportUsage("the user name must be at most 15 bytes in the server's character set");
         return 2;
     }
@@ -92,8 +88,8 @@ int main(int argc, char** argv) {
     servers.reserve(line->servers.size());  // no reallocation leaves a copy behind
     for (const std::string& text : line->servers) {
         t_serveritem s;
-        if (!serverOf(text, user, s)) {
-            reportUsage("bad server " + text + " (dotted IPv4 address and port)");
+        if (!serverOf(text, *user, s, error)) {
+            reportUsage("--server: " + error);
             return 2;
         }
         std::memcpy(s.password, password.c_str(), password.size());
@@ -116,7 +112,7 @@ int main(int argc, char** argv) {
         QVT_Close(handle);
         return 1;
     }
-    Context context{handle, *line};
+    Context context{handle, *line, terminal};
     const int status = command->run(context);
     QVT_Close(handle);
     return status;

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "options.h"
-#include "server.h"
-#include "tag_file.h"
+#include "src/options.h"
+#include "src/server.h"
+#include "src/tag_file.h"
 
 namespace {
 
@@ -47,10 +47,6 @@ int main(int argc, char** argv) {
         return 0;
     case tagsim::Options::Action::Serve: break;
     }
-    if (options.passwordOnCommandLine)
-        std::fprintf(stderr, "tagsim: warning: a --group password on the command line can be read by other users "
-                             "while the program starts; put it in a --group-file\n");
-
     tagsim::ServerContext ctx;
     ctx.verbose = options.verbose;
     ctx.settings.load = options.serverLoad;

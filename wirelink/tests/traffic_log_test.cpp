@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "journal.h"
+#include "platform/testing/temp_dir.h"
 #include "wirelink/tests/scripted_peer.h"
 #include "wirelink/tests/test_support.h"
 
@@ -20,16 +21,13 @@ namespace {
 class WirelinkLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/wirelink-log-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        path_ = dir_ + "/traffic.log";
+        ASSERT_TRUE(dir_.created());
+        path_ = dir_.file("traffic.log");
         ASSERT_EQ(LOG_Get(&log_), 0);
         ASSERT_EQ(log_->open(LOG_INFO, path_.c_str(), "WIRE"), 0);
     }
     void TearDown() override {
         if (log_ != nullptr) log_->close();
-        std::filesystem::remove_all(dir_);
     }
     std::string text() const {
         std::ifstream in(path_, std::ios::binary);
@@ -39,7 +37,7 @@ protected:
     }
 
     const LOG_OPS* log_ = nullptr;
-    std::string dir_;
+    platform::testing::TempDir dir_{"wirelink-log"};
     std::string path_;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -23,7 +24,7 @@ t_serveritem nowhere() {
 }  // namespace
 
 TEST(ApiOpen, RecordListsAndTexts) {
-    TagsimPeer peer;
+    TagsimProcess peer;
     ASSERT_TRUE(peer.running()) << peer.startError();
     t_serveritem servers[12];
     for (auto& s : servers) s = nowhere();
@@ -221,10 +222,13 @@ TEST_F(ApiServer, DisconnectThenCallsGive193) {
 }
 
 TEST(ApiChoice, TheLeastLoadedServerIsKept) {
-    TagsimPeer light(TagsimPeer::Setup{kTestPlant, {"--load", "1"}});
-    TagsimPeer heavy(TagsimPeer::Setup{kTestPlant, {"--load", "5", "--group",
-                                                    "127.0.0.1:" + std::to_string(light.port()) + ":member:pw"}});
-    TagsimPeer equal(TagsimPeer::Setup{kTestPlant, {"--load", "5"}});
+    TagsimProcess light(TagsimProcess::Setup{kTestPlant, {"--load", "1"}});
+    // The member's password goes in a group file only its owner may read.
+    platform::testing::TempDir files{"api-group"};
+    const std::string group = files.write("group", "127.0.0.1:" + std::to_string(light.port()) + ":member:pw\n");
+    ASSERT_EQ(::chmod(group.c_str(), 0600), 0);
+    TagsimProcess heavy(TagsimProcess::Setup{kTestPlant, {"--load", "5", "--group-file", group}});
+    TagsimProcess equal(TagsimProcess::Setup{kTestPlant, {"--load", "5"}});
     ASSERT_TRUE(light.running() && heavy.running() && equal.running());
 
     // Group mode: the configured server names the lighter member.

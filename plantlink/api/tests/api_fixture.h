@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "qvtapi.h"
-#include "tagsim_peer.h"
+#include "testing/tagsim_process.h"
 
 namespace plantlink::testing {
+
+using namespace tagsim::testing;  // the peer process and its helpers
 
 inline const char* kTestPlant =
     "1 | B1.FIC101.PV | float64 | DCS1 | 1#FIC101 | feed water flow | t/h | 0\n"
@@ -50,7 +52,7 @@ private:
 class ApiTest : public ::testing::Test {
 protected:
     explicit ApiTest(std::vector<std::string> arguments = {"--page-size", "500"})
-        : peer_(TagsimPeer::Setup{kTestPlant, std::move(arguments)}) {}
+        : peer_(TagsimProcess::Setup{kTestPlant, std::move(arguments)}) {}
 
     void SetUp() override {
         ASSERT_TRUE(peer_.running()) << peer_.startError();
@@ -63,7 +65,7 @@ protected:
         if (handle_) QVT_Close(handle_);
     }
 
-    TagsimPeer peer_;
+    TagsimProcess peer_;
     QVT_HANDLE handle_ = nullptr;
 };
 

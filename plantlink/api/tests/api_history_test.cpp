@@ -281,7 +281,7 @@ TEST_F(ApiHistory, RawDataWrite) {
 
 // Rounds of 86,400 values in the array family.
 TEST(ApiHistoryRounds, ArrayReadsContinueInRounds) {
-    TagsimPeer peer(TagsimPeer::Setup{"1 | FAST | float64 | DCS1\n",
+    TagsimProcess peer(TagsimProcess::Setup{"1 | FAST | float64 | DCS1\n",
                                       {"--history-hours", "25", "--history-step", "1", "--page-size", "100000"}});
     ASSERT_TRUE(peer.running()) << peer.startError();
     const t_serveritem s = peer.server();

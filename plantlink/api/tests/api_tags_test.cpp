@@ -201,7 +201,7 @@ TEST_F(ApiTags, InsertDeleteImportAndExtendedAttributes) {
 }
 
 TEST_F(ApiTags, TagAdministrationNeedsANewEnoughServer) {
-    TagsimPeer old(TagsimPeer::Setup{kTestPlant, {"--server-version", "9000"}});
+    TagsimProcess old(TagsimProcess::Setup{kTestPlant, {"--server-version", "9000"}});
     ASSERT_TRUE(old.running());
     const t_serveritem s = old.server();
     QVT_HANDLE h = QVT_Open(&s, 1);

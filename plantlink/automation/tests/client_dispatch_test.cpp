@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "plantlink/core/commands.h"
 #include "plantlink/automation/tests/late_bound.h"
-#include "plantlink/api/tests/tagsim_peer.h"
+#include "plantlink/core/commands.h"
+#include "testing/tagsim_process.h"
 
 using namespace plantlink;
 using namespace plantlink::testing;
+using namespace tagsim::testing;
 
 namespace {
 
@@ -43,7 +44,7 @@ bool isTrue(const Var& v) { return v.vt() == QVT_VT_BOOL && (*v).u.boolean != 0;
 
 class ClientDispatch : public ::testing::Test {
 protected:
-    ClientDispatch() : peer_(TagsimPeer::Setup{plantText(), {}}) {}
+    ClientDispatch() : peer_(TagsimProcess::Setup{plantText(), {}}) {}
 
     void SetUp() override {
         ASSERT_TRUE(peer_.running()) << peer_.startError();
@@ -64,7 +65,7 @@ protected:
         }
     }
 
-    TagsimPeer peer_;
+    TagsimProcess peer_;
     Obj client_;
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "plantlink/automation/tests/late_bound.h"
+#include "platform/testing/temp_dir.h"
 
 using namespace plantlink::testing;
 
@@ -103,9 +104,8 @@ std::string readFile(const std::string& path) {
 }
 
 TEST(Registry, WritesEveryClassAndRemovesOnlyItsOwnFile) {
-    const std::string dir = ::testing::TempDir() + "plantlink-registry-" + std::to_string(getpid());
-    std::filesystem::create_directories(dir);
-    const std::string path = dir + "/plantlink.classes";
+    const platform::testing::TempDir dir("plantlink-registry");
+    const std::string path = dir.file("plantlink.classes");
     ASSERT_EQ(qvt_register(path.c_str(), nullptr), QVT_S_OK);
     const std::string text = readFile(path);
     EXPECT_NE(text.find("[class {9257B916-9958-4173-9559-27FF64E8ED70}]\nName=QvtClient\nDescription=QvtClient Class\n"
@@ -121,7 +121,7 @@ TEST(Registry, WritesEveryClassAndRemovesOnlyItsOwnFile) {
     EXPECT_EQ(qvt_register(path.c_str(), "/opt/plant/libplantlink.so"), QVT_S_OK);
     EXPECT_NE(readFile(path).find("InprocServer=/opt/plant/libplantlink.so"), std::string::npos);
 
-    const std::string other = dir + "/notes.txt";
+    const std::string other = dir.file("notes.txt");
     std::ofstream(other) << "not a registry\n";
     EXPECT_EQ(qvt_register(other.c_str(), nullptr), QVT_E_FAIL);
     EXPECT_EQ(qvt_unregister(other.c_str()), QVT_E_FAIL);
@@ -130,8 +130,7 @@ TEST(Registry, WritesEveryClassAndRemovesOnlyItsOwnFile) {
     EXPECT_EQ(qvt_unregister(path.c_str()), QVT_S_OK);
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(qvt_unregister(path.c_str()), QVT_E_FAIL);
-    EXPECT_EQ(qvt_register((dir + "/missing/dir/file").c_str(), nullptr), QVT_E_FAIL);
-    std::filesystem::remove_all(dir);
+    EXPECT_EQ(qvt_register(dir.file("missing/dir/file").c_str(), nullptr), QVT_E_FAIL);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/testing/temp_dir.h"
 #include "signdesk/interpreter.h"
 #include "signdesk/model.h"
 #include "signdesk/start_values.h"
@@ -48,26 +49,7 @@ private:
 };
 
 // A fresh directory below the system's temporary directory, removed at the end.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "signdesk-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    // The directory as a program directory (ending with '/').
-    std::string dir() const { return path_.string() + "/"; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
+using ScratchDir = platform::testing::TempDir;
 
 // A settings file text: the [LEDPARA] section with `ledpara`, then `rest`.
 inline std::string settingsText(const std::string& ledpara, const std::string& rest = "") {

@@ -72,7 +72,10 @@ void BitmapFontFiles::load(BitmapFont font, Slot& slot) {
 std::span<const uint8_t> BitmapFontFiles::bytes(BitmapFont font, size_t offset, size_t length) {
     Slot& slot = slots_[static_cast<size_t>(font)];
     if (!slot.loaded || (!slot.present && ++slot.missesSinceLoad >= kRetryAfterMisses)) load(font, slot);
-    if (!slot.present || offset > slot.data.size() || length > slot.data.size() - offset) return {};
+    if (!slot.present || offset > slot.data.size() || length > slot.data.size() - offset) {
+        ++misses_;
+        return {};
+    }
     return std::span<const uint8_t>(slot.data).subspan(offset, length);
 }
 

@@ -159,6 +159,12 @@ KindLabel kindLabelOf(int k) {
     return {};
 }
 
+uint32_t clockReadingShown(const Digit_unit& e, const platform::LocalTime& now) {
+    if (e.type != kDataElement) return 0;
+    if (isWordElement(e)) return e.kind == kind::kWeekday ? static_cast<uint32_t>(now.weekday) : 0;
+    return isClockKind(e.kind) ? shownValue(e.kind, now) : 0;
+}
+
 void drawElementPlain(const Surface& s, const RenderKit& kit, const Digit_unit& e) {
     const auto side = static_cast<uint8_t>(e.height);  // the low byte, as stored on the card
     switch (e.type) {

@@ -1,14 +1,22 @@
 #include "signdesk/render/frame.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "signdesk/render/elements.h"
+#include "signdesk/render/frame_dots.h"
+#include "signdesk/render/pixel_blocks.h"
 #include "signdesk/render/text_items.h"
 
 namespace signdesk::render {
 namespace {
 
 constexpr int kToolboxShift = 145;
+
+// Columns the toolbox grid's lines may touch (X 25 to 225, a pixel either
+// side for the line rule); the sign layer never reaches left of them.
+constexpr int32_t kRightOfToolboxGrid = 228;
 
 struct ToolboxLabel {
     const char16_t* text;
@@ -48,6 +56,16 @@ void drawToolboxGrid(Canvas& canvas) {
     canvas.popTranslation();
 }
 
+void drawFrameBackground(Canvas& canvas, const RenderKit& kit, RenderCache& cache, const ScreenModel& model) {
+    drawFrameBackground(canvas, kit, model);
+    const led_unit& sign = model.modules[0];
+    const int64_t q = model.dot_scale;
+    // The quad's corners are whole pixels, so it covers exactly these.
+    const int64_t right = sign.origin_x + int64_t{sign.width} * q, bottom = sign.origin_y + int64_t{sign.height} * q;
+    cache.noteBlackCanvas({saturatedPixel(sign.origin_x), saturatedPixel(sign.origin_y), saturatedPixel(right),
+                           saturatedPixel(bottom)});
+}
+
 void drawFrameBackground(Canvas& canvas, const RenderKit& kit, const ScreenModel& model) {
     canvas.clear();
     drawToolboxLabels(canvas, kit);
@@ -64,30 +82,43 @@ void drawFrameBackground(Canvas& canvas, const RenderKit& kit, const ScreenModel
 
 void drawFrameForeground(Canvas& canvas, const RenderKit& kit, RenderCache& cache, const ScreenModel& model,
                          const FrameInputs& inputs) {
+    // One clock reading for the whole frame: every element shows the same
+    // time, and the kept output of clock elements is keyed by it.
+    const platform::LocalTime now = kit.clock();
+    RenderKit frameKit = kit;
+    frameKit.clock = [now] { return now; };
     const Surface s{canvas, model.dot_scale};
     const int q = model.dot_scale == 0 ? 1 : model.dot_scale;
+    PixelArea layerRegion = cache.takeBlackCanvas();
+    layerRegion.left = std::max(layerRegion.left, kRightOfToolboxGrid);
     drawToolboxGrid(canvas);
+    FrameDots dots(canvas, cache, model.dot_scale, kit.text.files(), layerRegion);
 
     // Tables first, so that every other element lies over them.
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 0; i < kElementCount; ++i) {
             const Digit_unit& e = model.elements[static_cast<size_t>(i)];
             if (!e.visible || (e.type == kTable) != (pass == 0)) continue;
-            if (elementSelectedForm(model, i))
-                drawElementSelected(s, kit, cache, e, i, model.focused_element == i && e.selected == 0);
-            else
-                drawElementPlain(s, kit, e);
+            if (elementSelectedForm(model, i)) {
+                dots.beforeLive();
+                drawElementSelected(s, frameKit, cache, e, i, model.focused_element == i && e.selected == 0);
+                continue;
+            }
+            dots.drawPlain(RenderCache::elementSlot(i), recordBytes(e), clockReadingShown(e, now),
+                           [&](const Surface& on) { drawElementPlain(on, frameKit, e); });
         }
     }
 
     char readout[96];
     if (inputs.coordinateDisplay && inputs.pointerX > kCanvasOriginX && inputs.pointerY > kCanvasOriginY && kit.ui) {
+        dots.beforeLive();
         std::snprintf(readout, sizeof readout, "[%d , %d]", (inputs.pointerX - kCanvasOriginX) / q,
                       (inputs.pointerY - kCanvasOriginY) / q);
         canvas.setColor({1, 1, 1});
         kit.ui->drawGbk(canvas, readout, inputs.pointerX, inputs.pointerY, 289, 25);
     }
     if (anySelected(model) && inputs.selectionX > kCanvasOriginX) {
+        dots.beforeLive();
         if (kit.ui) {
             std::snprintf(readout, sizeof readout, "[x=%d,y=%d,w=%d,h=%d]", (inputs.selectionX - kCanvasOriginX) / q,
                           (inputs.selectionY - kCanvasOriginY) / q, inputs.selectionWidth / q,
@@ -101,19 +132,23 @@ void drawFrameForeground(Canvas& canvas, const RenderKit& kit, RenderCache& cach
     for (int i = 0; i < kTextCount; ++i) {
         const string_draw& t = model.texts[static_cast<size_t>(i)];
         if (!t.visible) continue;
-        if (textSelectedForm(model, i))
-            drawTextSelected(s, kit, t, i, model.focused_text == i && t.selected == 0);
-        else
-            drawTextPlain(s, kit, t);
+        if (textSelectedForm(model, i)) {
+            dots.beforeLive();
+            drawTextSelected(s, frameKit, t, i, model.focused_text == i && t.selected == 0);
+            continue;
+        }
+        dots.drawPlain(RenderCache::textSlot(i), recordBytes(t), 0,
+                       [&](const Surface& on) { drawTextPlain(on, frameKit, t); });
     }
 
+    dots.finish();
     if (inputs.rubberBandMode) drawPicture(s, cache, RenderCache::kRubberBandSlot, model.rubber_band);
     canvas.flush();
 }
 
 void composeFrame(Canvas& canvas, const RenderKit& kit, RenderCache& cache, const ScreenModel& model,
                   const FrameInputs& inputs) {
-    drawFrameBackground(canvas, kit, model);
+    drawFrameBackground(canvas, kit, cache, model);
     drawFrameForeground(canvas, kit, cache, model, inputs);
 }
 

@@ -1,12 +1,55 @@
 #include "signdesk/render/gl_canvas.h"
 
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
+#include "signdesk/render/pixel_blocks.h"
+
 namespace signdesk::render {
+
+namespace {
+
+size_t bytesPerTexel(TexelFormat format) {
+    switch (format) {
+        case TexelFormat::LuminanceAlpha: return 2;
+        case TexelFormat::Rgb: return 3;
+        case TexelFormat::Rgba: return 4;
+    }
+    return 4;
+}
+
+// Framebuffer objects and blits: OpenGL 3.0 or the ARB extension.
+bool framebufferBlitsOffered() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version && std::atoi(version) >= 3) return true;
+    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return extensions && std::strstr(extensions, "GL_ARB_framebuffer_object");
+}
+
+std::array<GLint, 4> viewport() {
+    std::array<GLint, 4> v{};
+    glGetIntegerv(GL_VIEWPORT, v.data());
+    return v;
+}
+
+GLenum glFormatOf(TexelFormat format) {
+    switch (format) {
+        case TexelFormat::LuminanceAlpha: return GL_LUMINANCE_ALPHA;
+        case TexelFormat::Rgb: return GL_RGB;
+        case TexelFormat::Rgba: return GL_RGBA;
+    }
+    return GL_RGBA;
+}
+
+}  // namespace
 
 GlCanvas::GlCanvas() { batch_.reserve(1 << 16); }
 
@@ -90,7 +133,145 @@ bool GlCanvas::calibrate(int windowWidth, int windowHeight) {
     }
     glClear(GL_COLOR_BUFFER_BIT);
     runs_ = matches;
+    blocksWork_ = matches && pixelImagesCopyExactly(windowHeight);
+    glClear(GL_COLOR_BUFFER_BIT);
     return matches;
+}
+
+bool GlCanvas::pixelImagesCopyExactly(int windowHeight) {
+    if (!framebufferBlitsOffered()) return false;
+    // Two rows of three pixels in distinct colours, with the rectangle
+    // beside them: every pixel where it belongs, nothing around it.
+    constexpr int kLeft = 40, kTop = 60, kWidth = 3, kHeight = 2;
+    if (windowHeight < kTop + 2 * kHeight + 2) return false;
+    const std::array<uint8_t, kWidth * kHeight * 4> bgra{10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255,
+                                                         1, 2, 3, 255,    4, 5, 6, 255,    7, 8, 9, 255};
+    const PixelImageId image = createPixelImage(kWidth, kHeight);
+    if (image == 0) return false;
+    updatePixelImage(image, {0, 0, kWidth, kHeight}, bgra, kWidth * 4);
+    copyPixelImage(image, kLeft, kTop);
+    const PixelRect rect{kLeft, kTop + kHeight, kLeft + 2, kTop + 2 * kHeight, 0x336699};
+    fillPixelRects({&rect, 1});
+    glFinish();
+    constexpr int kReadWidth = kWidth + 2, kReadHeight = 2 * kHeight + 2;
+    std::array<uint8_t, kReadWidth * kReadHeight * 3> pixels{};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(kLeft - 1, windowHeight - (kTop - 1 + kReadHeight), kReadWidth, kReadHeight, GL_RGB,
+                 GL_UNSIGNED_BYTE, pixels.data());
+    releasePixelImage(image);
+    for (int row = 0; row < kReadHeight; ++row) {
+        for (int column = 0; column < kReadWidth; ++column) {
+            const int x = kLeft - 1 + column, y = kTop - 1 + row;  // window pixel
+            std::array<uint8_t, 3> expected{0, 0, 0};
+            if (x >= kLeft && x < kLeft + kWidth && y >= kTop && y < kTop + kHeight) {
+                const size_t i = static_cast<size_t>(((y - kTop) * kWidth + (x - kLeft)) * 4);
+                expected = {bgra[i + 2], bgra[i + 1], bgra[i]};
+            } else if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) {
+                expected = {0x33, 0x66, 0x99};
+            }
+            const size_t at = static_cast<size_t>(((kReadHeight - 1 - row) * kReadWidth + column) * 3);
+            if (pixels[at] != expected[0] || pixels[at + 1] != expected[1] || pixels[at + 2] != expected[2])
+                return false;
+        }
+    }
+    return true;
+}
+
+PixelArea GlCanvas::blockArea() const {
+    if (!blockOutput()) return {};
+    const auto v = viewport();
+    return {0, 0, v[2], v[3]};
+}
+
+void GlCanvas::fillPixelRects(std::span<const PixelRect> rects) {
+    flushPoints();
+    for (const PixelRect& r : rects) {
+        const Rgb c = rgbOf(r.rgb);
+        const auto left = static_cast<float>(r.left), right = static_cast<float>(r.right);
+        const auto top = static_cast<float>(r.top), bottom = static_cast<float>(r.bottom);
+        for (auto [vx, vy] : {std::pair{left, top}, {right, top}, {right, bottom}, {left, bottom}})
+            quads_.push_back({vx, vy, c.r, c.g, c.b});
+    }
+    flushRuns();
+}
+
+GlCanvas::PixelImage* GlCanvas::pixelImage(PixelImageId id) {
+    if (id == 0 || id > images_.size() || images_[id - 1].texture == 0) return nullptr;
+    return &images_[id - 1];
+}
+
+PixelImageId GlCanvas::createPixelImage(int width, int height) {
+    if (width <= 0 || height <= 0 || !framebufferBlitsOffered()) return 0;
+    flushPoints();
+    PixelImage image{0, 0, width, height};
+    glGenTextures(1, &image.texture);
+    glBindTexture(GL_TEXTURE_2D, image.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // The unsized format with B, G, R, A bytes lets Mesa keep the window's
+    // own layout, so updates and the blit are plain copies.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &image.framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, image.framebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, image.texture, 0);
+    const bool complete = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (!complete) {
+        glDeleteFramebuffers(1, &image.framebuffer);
+        glDeleteTextures(1, &image.texture);
+        return 0;
+    }
+    for (size_t i = 0; i < images_.size(); ++i) {
+        if (images_[i].texture == 0) {
+            images_[i] = image;
+            return static_cast<PixelImageId>(i + 1);
+        }
+    }
+    images_.push_back(image);
+    return static_cast<PixelImageId>(images_.size());
+}
+
+void GlCanvas::updatePixelImage(PixelImageId id, const PixelArea& area, std::span<const uint8_t> bgra, int rowBytes) {
+    PixelImage* image = pixelImage(id);
+    if (!image) return;
+    const PixelArea inside = intersection(area, {0, 0, image->width, image->height});
+    if (isEmpty(inside) || rowBytes < 4 * inside.right || rowBytes % 4 != 0) return;
+    // Rows top first, texture row r = image row r: the blit turns it over.
+    const size_t first = static_cast<size_t>(inside.top) * static_cast<size_t>(rowBytes) +
+                         static_cast<size_t>(inside.left) * 4;
+    const size_t needed = static_cast<size_t>(inside.bottom - inside.top - 1) * static_cast<size_t>(rowBytes) +
+                          static_cast<size_t>(inside.right - inside.left) * 4;
+    if (bgra.size() < first + needed) return;
+    flushPoints();
+    glBindTexture(GL_TEXTURE_2D, image->texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowBytes / 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, inside.left, inside.top, inside.right - inside.left, inside.bottom - inside.top,
+                    GL_BGRA, GL_UNSIGNED_BYTE, bgra.data() + first);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+}
+
+void GlCanvas::copyPixelImage(PixelImageId id, int left, int top) {
+    PixelImage* image = pixelImage(id);
+    if (!image) return;
+    flushPoints();
+    // Window rows run down, GL rows up: the image's first row lands on the
+    // window row `top`.
+    const int windowHeight = viewport()[3];
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, image->framebuffer);
+    glBlitFramebuffer(0, 0, image->width, image->height, left, windowHeight - top, left + image->width,
+                      windowHeight - top - image->height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+}
+
+void GlCanvas::releasePixelImage(PixelImageId id) {
+    PixelImage* image = pixelImage(id);
+    if (!image) return;
+    flushPoints();
+    glDeleteFramebuffers(1, &image->framebuffer);
+    glDeleteTextures(1, &image->texture);
+    *image = {};
 }
 
 void GlCanvas::flushPoints() {
@@ -172,13 +353,12 @@ TextureId GlCanvas::createTexture(int width, int height, TexelFormat format, Tex
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mode);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mode);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const bool rgb = format == TexelFormat::Rgb;
-    const size_t needed = static_cast<size_t>(width) * static_cast<size_t>(height) * (rgb ? 3u : 2u);
+    const size_t needed = static_cast<size_t>(width) * static_cast<size_t>(height) * bytesPerTexel(format);
     // Without enough pixel data the texture gets storage only.
     const void* data = texels.size() >= needed ? texels.data() : nullptr;
     if (data)
-        glTexImage2D(GL_TEXTURE_2D, 0, rgb ? GL_RGB : GL_RGBA, width, height, 0,
-                     rgb ? GL_RGB : GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, data);
+        glTexImage2D(GL_TEXTURE_2D, 0, format == TexelFormat::Rgb ? GL_RGB : GL_RGBA, width, height, 0,
+                     glFormatOf(format), GL_UNSIGNED_BYTE, data);
     return name;
 }
 

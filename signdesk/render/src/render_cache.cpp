@@ -17,4 +17,9 @@ PictureTexture* RenderCache::picture(int pictureSlot) {
     return &pictures_[static_cast<size_t>(pictureSlot)];
 }
 
+KeptDots* RenderCache::keptDots(int slot) {
+    if (slot < 0 || slot >= kKeptSlots) return nullptr;
+    return &kept_[static_cast<size_t>(slot)];
+}
+
 }  // namespace signdesk::render

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "signdesk/app/virtual_display.h"
 #include "signdesk/render/tests/font_fixture.h"
 #include "signdesk/render/tests/mesa_points.h"
 
@@ -93,40 +94,29 @@ std::optional<Image> readPpm(const std::string& path) {
 
 class WindowE2e : public ::testing::Test {
 protected:
+    // One virtual X server for the suite; each test's program ends with it.
+    static void SetUpTestSuite() {
+        std::string error;
+        display_ = app::VirtualDisplay::start(3000, 1900, &error);
+        if (!display_) startError_ = error;
+    }
+    static void TearDownTestSuite() {
+        if (display_) display_->stop();
+        display_ = nullptr;
+    }
+
     void SetUp() override {
-        for (const char* tool : {"Xvfb", "xdotool", "import", "identify"})
+        for (const char* tool : {"xdotool", "import", "identify"})
             ASSERT_FALSE(output(std::string("command -v ") + tool).empty()) << tool << " is missing (scripts/setup installs it)";
-        // A display number of our own, well away from :0 and from other runs.
-        // -noreset: the server would otherwise reset whenever its last client
-        // (xdotool, import) leaves, refusing the program's connection meanwhile.
-        std::string number;
-        for (int attempt = 0; attempt < 5 && number.empty(); ++attempt) {
-            const int candidate = 300 + (getpid() * 7 + attempt * 131) % 600;
-            int fds[2];
-            ASSERT_EQ(pipe(fds), 0);
-            xvfb = spawn({"Xvfb", ":" + std::to_string(candidate), "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                          "3000x1900x24", "-nolisten", "tcp", "-noreset"},
-                         "", fds[1]);
-            close(fds[1]);
-            pollfd p{fds[0], POLLIN, 0};
-            while (poll(&p, 1, 15000) > 0) {
-                char c = 0;
-                if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-                number += c;
-            }
-            close(fds[0]);
-            if (number.empty()) stop(xvfb);
-        }
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        display = ":" + number;
+        ASSERT_TRUE(display_) << "no virtual display: " << startError_;
+        display = display_->name();
     }
-    void TearDown() override {
-        stop(program);
-        stop(xvfb);
-    }
+    void TearDown() override { stop(program); }
     std::string x(const std::string& command) { return output("DISPLAY=" + display + " " + command + " 2>/dev/null"); }
 
-    pid_t xvfb = -1, program = -1;
+    static inline app::VirtualDisplay* display_ = nullptr;
+    static inline std::string startError_;
+    pid_t program = -1;
     std::string display;
 };
 
@@ -229,7 +219,7 @@ int runToEnd(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST_F(WindowE2e, PointRunsDrawTheSamePixelsAsPoints) {
+TEST_F(WindowE2e, KeptDotsAndPointRunsDrawTheSamePixelsAsPoints) {
     // A dense sign with baked fonts, all sizes, colours, shapes and digits
     // (no clock fields: they change between the two pictures).
     const auto home = std::filesystem::temp_directory_path() / ("signdesk-runs-" + std::to_string(getpid()));
@@ -243,21 +233,30 @@ TEST_F(WindowE2e, PointRunsDrawTheSamePixelsAsPoints) {
            "led p_mutle 2 280 10 3\nled l 6 10 110 290 110\nled c 0 260 40 9\nled r 5 240 80 290 100\n"
            "led begin r 2 2\nled r 6 150 60 160 70\nled r 6 150 70 160 80\nled r 6 160 60 175 70\n"
            "led r 6 160 70 175 80\nled end r\n";
-    const std::string runsPng = (home / "runs.png").string(), pointsPng = (home / "points.png").string();
-    EXPECT_EQ(runToEnd(spawn({SW_PROGRAMS_DIR "signdesk", "--home", home.string(), "--snapshot", runsPng}, display)), 0);
+    // The default (kept dots as one picture) and runs painted as quads, each
+    // against every dot drawn as a GL point.
+    const std::string pointsPng = (home / "points.png").string();
     EXPECT_EQ(runToEnd(spawn({SW_PROGRAMS_DIR "signdesk", "--home", home.string(), "--snapshot", pointsPng}, display, -1, "plain")), 0);
     const std::string crop = " -crop 600x240+265+145 +repage -depth 8 ";
-    ASSERT_EQ(std::system(("convert " + runsPng + crop + (home / "runs.ppm").string()).c_str()), 0);
     ASSERT_EQ(std::system(("convert " + pointsPng + crop + (home / "points.ppm").string()).c_str()), 0);
-    const auto runs = readPpm((home / "runs.ppm").string()), points = readPpm((home / "points.ppm").string());
-    ASSERT_TRUE(runs && points);
-    size_t lit = 0, differing = 0;
-    for (size_t i = 0; i < points->rgb.size(); ++i) {
-        lit += points->rgb[i] != 0;
-        differing += runs->rgb[i] != points->rgb[i];
+    const auto points = readPpm((home / "points.ppm").string());
+    ASSERT_TRUE(points);
+    for (const char* mode : {"", "runs"}) {
+        const std::string png = (home / (std::string("drawn-") + mode + ".png")).string();
+        const std::string ppm = (home / (std::string("drawn-") + mode + ".ppm")).string();
+        EXPECT_EQ(runToEnd(spawn({SW_PROGRAMS_DIR "signdesk", "--home", home.string(), "--snapshot", png}, display, -1,
+                                 *mode ? mode : nullptr)), 0);
+        ASSERT_EQ(std::system(("convert " + png + crop + ppm).c_str()), 0);
+        const auto drawn = readPpm(ppm);
+        ASSERT_TRUE(drawn);
+        size_t lit = 0, differing = 0;
+        for (size_t i = 0; i < points->rgb.size(); ++i) {
+            lit += points->rgb[i] != 0;
+            differing += drawn->rgb[i] != points->rgb[i];
+        }
+        EXPECT_GT(lit, 10000u) << mode;
+        EXPECT_EQ(differing, 0u) << (*mode ? mode : "kept dots");
     }
-    EXPECT_GT(lit, 10000u);
-    EXPECT_EQ(differing, 0u);
     std::filesystem::remove_all(home);
 }
 

@@ -1,6 +1,5 @@
 #include "invocation.h"
 
-#include <arpa/inet.h>
 #include <getopt.h>
 
 #include <cerrno>
@@ -10,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host_port.h"
 #include "text_argument.h"
 
 namespace cardctl {
@@ -42,7 +42,7 @@ const char* usageText() {
            "  --length N              set: the length written into the command (default:\n"
            "                          the text's length in bytes)\n"
            "  --escape                print the reply on one line with \\n and \\xHH escapes\n"
-           "  --literal               take TEXT as typed (no \\n \\r \\t \\\\ \\xHH escapes)\n"
+           "  --literal               take TEXT as typed (no \\n \\r \\t \\0 \\\\ \\\" \\xHH escapes)\n"
            "  --gbk                   texts and replies are GBK bytes already (no conversion\n"
            "                          from and to the terminal's UTF-8)\n"
            "  -v, --verbose           report each step on standard error\n"
@@ -193,20 +193,13 @@ bool parseInvocation(int argc, const char* const* argv, Invocation& invocation, 
         error = "the card's ADDRESS:PORT is missing";
         return false;
     }
-    const std::string_view target = positional[0];
-    const size_t colon = target.rfind(':');
-    int64_t port = 0;
-    in_addr parsedAddress{};
-    if (colon == std::string_view::npos || !parseNumber(target.substr(colon + 1), 1, 65535, port)) {
-        error = "\"" + std::string(target) + "\" is not ADDRESS:PORT (for example 192.168.1.100:5005)";
+    const auto target = platform::parseHostPort(positional[0], error);
+    if (!target) {
+        error += " (the card is ADDRESS:PORT, for example 192.168.1.100:5005)";
         return false;
     }
-    invocation.address = std::string(target.substr(0, colon));
-    if (::inet_pton(AF_INET, invocation.address.c_str(), &parsedAddress) != 1) {
-        error = "\"" + invocation.address + "\" is not a dotted IPv4 address (names are not resolved)";
-        return false;
-    }
-    invocation.port = static_cast<int32_t>(port);
+    invocation.address = target->host;
+    invocation.port = target->port;
     if (positional.size() < 2) {
         error = "the command is missing (heartbeat, info, raw, area, line, delete, set)";
         return false;

@@ -6,6 +6,7 @@
 
 #include "cardkit.h"
 #include "connection_probe.h"
+#include "platform/byte_escape.h"
 #include "text_argument.h"
 
 namespace cardctl {
@@ -48,7 +49,7 @@ int printReply(const Invocation& invocation, int32_t handle, std::FILE* out, std
     const std::string_view bytes(reply.data(), static_cast<size_t>(size));
     if (invocation.verbose) std::fprintf(err, "cardctl: reply of %d bytes\n", size);
     if (invocation.escapeReply) {
-        std::fprintf(out, "%s\n", escapedLine(bytes).c_str());
+        std::fprintf(out, "%s\n", platform::escapeBytes(bytes).c_str());
     } else {
         const std::string text = terminalText(bytes, invocation.convert);
         std::fwrite(text.data(), 1, text.size(), out);

@@ -7,7 +7,7 @@ namespace cardctl {
 
 // How texts typed on the command line become the card's bytes.
 struct TextRules {
-    bool escapes = true;  // \n \r \t \\ \xHH are read as escapes
+    bool escapes = true;  // \n \r \t \0 \\ \" \xHH are read as escapes
     bool convert = true;  // the typed text is UTF-8 and goes out as GBK
 };
 
@@ -18,8 +18,5 @@ std::optional<std::string> cardBytes(std::string_view typed, const TextRules& ru
 // A reply for the terminal: GBK shown as UTF-8 when `convert` is set and the
 // bytes are valid GBK, else unchanged.
 std::string terminalText(std::string_view bytes, bool convert);
-
-// The bytes on one line, with \n, \r, \t, \\ and \xHH for the rest.
-std::string escapedLine(std::string_view bytes);
 
 }  // namespace cardctl

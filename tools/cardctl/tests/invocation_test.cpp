@@ -90,8 +90,8 @@ TEST(CardctlInvocation, BadCommandLinesAreExplained) {
     const std::vector<Case> cases = {
         {{}, "the card's ADDRESS:PORT is missing"},
         {{"127.0.0.1"}, "\"127.0.0.1\" is not ADDRESS:PORT"},
-        {{"127.0.0.1:0", "heartbeat"}, "\"127.0.0.1:0\" is not ADDRESS:PORT"},
-        {{"127.0.0.1:70000", "heartbeat"}, "\"127.0.0.1:70000\" is not ADDRESS:PORT"},
+        {{"127.0.0.1:0", "heartbeat"}, "\"0\" is not a port (1 to 65535) (the card is ADDRESS:PORT"},
+        {{"127.0.0.1:70000", "heartbeat"}, "\"70000\" is not a port (1 to 65535)"},
         {{"card.local:5005", "heartbeat"}, "\"card.local\" is not a dotted IPv4 address"},
         {{"127.0.0.1:5005"}, "the command is missing"},
         {{"127.0.0.1:5005", "reboot"}, "unknown command \"reboot\""},

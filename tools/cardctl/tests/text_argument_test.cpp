@@ -49,7 +49,6 @@ TEST(CardctlTextArgument, RepliesForTheTerminal) {
     EXPECT_EQ(terminalText("\nled dtm data 1 \xC4\xE3\n", true), "\nled dtm data 1 \xE4\xBD\xA0\n");
     EXPECT_EQ(terminalText("\xC4\xE3", false), "\xC4\xE3");
     EXPECT_EQ(terminalText("\xFF\xFF", true), "\xFF\xFF") << "not GBK: shown as it came";
-    EXPECT_EQ(escapedLine("a\n\\\x01\xC4"), "a\\n\\\\\\x01\\xC4");
 }
 
 }  // namespace

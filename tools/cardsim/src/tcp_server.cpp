@@ -11,23 +11,9 @@
 #include <charconv>
 #include <cstring>
 
-namespace cardsim {
+#include "platform/host_port.h"
 
-std::optional<sockaddr_in> parseEndpoint(std::string_view text) {
-    const size_t colon = text.rfind(':');
-    if (colon == std::string_view::npos) return std::nullopt;
-    const std::string host(text.substr(0, colon));
-    const std::string_view portText = text.substr(colon + 1);
-    unsigned port = 0;
-    const auto [end, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
-    if (portText.empty() || ec != std::errc() || end != portText.data() + portText.size() || port > 65535)
-        return std::nullopt;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    if (::inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1) return std::nullopt;
-    return address;
-}
+namespace cardsim {
 
 std::string endpointText(const sockaddr_in& address) {
     char host[INET_ADDRSTRLEN] = {};
@@ -118,11 +104,17 @@ TcpServer::~TcpServer() {
 }
 
 bool TcpServer::listen(std::string_view endpoint, std::string* error) {
-    const auto address = parseEndpoint(endpoint);
-    if (!address) {
-        if (error) *error = "\"" + std::string(endpoint) + "\" is not ADDRESS:PORT with a dotted IPv4 address";
+    // Port 0: the system chooses one.
+    std::string refusal;
+    const auto hostPort = platform::parseHostPort(endpoint, refusal, {.portZero = true});
+    if (!hostPort) {
+        if (error) *error = refusal;
         return false;
     }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(hostPort->port);
+    ::inet_pton(AF_INET, hostPort->host.c_str(), &address.sin_addr);
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         if (error) *error = std::string("cannot create a socket: ") + std::strerror(errno);
@@ -132,7 +124,7 @@ bool TcpServer::listen(std::string_view endpoint, std::string* error) {
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     // A long queue: clients that connect in bursts are never dropped while
     // the accepting thread starts a client's thread.
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(fd, SOMAXCONN) != 0) {
         if (error) *error = "cannot listen on " + std::string(endpoint) + ": " + std::strerror(errno);
         ::close(fd);

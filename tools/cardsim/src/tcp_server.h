@@ -16,8 +16,7 @@
 
 namespace cardsim {
 
-// "a.b.c.d:port" (dotted IPv4; port 0 lets the system choose).
-std::optional<sockaddr_in> parseEndpoint(std::string_view text);
+// "a.b.c.d:port" of a socket address.
 std::string endpointText(const sockaddr_in& address);
 
 // What the server knows of one connection while its thread serves it: when

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "byte_escape.h"
+#include "platform/byte_escape.h"
 
 namespace cardsim {
 
@@ -18,7 +18,7 @@ namespace {
 constexpr size_t kShownBytes = 8192;
 
 std::string quoted(std::string_view bytes) {
-    std::string text = std::to_string(bytes.size()) + " \"" + escapeBytes(bytes.substr(0, kShownBytes)) + "\"";
+    std::string text = std::to_string(bytes.size()) + " \"" + platform::escapeBytes(bytes.substr(0, kShownBytes), platform::QuoteEscape::Escaped) + "\"";
     if (bytes.size() > kShownBytes) text += " (first " + std::to_string(kShownBytes) + " bytes shown)";
     return text;
 }

@@ -19,7 +19,7 @@
 
 #include <platform/program_dir.h>
 
-#include "src/byte_escape.h"
+#include "platform/byte_escape.h"
 
 extern char** environ;
 
@@ -29,21 +29,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string makeTempDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "cardsim-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return {};
-    return pattern;
-}
-
 }  // namespace
 
 CardsimProcess::CardsimProcess(Setup setup) {
-    directory_ = makeTempDirectory();
-    if (directory_.empty()) {
+    if (!directory_.created()) {
         startError_ = "cannot create a temporary directory";
         return;
     }
-    std::vector<std::string> arguments = {"--listen", "127.0.0.1:0", "--log", directory_ + "/log"};
+    std::vector<std::string> arguments = {"--listen", "127.0.0.1:0", "--log", directory_.file("log")};
     if (!setup.script.empty()) {
         writeFile(scriptPath(), setup.script);
         arguments.insert(arguments.end(), {"--script", scriptPath()});
@@ -58,13 +51,8 @@ CardsimProcess::CardsimProcess(Setup setup) {
                                                                      "text side listening on ");
 }
 
-CardsimProcess::~CardsimProcess() {
-    program_.reset();
-    if (!directory_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
-    }
-}
+// The process ends before its directory goes.
+CardsimProcess::~CardsimProcess() { program_.reset(); }
 
 void CardsimProcess::sendSignal(int signal) const {
     if (program_) program_->sendSignal(signal);
@@ -73,7 +61,7 @@ void CardsimProcess::sendSignal(int signal) const {
 int CardsimProcess::stop(int signal, int timeoutMs) { return program_ ? program_->stop(signal, timeoutMs) : -1; }
 
 std::string CardsimProcess::logText() const {
-    std::ifstream file(directory_ + "/log", std::ios::binary);
+    std::ifstream file(directory_.file("log"), std::ios::binary);
     std::ostringstream content;
     content << file.rdbuf();
     return content.str();
@@ -101,7 +89,7 @@ std::vector<std::string> CardsimProcess::receivedCommands() const {
         size_t close = open + 1;
         while (close < line.size() && line[close] != '"') close += line[close] == '\\' ? 2 : 1;
         if (close >= line.size()) continue;
-        if (auto bytes = unescapeBytes(std::string_view(line).substr(open + 1, close - open - 1)))
+        if (auto bytes = platform::unescapeBytes(std::string_view(line).substr(open + 1, close - open - 1)))
             commands.push_back(std::move(*bytes));
     }
     return commands;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/testing/child_program.h"
+#include "platform/testing/temp_dir.h"
 
 namespace cardsim::testing {
 
@@ -32,9 +33,9 @@ public:
     const std::string& startError() const { return program_ ? program_->startError() : startError_; }
     uint16_t port() const { return program_ ? program_->port() : 0; }
     pid_t pid() const { return program_ ? program_->pid() : -1; }
-    const std::string& directory() const { return directory_; }
-    std::string controlPath() const { return directory_ + "/control"; }
-    std::string scriptPath() const { return directory_ + "/script"; }
+    std::string directory() const { return directory_.path().string(); }
+    std::string controlPath() const { return directory_.file("control"); }
+    std::string scriptPath() const { return directory_.file("script"); }
 
     std::string logText() const;
     // Waits until the log holds `needle` (polling); false after timeoutMs.
@@ -56,7 +57,7 @@ public:
     void sendSignal(int signal) const;
 
 private:
-    std::string directory_;
+    platform::testing::TempDir directory_{"cardsim-test"};
     std::string startError_;
     std::unique_ptr<platform::testing::ListeningProgram> program_;
 };

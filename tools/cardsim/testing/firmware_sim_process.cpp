@@ -42,14 +42,12 @@ std::optional<unsigned long> numberAfter(const std::string& line, const std::str
 }  // namespace
 
 FirmwareSimProcess::FirmwareSimProcess(std::vector<std::string> extra, std::string listenAddress) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "cardsim-fw-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
+    if (!directory_.created()) {
         startError_ = "cannot create a temporary directory";
         return;
     }
-    directory_ = pattern;
     address_ = listenAddress;
-    std::vector<std::string> arguments = {"--listen", "127.0.0.1:0", "--log", directory_ + "/log",
+    std::vector<std::string> arguments = {"--listen", "127.0.0.1:0", "--log", directory_.file("log"),
                                           "--firmware-listen", listenAddress + ":0",
                                           "--firmware-main-file", mainImagePath(),
                                           "--firmware-nand-file", nandImagePath()};
@@ -59,17 +57,12 @@ FirmwareSimProcess::FirmwareSimProcess(std::vector<std::string> extra, std::stri
                                                                      "firmware side listening on ");
 }
 
-FirmwareSimProcess::~FirmwareSimProcess() {
-    stop();
-    if (!directory_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
-    }
-}
+// The process ends before its directory goes.
+FirmwareSimProcess::~FirmwareSimProcess() { stop(); }
 
 int FirmwareSimProcess::stop(int timeoutMs) { return program_ ? program_->stop(SIGTERM, timeoutMs) : -1; }
 
-std::string FirmwareSimProcess::logText() const { return readFile(directory_ + "/log").value_or(""); }
+std::string FirmwareSimProcess::logText() const { return readFile(directory_.file("log")).value_or(""); }
 
 bool FirmwareSimProcess::waitForLog(std::string_view needle, int timeoutMs) const {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);

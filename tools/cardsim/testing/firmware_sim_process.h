@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/testing/child_program.h"
+#include "platform/testing/temp_dir.h"
 
 namespace cardsim::testing {
 
@@ -38,9 +39,9 @@ public:
     const std::string& startError() const { return program_ ? program_->startError() : startError_; }
     uint16_t port() const { return program_ ? program_->port() : 0; }
     const std::string& address() const { return address_; }
-    const std::string& directory() const { return directory_; }
-    std::string mainImagePath() const { return directory_ + "/main.bin"; }
-    std::string nandImagePath() const { return directory_ + "/nand.bin"; }
+    std::string directory() const { return directory_.path().string(); }
+    std::string mainImagePath() const { return directory_.file("main.bin"); }
+    std::string nandImagePath() const { return directory_.file("nand.bin"); }
 
     std::string logText() const;
     bool waitForLog(std::string_view needle, int timeoutMs = 5000) const;
@@ -56,7 +57,7 @@ public:
     int stop(int timeoutMs = 5000);
 
 private:
-    std::string directory_;
+    platform::testing::TempDir directory_{"cardsim-fw"};
     std::string address_;
     std::string startError_;
     std::unique_ptr<platform::testing::ListeningProgram> program_;

@@ -100,7 +100,7 @@ TEST(CardsimControl, CommandLineErrorsAreReportedWithAnExitCode) {
     ASSERT_TRUE(writeFile(busy.directory() + "/bad", "{wander:1}\n"));
     const std::vector<Case> cases = {
         {{"--fault", "loud"}, 2, "cardsim: --fault: \"loud\" is not a fault mode"},
-        {{"--listen", "localhost:1"}, 1, "is not ADDRESS:PORT with a dotted IPv4 address"},
+        {{"--listen", "localhost:1"}, 1, "\"localhost\" is not a dotted IPv4 address"},
         {{"--listen", "127.0.0.1:" + std::to_string(busy.port())}, 1, "cannot listen on 127.0.0.1:"},
         {{"--script", missing}, 1, "cannot read the script"},
         {{"--script", busy.directory() + "/bad"}, 2, "line 1: {wander:MIN:MAX:STEP}"},

@@ -65,13 +65,6 @@ TEST(CardsimOptions, BadArgumentsAreNamed) {
     }
 }
 
-TEST(CardsimEndpoint, OnlyDottedIpv4WithAPort) {
-    EXPECT_TRUE(parseEndpoint("127.0.0.1:8005").has_value());
-    EXPECT_EQ(endpointText(*parseEndpoint("10.1.2.3:0")), "10.1.2.3:0");
-    for (const char* bad : {"localhost:8005", "127.0.0.1", "127.0.0.1:", "127.0.0.1:65536", "127.0.0.1:x", ":80"})
-        EXPECT_FALSE(parseEndpoint(bad).has_value()) << bad;
-}
-
 TEST(CardsimControlText, FirstModeLineDecides) {
     const FaultSetting current{FaultMode::Normal, 500};
     struct Case {

@@ -1,11 +1,12 @@
 #include "arguments.h"
 
-#include <arpa/inet.h>
 #include <getopt.h>
 
 #include <charconv>
 #include <string_view>
 #include <vector>
+
+#include "platform/host_port.h"
 
 namespace flashcard {
 
@@ -47,22 +48,15 @@ std::optional<uint32_t> parseNumber(const std::string& text) {
 
 namespace {
 bool parseCard(const std::string& text, Arguments& arguments, std::string& error) {
-    std::string host = text;
-    if (const size_t colon = text.rfind(':'); colon != std::string::npos) {
-        host = text.substr(0, colon);
-        const auto port = parseNumber(text.substr(colon + 1));
-        if (!port || *port == 0 || *port > 65535) {
-            error = "--card: \"" + text.substr(colon + 1) + "\" is not a port (1 to 65535)";
-            return false;
-        }
-        arguments.port = static_cast<int32_t>(*port);
-    }
-    in_addr parsed{};
-    if (::inet_pton(AF_INET, host.c_str(), &parsed) != 1) {
-        error = "--card: \"" + host + "\" is not a dotted IPv4 address";
+    std::string refusal;
+    const auto card =
+        platform::parseHostPort(text, refusal, {.defaultPort = static_cast<uint16_t>(arguments.port)});
+    if (!card) {
+        error = "--card: " + refusal;
         return false;
     }
-    arguments.card = host;
+    arguments.card = card->host;
+    arguments.port = card->port;
     return true;
 }
 }  // namespace

@@ -11,8 +11,8 @@
 #include "flasher.h"
 #include "platform/clock.h"
 #include "platform/program_dir.h"
+#include "platform/terminal_text.h"
 #include "progress_display.h"
-#include "terminal_text.h"
 #include "update_log.h"
 
 namespace flashcard {
@@ -30,7 +30,7 @@ const char* regionName(Region region) { return region == Region::Main ? "main" :
 // What the callbacks reach: the display, and how far the download came.
 struct Watcher {
     ProgressDisplay* display;
-    std::string encoding;
+    platform::TerminalText terminal;
     uint32_t progressCalls = 0;
 };
 
@@ -42,7 +42,7 @@ void onProgress(void* context, int32_t percent) {
 
 void onMessage(void* context, const char* text) {
     auto* watcher = static_cast<Watcher*>(context);
-    watcher->display->message(fromGbk(text != nullptr ? text : "", watcher->encoding));
+    watcher->display->message(watcher->terminal.fromGbk(text != nullptr ? text : ""));
 }
 
 class OpenLink {
@@ -98,7 +98,7 @@ int run(const Arguments& arguments, std::FILE* out, std::FILE* err, bool termina
     const OpenLink link(opened);
 
     ProgressDisplay display(out, terminal);
-    Watcher watcher{&display, terminalEncoding()};
+    Watcher watcher{&display, platform::TerminalText::ofLocale()};
     KX_CALLBACKS callbacks{};
     callbacks.context = &watcher;
     callbacks.onProgress = onProgress;

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "flasher.h"
+#include "platform/testing/temp_dir.h"
 #include "src/arguments.h"
 #include "src/failure.h"
 #include "src/progress_display.h"
-#include "src/terminal_text.h"
 #include "src/update_log.h"
 
 namespace flashcard {
@@ -122,8 +122,8 @@ TEST(FlashcardUpdateLog, CodeOfTheLastRequestOfThisThread) {
     EXPECT_FALSE(requestCodeOf("0x2a 2026-01-02 03:04:05.678 [IN DATA: ] [INFO] 04 00 00 00 \r", 0x2a)) << "too short";
     EXPECT_FALSE(requestCodeOf("0x2a 2026-01-02 03:04:05.678 [UPDATE] [INFO] FILE: 1.0.0.1 FUNC: DllMain x\r", 0x2a));
 
-    const std::string path = ::testing::TempDir() + "flashcard-update.log";
-    std::remove(path.c_str());
+    const platform::testing::TempDir directory("flashcard-update");
+    const std::string path = directory.file("update.log");
     UpdateLog log(path);
     log.mark();
     EXPECT_FALSE(log.lastRequestCode(0x2a)) << "no log yet";
@@ -182,17 +182,6 @@ TEST(FlashcardProgress, OneRedrawnLineOnATerminal) {
     EXPECT_TRUE(text.ends_with("\r\033[K[##############################] 100%  done\n")) << text;
     EXPECT_NE(text.find("\r\033[K[#-----------------------------]   5%  at 5"), std::string::npos) << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << "only the final line end";
-}
-
-TEST(FlashcardTerminalText, GbkInTheTerminalsEncoding) {
-    const std::string start = "\xBF\xAA\xCA\xBC\xCF\xC2\xD4\xD8";  // 开始下载
-    EXPECT_EQ(fromGbk(start, "UTF-8"), "开始下载");
-    EXPECT_EQ(fromGbk("DownLoad\xA3\xBA" "38%\n", "UTF-8"), "DownLoad：38%\n");
-    const std::string ascii = fromGbk("DownLoad\xA3\xBA" "38%", "ANSI_X3.4-1968");
-    for (const char c : ascii) EXPECT_LT(static_cast<unsigned char>(c), 0x80u) << ascii;
-    EXPECT_TRUE(ascii.starts_with("DownLoad")) << ascii;
-    EXPECT_TRUE(ascii.ends_with("38%")) << ascii;
-    EXPECT_EQ(fromGbk("ok \xFF\xFF", "UTF-8"), "ok \\xFF\\xFF") << "not GBK at all";
 }
 
 }  // namespace

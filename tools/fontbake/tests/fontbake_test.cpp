@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/testing/child_program.h"
+#include "platform/testing/temp_dir.h"
 #include "signdesk/render/bitmap_fonts.h"
 
 namespace {
@@ -25,18 +26,17 @@ int run(const std::string& command) {
 class Baked : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                         ("fontbake-test-" + std::to_string(getpid())));
-        std::filesystem::remove_all(*dir_);
-        ASSERT_EQ(run(SW_PROGRAMS_DIR "fontbake " + dir_->string() + " > /dev/null"), 0);
+        dir_ = new platform::testing::TempDir("fontbake-test");
+        ASSERT_TRUE(dir_->created());
+        ASSERT_EQ(run(SW_PROGRAMS_DIR "fontbake " + dir_->path().string() + " > /dev/null"), 0);
     }
     static void TearDownTestSuite() {
-        std::filesystem::remove_all(*dir_);
         delete dir_;
+        dir_ = nullptr;
     }
     // Rows and columns holding lit dots of a glyph.
     static std::pair<std::set<int>, std::set<int>> extent(BitmapFont font, uint8_t first, uint8_t second = 0) {
-        BitmapFontFiles files(dir_->string() + "/");
+        BitmapFontFiles files(dir_->dir());
         const auto& layout = layoutOf(font);
         const auto glyph = files.bytes(font, *glyphOffset(layout, first, second),
                                        static_cast<size_t>(layout.bytesPerGlyph));
@@ -49,16 +49,15 @@ protected:
                 }
         return {rows, columns};
     }
-    static std::filesystem::path* dir_;
+    static inline platform::testing::TempDir* dir_ = nullptr;
 };
-std::filesystem::path* Baked::dir_ = nullptr;
 
 TEST_F(Baked, EveryFileHasItsExactSize) {
     for (auto font : {BitmapFont::Asc12, BitmapFont::Asc16, BitmapFont::Asc24, BitmapFont::Asc32, BitmapFont::Hzk12,
                       BitmapFont::Hzk16, BitmapFont::Hzk24, BitmapFont::Hzk32}) {
         const auto& layout = layoutOf(font);
         const auto count = layout.doubleByte ? 94u * 94u : 96u;
-        EXPECT_EQ(std::filesystem::file_size(*dir_ / layout.relativePath), count * layout.bytesPerGlyph)
+        EXPECT_EQ(std::filesystem::file_size(dir_->path() / layout.relativePath), count * layout.bytesPerGlyph)
             << layout.relativePath;
     }
 }
@@ -107,12 +106,9 @@ TEST(Fontbake, CommandLineConventions) {
         std::vector<std::string> arguments;
         std::string message;
     };
+    // Every message is checked with the options unit; here how one reaches the user.
     const Case usageErrors[] = {
         {{}, "PROGRAM_DIR is missing"},
-        {{""}, "PROGRAM_DIR is empty"},
-        {{"a", "b"}, "only one PROGRAM_DIR, \"b\" is a second one"},
-        {{"--bogus", "/tmp/x"}, "unknown option --bogus"},
-        {{"-q", "/tmp/x"}, "unknown option -q"},
         {{"/tmp/x", "--cjk"}, "--cjk needs a value"},
     };
     for (const Case& c : usageErrors) {

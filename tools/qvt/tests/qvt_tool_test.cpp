@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tagsim_peer.h"
+#include "testing/tagsim_process.h"
 
-using namespace plantlink::testing;
+using namespace tagsim::testing;
 
 namespace {
 
@@ -22,18 +22,11 @@ const char* kPlant =
 
 class QvtTool : public ::testing::Test {
 protected:
-    QvtTool() : peer_(TagsimPeer::Setup{kPlant, {"--users", usersFile()}}) {}
-
-    static std::string usersFile() {
-        const std::string path = ::testing::TempDir() + "qvt-users";
-        std::ofstream(path) << "engineer s3cret!pw\n";
-        return path;
-    }
+    QvtTool() : peer_(TagsimProcess::Setup{kPlant, {"--users", files_.write("users", "engineer s3cret!pw\n")}}) {}
 
     void SetUp() override {
         ASSERT_TRUE(peer_.running()) << peer_.startError();
-        passwordFile_ = peer_.directory() + "/password";
-        std::ofstream(passwordFile_) << "s3cret!pw\n";
+        passwordFile_ = files_.write("password", "s3cret!pw\n");
     }
 
     ProgramResult qvt(std::vector<std::string> arguments, std::vector<std::string> environment = {}) {
@@ -51,7 +44,8 @@ protected:
 
     static size_t lines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
 
-    TagsimPeer peer_;
+    TempDir files_{"qvt-test"};  // before the peer, which reads its users file
+    TagsimProcess peer_;
     std::string passwordFile_;
 };
 
@@ -172,8 +166,10 @@ TEST_F(QvtTool, PasswordsAndUsage) {
 
     EXPECT_EQ(qvt({}).exitCode, 2);
     EXPECT_EQ(qvt({"frobnicate"}).exitCode, 2);
-    r = runProgram(siblingProgram("qvt"), {"--server", "plant-server:5000", "read", "X"});
+    r = runProgram(siblingProgram("qvt"),
+                   {"--server", "plant-server:5000", "--user", "engineer", "--password-file", passwordFile_, "read", "X"});
     EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("qvt: --server: \"plant-server\" is not a dotted IPv4 address"), std::string::npos) << r.err;
     r = runProgram(siblingProgram("qvt"),
                    {"--server", server, "--user", "engineer", "--password-file", "/nonexistent/pw", "info"});
     EXPECT_EQ(r.exitCode, 2);
@@ -215,7 +211,8 @@ TEST(QvtCommandLine, VersionHelpAndUsageErrors) {
 }
 
 TEST(QvtCommandLine, RegistersAndUnregistersTheClasses) {
-    const std::string path = ::testing::TempDir() + "qvt-classes-" + std::to_string(::getpid());
+    TempDir dir{"qvt-classes"};
+    const std::string path = dir.file("registry");
     auto r = runProgram(siblingProgram("qvt"), {"register", "--registry", path});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::ifstream in(path);

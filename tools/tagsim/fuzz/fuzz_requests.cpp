@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "frame_header.h"
-#include "handlers.h"
-#include "tag_file.h"
+#include "src/handlers.h"
+#include "src/tag_file.h"
 
 using namespace tagsim;
 

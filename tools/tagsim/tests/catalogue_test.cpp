@@ -13,12 +13,13 @@
 #include "reply_rule.h"
 #include "support/bytes.h"
 #include "support/exchange.h"
-#include "support/tagsim_process.h"
 #include "tag_list_chunk.h"
+#include "testing/tagsim_process.h"
 #include "wire_layouts.h"
 
 using namespace plantlink;
 using namespace plantlink::testing;
+using namespace tagsim::testing;
 
 namespace {
 
@@ -43,8 +44,8 @@ const char kTags[] = R"(# test plant
 class Catalogue : public ::testing::Test {
 protected:
     void SetUp() override {
-        sim_ = std::make_unique<TagsimProcess>(std::vector<std::string>{
-            "--tags", dir_.write("tags.txt", kTags), "--page-size", "3", "--history-hours", "0"});
+        sim_ = std::make_unique<TagsimProcess>(
+            TagsimProcess::Setup{.tags = kTags, .arguments = {"--page-size", "3", "--history-hours", "0"}});
         ASSERT_TRUE(sim_->running()) << sim_->banner();
         link_ = std::make_unique<CProxyConnection>(sim_->server());
         ASSERT_TRUE(link_->connectAndLogin());
@@ -62,7 +63,6 @@ protected:
     }
     Bytes payload() const { return framePayload(reply_.bytes()); }
 
-    TempDir dir_;
     std::unique_ptr<TagsimProcess> sim_;
     std::unique_ptr<CProxyConnection> link_;
     CByteBuffer reply_;

@@ -2,12 +2,12 @@
 // file and the fault rules.
 #include <gtest/gtest.h>
 
-#include "faults.h"
-#include "filter_expression.h"
-#include "history.h"
-#include "tag_file.h"
-#include "users.h"
-#include "wildcard.h"
+#include "src/faults.h"
+#include "src/filter_expression.h"
+#include "src/history.h"
+#include "src/tag_file.h"
+#include "src/users.h"
+#include "src/wildcard.h"
 
 using namespace tagsim;
 

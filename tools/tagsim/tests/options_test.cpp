@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "options.h"
+#include "src/options.h"
 #include "platform/testing/child_program.h"
-#include "support/tagsim_process.h"
+#include "testing/tagsim_process.h"
 
 using namespace tagsim;
-using plantlink::testing::TempDir;
-using plantlink::testing::tagsimPath;
+using tagsim::testing::TempDir;
+using tagsim::testing::tagsimPath;
 
 namespace {
 
@@ -51,7 +51,6 @@ TEST(TagsimOptions, ValuesLandWhereTheyBelong) {
     EXPECT_STREQ(o.group[0].user, "bob");
     EXPECT_EQ(o.faults.size(), 1u);
     EXPECT_TRUE(o.verbose);
-    EXPECT_FALSE(o.passwordOnCommandLine);
 }
 
 TEST(TagsimOptions, UsageErrorsSayWhatIsWrong) {
@@ -62,11 +61,17 @@ TEST(TagsimOptions, UsageErrorsSayWhatIsWrong) {
         {{"--bogus"}, "unrecognized option '--bogus'"},
         {{"-x"}, "invalid option -- 'x'"},
         {{"--listen"}, "option '--listen' requires an argument"},
-        {{"--listen", "nowhere"}, "--listen needs HOST:PORT"},
+        {{"--listen", "nowhere"}, "--listen: \"nowhere\" is not ADDRESS:PORT"},
+        {{"--listen", "localhost:7000"}, "--listen: \"localhost\" is not a dotted IPv4 address (names are not resolved)"},
+        {{"--listen", "127.0.0.1:65536"}, "--listen: \"65536\" is not a port (0 to 65535)"},
         {{"--page-size", "0"}, "--page-size needs a whole number from 1 to 1000000, not '0'"},
         {{"--max-clients", "12x"}, "--max-clients needs a whole number from 1 to 10000, not '12x'"},
         {{"--login-reply", "half"}, "--login-reply is full, load or none"},
         {{"--group", "10.0.0.1"}, "--group: a group member is IP:PORT[:USER[:PASSWORD]]"},
+        {{"--group", "10.0.0.1:0"}, "--group: a group member is IP:PORT[:USER[:PASSWORD]]: \"0\" is not a port (1 to 65535)"},
+        {{"--group", "plant-server-number-one:8000"},
+         "--group: a group member is IP:PORT[:USER[:PASSWORD]]: \"plant-server-number-one\" is not a dotted IPv4 address "
+         "(names are not resolved)"},
         {{"--fault", "boom"}, "bad fault rule 'boom'"},
         {{"stray"}, "unexpected argument 'stray'"},
     };
@@ -77,12 +82,14 @@ TEST(TagsimOptions, UsageErrorsSayWhatIsWrong) {
     }
 }
 
-TEST(TagsimOptions, AGroupPasswordIsWipedFromTheCommandLine) {
+TEST(TagsimOptions, AGroupPasswordOnTheCommandLineIsRefusedAndWiped) {
     Options o;
     Argv argv({"--group", "10.0.0.1:8000:bob:hunter2"});
-    ASSERT_EQ(argv.parse(o), std::nullopt);
-    EXPECT_STREQ(o.group[0].password, "hunter2");
-    EXPECT_TRUE(o.passwordOnCommandLine);
+    const auto refusal = argv.parse(o);
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_NE(refusal->find("--group-file"), std::string::npos) << *refusal;
+    EXPECT_EQ(refusal->find("hunter2"), std::string::npos) << *refusal;
+    EXPECT_TRUE(o.group.empty());
     EXPECT_EQ(std::string(argv.pointers[2]), "10.0.0.1:8000:bob:xxxxxxx");
 }
 
@@ -119,4 +126,10 @@ TEST(TagsimProgram, HelpVersionAndUsageErrors) {
     const auto bad = runProgram(tagsimPath(), {"--nonsense"}, 10000);
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_EQ(bad.err, "tagsim: unrecognized option '--nonsense'\nTry 'tagsim --help' for more information.\n");
+    // A member's password on the command line is a usage error that names
+    // the way that keeps it private.
+    const auto password = runProgram(tagsimPath(), {"--group", "127.0.0.1:8000:bob:hunter2"}, 10000);
+    EXPECT_EQ(password.exitCode, 2);
+    EXPECT_NE(password.err.find("put the member in a --group-file"), std::string::npos) << password.err;
+    EXPECT_EQ(password.out, "");
 }

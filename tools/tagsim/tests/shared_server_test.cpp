@@ -19,11 +19,12 @@
 #include "reply_rule.h"
 #include "support/bytes.h"
 #include "support/exchange.h"
-#include "support/tagsim_process.h"
+#include "testing/tagsim_process.h"
 #include "wire_layouts.h"
 
 using namespace plantlink;
 using namespace plantlink::testing;
+using namespace tagsim::testing;
 
 namespace {
 
@@ -92,8 +93,7 @@ TEST(SharedServer, ATagNameWithANulByteIsRefusedAndTheServerLivesOn) {
 }
 
 TEST(SharedServer, AFilterThatRejectsEverythingNeitherFreezesOthersNorRunsOn) {
-    TempDir dir;
-    TagsimProcess sim({"--tags", dir.write("tags.txt", kTags), "--history-hours", "0"});
+    TagsimProcess sim({.tags = kTags, .arguments = {"--history-hours", "0"}});
     ASSERT_TRUE(sim.running()) << sim.banner();
     auto slow = login(sim);
     auto other = login(sim);
@@ -118,8 +118,7 @@ TEST(SharedServer, AFilterThatRejectsEverythingNeitherFreezesOthersNorRunsOn) {
 }
 
 TEST(SharedServer, ADescendingBatchOfAHundredThousandValuesIsStoredWhole) {
-    TempDir dir;
-    TagsimProcess sim({"--tags", dir.write("tags.txt", kTags), "--history-hours", "0"});
+    TagsimProcess sim({.tags = kTags, .arguments = {"--history-hours", "0"}});
     ASSERT_TRUE(sim.running()) << sim.banner();
     auto link = login(sim);
     ASSERT_TRUE(link);
@@ -157,7 +156,7 @@ TEST(SharedServer, ADescendingBatchOfAHundredThousandValuesIsStoredWhole) {
 }
 
 TEST(SharedServer, SilentSocketsCannotLockOthersOut) {
-    TagsimProcess sim({"--login-timeout", "1"});  // 64 places
+    TagsimProcess sim({.arguments = {"--login-timeout", "1"}});  // 64 places
     ASSERT_TRUE(sim.running()) << sim.banner();
     std::vector<int> silent;
     for (int i = 0; i < 64; ++i) {
@@ -174,7 +173,7 @@ TEST(SharedServer, SilentSocketsCannotLockOthersOut) {
 }
 
 TEST(SharedServer, AFrameCutShortIsClosedAtItsDeadline) {
-    TagsimProcess sim({"--frame-timeout", "1"});
+    TagsimProcess sim({.arguments = {"--frame-timeout", "1"}});
     ASSERT_TRUE(sim.running()) << sim.banner();
     const int fd = rawConnect(sim.port());
     ASSERT_GE(fd, 0);
@@ -186,9 +185,7 @@ TEST(SharedServer, AFrameCutShortIsClosedAtItsDeadline) {
 }
 
 TEST(SharedServer, BudgetsRefuseWithResult167) {
-    TempDir dir;
-    TagsimProcess sim({"--tags", dir.write("tags.txt", kTags), "--history-hours", "0", "--max-tags", "3",
-                       "--max-store-mb", "1"});
+    TagsimProcess sim({.tags = kTags, .arguments = {"--history-hours", "0", "--max-tags", "3", "--max-store-mb", "1"}});
     ASSERT_TRUE(sim.running()) << sim.banner();
     auto link = login(sim);
     ASSERT_TRUE(link);
@@ -220,9 +217,8 @@ TEST(SharedServer, BudgetsRefuseWithResult167) {
 }
 
 TEST(SharedServer, TheRecordIsPrivateHoldsNoDigestAndCannotBeForged) {
-    TempDir dir;
-    const std::string record = dir.file("record");
-    TagsimProcess sim({"--record", record});
+    TagsimProcess sim;
+    const std::string record = sim.recordPath();
     ASSERT_TRUE(sim.running()) << sim.banner();
     {
         CProxyConnection forger(sim.server("x\n64 65 0 u", "pw"));

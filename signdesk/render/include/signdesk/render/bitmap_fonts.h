@@ -49,6 +49,9 @@ public:
     // or too short.
     std::span<const uint8_t> bytes(BitmapFont font, size_t offset, size_t length);
     std::string pathOf(BitmapFont font) const;
+    // How many requests found no bytes (file missing or too short) so far:
+    // output drawn meanwhile may change once the file is there.
+    uint64_t misses() const { return misses_; }
     const std::string& directory() const { return directory_; }
 
 private:
@@ -61,6 +64,7 @@ private:
     void load(BitmapFont font, Slot& slot);
     std::string directory_;
     std::array<Slot, kBitmapFontCount> slots_;
+    uint64_t misses_ = 0;
 };
 
 }  // namespace signdesk::render

@@ -23,6 +23,10 @@ KindLabel kindLabelOf(int kind);
 // The GBK word of a weekday (0 = Sunday .. 6).
 const std::string& weekdayWord(int weekday);
 
+// What the element shows of the clock at `now` (0 for elements that show
+// none): its drawing changes with this value and with its record only.
+uint32_t clockReadingShown(const Digit_unit& element, const platform::LocalTime& now);
+
 // The painters only read the element; the sizes it is drawn at come from
 // derived_fields.h (refreshDerivedFields() stores them in the model).
 void drawElementPlain(const Surface& s, const RenderKit& kit, const Digit_unit& element);

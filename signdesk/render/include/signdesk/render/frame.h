@@ -25,11 +25,17 @@ void drawToolboxGrid(Canvas& canvas);
 // on it first so that the sizes the editor and the writer use are the ones
 // drawn; what drawing itself keeps between frames goes into `cache`.
 
-// The back half: clear, toolbox labels, fixed buttons, black canvas.
+// The back half: clear, toolbox labels, fixed buttons, black canvas. With
+// `cache` it also notes the black canvas for the front half, which may then
+// draw the kept dots on it as one picture.
+void drawFrameBackground(Canvas& canvas, const RenderKit& kit, RenderCache& cache, const ScreenModel& model);
 void drawFrameBackground(Canvas& canvas, const RenderKit& kit, const ScreenModel& model);
 // The front half: toolbox grid, element units (tables first), readouts, text
 // items, rubber band; the canvas is flushed at the end (the caller swaps the
-// buffers).
+// buffers). Items in their plain form whose record, dot scale, starting
+// canvas state and clock reading are unchanged since the last frame are
+// drawn from their kept output where the canvas offers block output
+// (frame_dots.h): the pixels are the painters' own.
 void drawFrameForeground(Canvas& canvas, const RenderKit& kit, RenderCache& cache, const ScreenModel& model,
                          const FrameInputs& inputs);
 // Both halves.

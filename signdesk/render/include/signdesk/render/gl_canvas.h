@@ -15,6 +15,11 @@
 // on one row whose blocks touch are drawn as one pixel-aligned quad covering
 // the union of their blocks: the same pixels, far fewer primitives. Any
 // other renderer keeps the batched points.
+//
+// On such a renderer the canvas also offers pixel-exact output for painter
+// output kept between frames (blockArea()): rectangles as quads on pixel
+// boundaries, and pixel images held in a texture and copied into the window
+// with a framebuffer blit (a plain copy on Mesa: no per-pixel shading).
 #include <vector>
 
 #include "signdesk/render/canvas.h"
@@ -29,6 +34,7 @@ public:
     void setColor(Rgb colour) override { colour_ = colour; }
     Rgb color() const override { return colour_; }
     void setPointSize(float size) override { pointSize_ = size; }
+    float pointSize() const override { return pointSize_; }
     void setLineWidth(float width) override;
     void setLineStipple(int factor, uint16_t pattern) override;
     void pushTranslation(float dx, float dy) override;
@@ -53,12 +59,25 @@ public:
     void clear() override;
     void flush() override { flushPoints(); }
 
+    PixelArea blockArea() const override;
+    void fillPixelRects(std::span<const PixelRect> rects) override;
+    PixelImageId createPixelImage(int width, int height) override;
+    void updatePixelImage(PixelImageId image, const PixelArea& area, std::span<const uint8_t> bgra,
+                          int rowBytes) override;
+    void copyPixelImage(PixelImageId image, int left, int top) override;
+    void releasePixelImage(PixelImageId image) override;
+
     // Checks the renderer's point coverage on the current context (drawing
     // into and then clearing the back buffer) and turns run merging on when
-    // it matches the rule above. Returns whether it is on.
+    // it matches the rule above; checks the pixel images the same way and
+    // offers block output when both hold. Returns whether run merging is on.
     bool calibrate(int windowWidth, int windowHeight);
     void setRunMerging(bool on) { flushPoints(); runs_ = on; }
     bool runMerging() const { return runs_; }
+    // Block output may be refused even when calibration allowed it (to draw
+    // and measure the frame the way it is drawn without kept output).
+    void setBlockOutput(bool on) { blocksWanted_ = on; }
+    bool blockOutput() const { return runs_ && blocksWork_ && blocksWanted_; }
 
     // Number of point batches drawn since construction (for the benchmark).
     uint64_t pointBatches() const { return batches_; }
@@ -86,7 +105,17 @@ private:
         int y = 0, size = 0, minX = 0, maxX = 0;
         Rgb colour;
     };
+    struct PixelImage {
+        unsigned texture = 0, framebuffer = 0;
+        int width = 0, height = 0;
+    };
+    bool pixelImagesCopyExactly(int windowHeight);
+    PixelImage* pixelImage(PixelImageId id);
+
     bool runs_ = false;
+    bool blocksWork_ = false;
+    bool blocksWanted_ = true;
+    std::vector<PixelImage> images_;  // id - 1; released ones have texture 0
     Run run_;
     std::vector<Vertex> quads_;
 

@@ -80,7 +80,7 @@ public:
     const RecordedTexture& texture(TextureId id) const { return textures_.at(id - 1); }
     size_t textureCount() const { return textures_.size(); }
     void clearRecording() { ops_.clear(); }
-    float pointSize() const { return pointSize_; }
+    float pointSize() const override { return pointSize_; }
     float lineWidth() const { return lineWidth_; }
     int stippleFactor() const { return stippleFactor_; }
 

@@ -2,14 +2,19 @@
 // What drawing learns and keeps between frames, by model slot, so that the
 // painters only read the screen model: where the marked cells of each table
 // were last drawn (the editor reads them to merge cells and to resize the
-// marked cell) and the texture of each picture, loaded on its first draw.
+// marked cell), the texture of each picture, loaded on its first draw, and
+// the painter output of items in their plain form with the sign layer made
+// of it (kept_dots.h, sign_layer.h).
 // The glyph caches live in their painters (Hzk12Cache in BitmapTextPainter,
 // the UI glyphs in UiTextPainter). One RenderCache goes with one canvas.
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "signdesk/model.h"
 #include "signdesk/render/canvas.h"
+#include "signdesk/render/kept_dots.h"
+#include "signdesk/render/sign_layer.h"
 
 namespace signdesk::render {
 
@@ -46,9 +51,25 @@ public:
     // Picture slots 0..kPictureCount - 1 and kRubberBandSlot; nothing for others.
     PictureTexture* picture(int pictureSlot);
 
+    // Kept painter output by item: elements first, then texts.
+    static constexpr int kKeptSlots = kElementCount + kTextCount;
+    static constexpr int elementSlot(int element) { return element; }
+    static constexpr int textSlot(int text) { return kElementCount + text; }
+    KeptDots* keptDots(int slot);
+    uint64_t nextKeptVersion() { return ++keptVersion_; }
+    SignLayer& signLayer() { return signLayer_; }
+    // The black canvas rectangle the frame's back half drew, taken by its
+    // front half (empty when the back half did not note one).
+    void noteBlackCanvas(const PixelArea& area) { blackCanvas_ = area; }
+    PixelArea takeBlackCanvas() { return std::exchange(blackCanvas_, PixelArea{}); }
+
 private:
     std::array<MarkedCellCorners, kElementCount> tables_{};
     std::array<PictureTexture, kPictureCount + 1> pictures_{};
+    std::array<KeptDots, kKeptSlots> kept_{};
+    uint64_t keptVersion_ = 0;
+    SignLayer signLayer_;
+    PixelArea blackCanvas_;
 };
 
 }  // namespace signdesk::render

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "options.h"
+#include "platform/terminal_text.h"
 #include "qvtapi.h"
 
 namespace qvt {
@@ -12,6 +13,7 @@ namespace qvt {
 struct Context {
     QVT_HANDLE handle;
     const CommandLine& line;
+    const platform::TerminalText& terminal;  // how texts reach the user
 };
 
 int commandInfo(Context& c);
@@ -29,7 +31,7 @@ int commandRegister(const CommandLine& line);
 int commandUnregister(const CommandLine& line);
 
 // Prints "qvt: WHAT: CODE MESSAGE" on standard error.
-void reportError(const std::string& what, int32_t code);
+void reportError(const Context& c, const std::string& what, int32_t code);
 // Prints "qvt: MESSAGE" and the pointer to --help on standard error.
 void reportUsage(const std::string& message);
 

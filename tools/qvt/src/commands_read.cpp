@@ -7,19 +7,16 @@
 
 #include "commands.h"
 #include "commands_common.h"
-#include "terminal_text.h"
 #include "time_text.h"
 
 namespace qvt {
 
 namespace {
 
-std::string field(const char* text, size_t size) { return fromGbk(std::string(text, strnlen(text, size))); }
-
-void printTag(const t_tagitem& t) {
-    std::printf("%-24s id %-6d %-8s db %-8s %-20s %-24s unit %s flag %d\n", field(t.name, 80).c_str(), t.id,
-                typeName(t.type).c_str(), field(t.dbname, 16).c_str(), field(t.dbtagname, 80).c_str(),
-                field(t.desc, 80).c_str(), field(t.unit, 16).c_str(), t.flag);
+void printTag(const Context& c, const t_tagitem& t) {
+    std::printf("%-24s id %-6d %-8s db %-8s %-20s %-24s unit %s flag %d\n", gbkField(c, t.name, 80).c_str(), t.id,
+                typeName(t.type).c_str(), gbkField(c, t.dbname, 16).c_str(), gbkField(c, t.dbtagname, 80).c_str(),
+                gbkField(c, t.desc, 80).c_str(), gbkField(c, t.unit, 16).c_str(), t.flag);
 }
 
 void collectTags(t_tagitem* items, int32_t count, void* user) {
@@ -28,8 +25,8 @@ void collectTags(t_tagitem* items, int32_t count, void* user) {
 }
 
 // One value row: table or CSV.
-void printValue(bool csv, const std::string& name, const t_value& v, const std::string& text) {
-    const std::string status = v.error == 0 ? "ok" : resultText(v.error);
+void printValue(const Context& c, bool csv, const std::string& name, const t_value& v, const std::string& text) {
+    const std::string status = v.error == 0 ? "ok" : resultText(c.terminal, v.error);
     if (csv) {
         std::printf("%s,%s,%d,%s,%s,%d\n", csvField(name).c_str(), csvField(formatTime(v.time)).c_str(), v.quality,
                     typeName(v.type).c_str(), csvField(text).c_str(), v.error);
@@ -50,13 +47,13 @@ int commandInfo(Context& c) {
     t_serverinfo info{};
     int32_t rc = QVT_GetServerInfo(c.handle, &info);
     if (rc != 0) {
-        reportError("server information", rc);
+        reportError(c, "server information", rc);
         return 1;
     }
     t_serveritem server{};
     int32_t connection = 0;
     rc = QVT_GetSvrConInfo(c.handle, &server, &connection);
-    if (rc == 0) std::printf("server            %s:%u (connection %d)\n", field(server.ip, 16).c_str(), server.port, connection);
+    if (rc == 0) std::printf("server            %s:%u (connection %d)\n", gbkField(c, server.ip, 16).c_str(), server.port, connection);
     std::printf("version           %d.%d.%d.%d\n", (info.version >> 24) & 0xFF, (info.version >> 16) & 0xFF,
                 (info.version >> 8) & 0xFF, info.version & 0xFF);
     std::printf("server time       %s\n", formatTime(info.curtime).c_str());
@@ -71,8 +68,8 @@ int commandInfo(Context& c) {
 }
 
 int commandTags(Context& c) {
-    const auto pattern = gbkArgument(c.line.arguments.empty() ? "*" : c.line.arguments[0]);
-    const auto desc = gbkArgument(c.line.value("desc").value_or("*"));
+    const auto pattern = gbkArgument(c, c.line.arguments.empty() ? "*" : c.line.arguments[0]);
+    const auto desc = gbkArgument(c, c.line.value("desc").value_or("*"));
     if (!pattern || !desc) return 2;
     int type = 0;
     if (const auto t = c.line.value("type")) {
@@ -88,10 +85,10 @@ int commandTags(Context& c) {
     const int32_t rc = QVT_QueryTag2(c.handle, pattern->c_str(), desc->c_str(), type, static_cast<int32_t>(*tagType),
                                      collectTags, &found);
     if (rc != 0) {
-        reportError("tag query", rc);
+        reportError(c, "tag query", rc);
         return 1;
     }
-    for (const auto& t : found) printTag(t);
+    for (const auto& t : found) printTag(c, t);
     std::fprintf(stderr, "%zu tags\n", found.size());
     return 0;
 }
@@ -103,23 +100,23 @@ int commandAttr(Context& c) {
     }
     std::vector<t_tagitem> items(c.line.arguments.size());
     for (size_t i = 0; i < items.size(); ++i) {
-        const auto name = gbkArgument(c.line.arguments[i]);
+        const auto name = gbkArgument(c, c.line.arguments[i]);
         if (!name) return 2;
         std::strncpy(items[i].name, name->c_str(), 79);
     }
     const int32_t rc = QVT_GetTagAttr(c.handle, items.data(), static_cast<int32_t>(items.size()));
     if (rc != 0) {
-        reportError("attributes", rc);
+        reportError(c, "attributes", rc);
         return 1;
     }
     int status = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         if (items[i].error != 0) {
-            reportError(c.line.arguments[i], items[i].error);
+            reportError(c, c.line.arguments[i], items[i].error);
             status = 1;
             continue;
         }
-        printTag(items[i]);
+        printTag(c, items[i]);
     }
     return status;
 }
@@ -131,7 +128,7 @@ int commandRead(Context& c) {
     }
     std::vector<std::string> names;
     for (const auto& a : c.line.arguments) {
-        const auto name = gbkArgument(a);
+        const auto name = gbkArgument(c, a);
         if (!name) return 2;
         names.push_back(*name);
     }
@@ -139,7 +136,7 @@ int commandRead(Context& c) {
     std::vector<t_value> values(names.size());
     const int32_t rc = QVT_GetSnapshot(c.handle, fields.data(), values.data(), static_cast<int32_t>(names.size()));
     if (rc != 0) {
-        reportError("read", rc);
+        reportError(c, "read", rc);
         return 1;
     }
     const bool csv = c.line.flag("csv");
@@ -157,12 +154,12 @@ int commandRead(Context& c) {
                 v.error = static_cast<int16_t>(r != 0 ? r : E_APIE_BADREPLY);
             } else {
                 v = *slot;
-                text = v.type == dtString ? fromGbk(std::string(v.value.str, static_cast<size_t>(v.length)))
+                text = v.type == dtString ? c.terminal.fromGbk({v.value.str, static_cast<size_t>(v.length)})
                                           : hexOf(v.value.blob, static_cast<size_t>(v.length));
             }
         }
         if (v.error != 0) status = 1;
-        printValue(csv, c.line.arguments[i], v, text);
+        printValue(c, csv, c.line.arguments[i], v, text);
     }
     return status;
 }
@@ -172,7 +169,7 @@ int commandHistory(Context& c) {
         reportUsage("history needs one tag name");
         return 2;
     }
-    const auto name = gbkArgument(c.line.arguments[0]);
+    const auto name = gbkArgument(c, c.line.arguments[0]);
     const auto from = timeOption(c, "from", true);
     const auto to = timeOption(c, "to", false, static_cast<int32_t>(nowSeconds()));
     const auto interval = intOption(c, "interval", 0, 0, INT32_MAX);
@@ -186,7 +183,7 @@ int commandHistory(Context& c) {
     }
     std::optional<std::string> filter;
     if (const auto f = c.line.value("filter")) {
-        filter = gbkArgument(*f);
+        filter = gbkArgument(c, *f);
         if (!filter) return 2;
     }
     std::vector<t_value> values(static_cast<size_t>(*max));
@@ -195,12 +192,12 @@ int commandHistory(Context& c) {
                                            filter ? filter->c_str() : nullptr, values.data(),
                                            static_cast<int32_t>(*max), &count);
     if (rc != 0) {
-        reportError("history", rc);
+        reportError(c, "history", rc);
         return 1;
     }
     const bool csv = c.line.flag("csv");
     printHeader(csv);
-    for (int32_t i = 0; i < count; ++i) printValue(csv, c.line.arguments[0], values[i], numberText(values[i]));
+    for (int32_t i = 0; i < count; ++i) printValue(c, csv, c.line.arguments[0], values[i], numberText(values[i]));
     std::fprintf(stderr, "%d values\n", count);
     return 0;
 }
@@ -215,7 +212,7 @@ int commandSummary(Context& c) {
     int type = -1;
     for (int k = 0; k < 7; ++k)
         if (kind == kinds[k]) type = k;
-    const auto name = gbkArgument(c.line.arguments[0]);
+    const auto name = gbkArgument(c, c.line.arguments[0]);
     const auto from = timeOption(c, "from", true);
     const auto to = timeOption(c, "to", false, static_cast<int32_t>(nowSeconds()));
     const auto interval = intOption(c, "interval", 0, 0, INT32_MAX);
@@ -226,12 +223,12 @@ int commandSummary(Context& c) {
     const int32_t rc = QVT_GetSumVal(c.handle, name->c_str(), *from, *to, static_cast<int32_t>(*interval), type,
                                      values.data(), static_cast<int32_t>(values.size()), &count);
     if (rc != 0) {
-        reportError("summary", rc);
+        reportError(c, "summary", rc);
         return 1;
     }
     const bool csv = c.line.flag("csv");
     printHeader(csv);
-    for (int32_t i = 0; i < count; ++i) printValue(csv, c.line.arguments[0], values[i], numberText(values[i]));
+    for (int32_t i = 0; i < count; ++i) printValue(c, csv, c.line.arguments[0], values[i], numberText(values[i]));
     return 0;
 }
 

@@ -18,7 +18,11 @@ std::optional<int32_t> timeOption(const Context& c, const std::string& name, boo
 std::optional<int64_t> intOption(const Context& c, const std::string& name, int64_t fallback, int64_t lo,
                                  int64_t hi);
 // A terminal text as GBK; reports and gives nullopt when it does not convert.
-std::optional<std::string> gbkArgument(const std::string& text);
+std::optional<std::string> gbkArgument(const Context& c, const std::string& text);
+// A GBK field of a record (up to its first NUL) for the terminal.
+std::string gbkField(const Context& c, const char* text, size_t size);
+// "CODE MESSAGE" of a result code, for the terminal.
+std::string resultText(const platform::TerminalText& terminal, int32_t code);
 // count 80-byte name fields from GBK names.
 std::vector<char> nameFields(const std::vector<std::string>& names);
 

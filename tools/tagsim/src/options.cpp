@@ -12,6 +12,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/host_port.h"
 #include "version.h"
 #include "wire.h"
 
@@ -67,19 +68,24 @@ bool parseInt(const char* text, long long lo, long long hi, long long& out) {
     return *text != 0 && *end == 0 && errno == 0 && out >= lo && out <= hi;
 }
 
-// IP:PORT[:USER[:PASSWORD]]; the password is refused unless allowed.
+const char kMemberForm[] = "a group member is IP:PORT[:USER[:PASSWORD]]";
+
+// IP:PORT[:USER[:PASSWORD]]; a password only where it is allowed.
 std::optional<std::string> parseMember(const std::string& text, bool passwordAllowed, t_serveritem& item) {
     std::vector<std::string> parts;
     std::stringstream s(text);
     std::string part;
     while (std::getline(s, part, ':')) parts.push_back(part);
-    long long port;
-    if (parts.size() < 2 || parts.size() > 4 || parts[0].size() > 15 || !parseInt(parts[1].c_str(), 1, 65535, port))
-        return "a group member is IP:PORT[:USER[:PASSWORD]]";
-    if (parts.size() == 4 && !passwordAllowed) return "no password here";
+    if (parts.size() < 2 || parts.size() > 4) return std::string(kMemberForm);
+    std::string error;
+    const auto address = platform::parseHostPort(parts[0] + ":" + parts[1], error);
+    if (!address) return std::string(kMemberForm) + ": " + error;
+    if (parts.size() == 4 && !passwordAllowed)
+        return "a password does not belong on the command line, where other users can read it; "
+               "put the member in a --group-file (mode 0600)";
     item = {};
-    plantlink::setField(item.ip, parts[0]);
-    item.port = static_cast<uint16_t>(port);
+    plantlink::setField(item.ip, address->host);  // a dotted address fits the field
+    item.port = address->port;
     if (parts.size() > 2) plantlink::setField(item.user, parts[2]);
     if (parts.size() > 3) plantlink::setField(item.password, parts[3]);
     return std::nullopt;
@@ -163,12 +169,11 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o) {
         std::optional<std::string> error;
         switch (id) {
         case kListen: {
-            const std::string text(v);
-            const size_t colon = text.rfind(':');
-            if (colon == std::string::npos || !parseInt(text.c_str() + colon + 1, 0, 65535, n))
-                return "--listen needs HOST:PORT";
-            o.host = text.substr(0, colon);
-            o.port = static_cast<uint16_t>(n);
+            std::string refusal;
+            const auto address = platform::parseHostPort(v, refusal, {.portZero = true});
+            if (!address) return "--listen: " + refusal;
+            o.host = address->host;
+            o.port = address->port;
             break;
         }
         case kTags: o.tagsPath = v; break;
@@ -203,9 +208,10 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o) {
             break;
         case kGroup: {
             t_serveritem item;
-            // Still taken for old scripts, but wiped from argv at once.
-            if (auto bad = parseMember(v, true, item)) return "--group: " + *bad;
-            if (wipePassword(optarg)) o.passwordOnCommandLine = true;
+            // A password given here is wiped from argv before the refusal, so
+            // that it shows no longer than it must in the process list.
+            wipePassword(optarg);
+            if (auto bad = parseMember(v, false, item)) return "--group: " + *bad;
             if (o.group.size() == 10) return "a group has at most 10 members";
             o.group.push_back(item);
             break;

@@ -10,7 +10,6 @@
 
 #include "commands.h"
 #include "commands_common.h"
-#include "terminal_text.h"
 #include "time_text.h"
 
 namespace qvt {
@@ -43,7 +42,7 @@ int commandWrite(Context& c) {
         reportUsage("write needs a tag name and a value");
         return 2;
     }
-    const auto name = gbkArgument(c.line.arguments[0]);
+    const auto name = gbkArgument(c, c.line.arguments[0]);
     const auto time = timeOption(c, "time", false, static_cast<int32_t>(nowSeconds()));
     const auto quality = intOption(c, "quality", 0, INT16_MIN, INT16_MAX);
     if (!name || !time || !quality) return 2;
@@ -55,13 +54,13 @@ int commandWrite(Context& c) {
     int32_t rc = QVTGetTagAttr(c.handle, tagName, nullptr, nullptr, nullptr, nullptr, nullptr, &type, &error, nullptr);
     if (rc == 0 && error != 0) rc = error;
     if (rc != 0) {
-        reportError(c.line.arguments[0], rc);
+        reportError(c, c.line.arguments[0], rc);
         return 1;
     }
     const std::string& text = c.line.arguments[1];
     const int16_t q = static_cast<int16_t>(*quality);
     if (type == dtString) {
-        const auto gbk = gbkArgument(text);
+        const auto gbk = gbkArgument(c, text);
         if (!gbk) return 2;
         rc = history ? QVTWriteHisStr(c.handle, name->c_str(), *time, q, gbk->c_str())
                      : QVTWriteSnapshotStr(c.handle, name->c_str(), *time, q, gbk->c_str());
@@ -87,7 +86,7 @@ int commandWrite(Context& c) {
         if (rc == 0 && v.error != 0) rc = v.error;
     }
     if (rc != 0) {
-        reportError("write " + c.line.arguments[0], rc);
+        reportError(c, "write " + c.line.arguments[0], rc);
         return 1;
     }
     std::printf("written %s = %s at %s\n", c.line.arguments[0].c_str(), text.c_str(), formatTime(*time).c_str());
@@ -98,8 +97,8 @@ int commandSoeRead(Context& c) {
     const auto time = timeOption(c, "time", true);
     const auto ms = intOption(c, "ms", 0, 0, 999);
     const auto classId = intOption(c, "class", 0, INT32_MIN, INT32_MAX);
-    const auto source = gbkArgument(c.line.value("source").value_or(""));
-    const auto device = gbkArgument(c.line.value("device").value_or(""));
+    const auto source = gbkArgument(c, c.line.value("source").value_or(""));
+    const auto device = gbkArgument(c, c.line.value("device").value_or(""));
     const std::string mode = c.line.value("mode").value_or("default");
     const int readMode = mode == "cur" ? hrtCur : mode == "after" ? hrtAfter : mode == "default" ? hrtDefault : 0;
     if (readMode == 0) reportUsage("--mode is cur, after or default");
@@ -108,14 +107,14 @@ int commandSoeRead(Context& c) {
     const int32_t rc = QVT_GetSoe(c.handle, *time, static_cast<int32_t>(*ms), source->c_str(), device->c_str(),
                                   static_cast<int32_t>(*classId), readMode, &item);
     if (rc != 0 || item == nullptr) {
-        reportError("SOE read", rc != 0 ? rc : E_QVTE_NODATA);
+        reportError(c, "SOE read", rc != 0 ? rc : E_QVTE_NODATA);
         return 1;
     }
     std::printf("time         %s.%03d\n", formatTime(item->time).c_str(), item->milliseconds);
-    std::printf("source       %s\n", fromGbk(std::string(item->source, strnlen(item->source, 64))).c_str());
-    std::printf("device       %s\n", fromGbk(std::string(item->device, strnlen(item->device, 64))).c_str());
-    std::printf("description  %s\n", fromGbk(std::string(item->desc, strnlen(item->desc, 256))).c_str());
-    std::printf("arguments    %s\n", fromGbk(std::string(item->textargs, strnlen(item->textargs, 256))).c_str());
+    std::printf("source       %s\n", gbkField(c, item->source, 64).c_str());
+    std::printf("device       %s\n", gbkField(c, item->device, 64).c_str());
+    std::printf("description  %s\n", gbkField(c, item->desc, 256).c_str());
+    std::printf("arguments    %s\n", gbkField(c, item->textargs, 256).c_str());
     std::printf("class        %d\n", item->classid);
     std::printf("binary       %s\n", hexOf(item->binargs, static_cast<size_t>(item->binlength)).c_str());
     return 0;
@@ -126,10 +125,10 @@ int commandSoeWrite(Context& c) {
     const auto ms = intOption(c, "ms", 0, 0, 999);
     const auto classId = intOption(c, "class", 0, INT32_MIN, INT32_MAX);
     if (!c.line.value("source") || !c.line.value("device")) reportUsage("--source and --device are needed");
-    const auto source = gbkArgument(c.line.value("source").value_or(""));
-    const auto device = gbkArgument(c.line.value("device").value_or(""));
-    const auto desc = gbkArgument(c.line.value("desc").value_or(""));
-    const auto args = gbkArgument(c.line.value("args").value_or(""));
+    const auto source = gbkArgument(c, c.line.value("source").value_or(""));
+    const auto device = gbkArgument(c, c.line.value("device").value_or(""));
+    const auto desc = gbkArgument(c, c.line.value("desc").value_or(""));
+    const auto args = gbkArgument(c, c.line.value("args").value_or(""));
     const auto binary = bytesOfHex(c.line.value("binary").value_or(""));
     if (!binary) reportUsage("--binary takes hex digits");
     if (!time || !ms || !classId || !source || !device || !desc || !args || !binary || !c.line.value("source") ||
@@ -147,7 +146,7 @@ int commandSoeWrite(Context& c) {
     item.binargs = binary->empty() ? nullptr : const_cast<uint8_t*>(binary->data());
     const int32_t rc = QVT_WriteSoe(c.handle, &item);
     if (rc != 0) {
-        reportError("SOE write", rc);
+        reportError(c, "SOE write", rc);
         return 1;
     }
     std::printf("SOE record written at %s.%03d\n", formatTime(*time).c_str(), item.milliseconds);
@@ -194,7 +193,7 @@ int commandRpc(Context& c) {
     }
     qvt_rpc_destroy(stream);
     if (rc != 0) {
-        reportError("call " + c.line.arguments[0], rc);
+        reportError(c, "call " + c.line.arguments[0], rc);
         return 1;
     }
     if (c.line.flag("hex")) std::printf("%s\n", hexOf(reinterpret_cast<const uint8_t*>(result.data()), result.size()).c_str());

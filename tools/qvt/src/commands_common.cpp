@@ -5,15 +5,27 @@
 #include <cstring>
 #include <ctime>
 
-#include "terminal_text.h"
 #include "time_text.h"
 
 namespace qvt {
 
 int64_t nowSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
-void reportError(const std::string& what, int32_t code) {
-    std::fprintf(stderr, "qvt: %s: %s\n", what.c_str(), resultText(code).c_str());
+void reportError(const Context& c, const std::string& what, int32_t code) {
+    std::fprintf(stderr, "qvt: %s: %s\n", what.c_str(), resultText(c.terminal, code).c_str());
+}
+
+std::string resultText(const platform::TerminalText& terminal, int32_t code) {
+    char buffer[128];
+    uint32_t length = sizeof buffer;
+    std::string message;
+    if (QVTGetErrorMessage(static_cast<uint32_t>(code), buffer, &length) == 0)
+        message = terminal.fromGbk({buffer, length});
+    return std::to_string(code) + " " + message;
+}
+
+std::string gbkField(const Context& c, const char* text, size_t size) {
+    return c.terminal.fromGbk({text, strnlen(text, size)});
 }
 
 void reportUsage(const std::string& message) {
@@ -45,12 +57,9 @@ std::optional<int64_t> intOption(const Context& c, const std::string& name, int6
     return v;
 }
 
-std::optional<std::string> gbkArgument(const std::string& text) {
-    std::string gbk;
-    if (!toGbk(text, gbk)) {
-        reportUsage("\"" + text + "\" cannot be written in the server's character set");
-        return std::nullopt;
-    }
+std::optional<std::string> gbkArgument(const Context& c, const std::string& text) {
+    auto gbk = c.terminal.toGbk(text);
+    if (!gbk) reportUsage("\"" + text + "\" cannot be written in the server's character set");
     return gbk;
 }
 

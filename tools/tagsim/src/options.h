@@ -40,14 +40,12 @@ struct Options {
     int idleTimeoutS = 600;
     int frameTimeoutS = 10;
     bool verbose = false;
-    // Set when a member's password came on the command line (it was
-    // visible to other local users until the parse wiped it).
-    bool passwordOnCommandLine = false;
 };
 
 // Parses argv (argv[0] is the program). nullopt on success, else the
-// message of a usage error. A password given with --group is overwritten
-// in argv at once, so that it no longer shows in the process list.
+// message of a usage error. A password given with --group is refused (it
+// belongs in a --group-file) and overwritten in argv at once, so that it no
+// longer shows in the process list.
 std::optional<std::string> parseOptions(int argc, char** argv, Options& options);
 
 // Reads the members of a server group from a file: one
