@@ -7,7 +7,8 @@
  * Results (int32): 0 success; E_SDK_NOMEM; E_SDK_HANDLE (library not
  * initialised, handle number not registered, or no free number); -1 when a
  * registered number has no client record; E_SDK_INVALID_PARAMETER (87) for
- * arguments this library refuses (below); any other value is a wirelink
+ * arguments this library refuses (below); E_SDK_INTERNAL (1359) for a fault
+ * inside the library (CreateClient gives 0); any other value is a wirelink
  * result passed through (an errno value of the socket call that failed).
  *
  * Texts are 8-bit (GBK) and NUL-terminated. Limits: every text sent as a
@@ -34,6 +35,8 @@ extern "C" {
 #define E_SDK_NOMEM ((int32_t)0xE8000008u)
 #define E_SDK_HANDLE ((int32_t)0xE8000009u)
 #define E_SDK_INVALID_PARAMETER 87
+/* A fault inside the library stopped the call (a line on stderr names it). */
+#define E_SDK_INTERNAL 1359
 
 /* Follow-up number that sends no "file cmd" follow-up. */
 #define SDK_NO_FOLLOW_UP 0xA5A5

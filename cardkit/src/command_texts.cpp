@@ -1,4 +1,4 @@
-#include "command_texts.h"
+#include "cardkit/src/command_texts.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -5,16 +5,16 @@
 #include <string_view>
 
 #include "cardkit.h"
-#include "command_texts.h"
-#include "export_guard.h"
-#include "registries.h"
+#include "cardkit/src/command_texts.h"
+#include "cardkit/src/export_guard.h"
+#include "cardkit/src/registries.h"
+#include "cardkit/src/result_codes.h"
 
 using namespace cardkit;
 
 namespace {
 
 constexpr int32_t kFollowUpNone = SDK_NO_FOLLOW_UP;
-constexpr int32_t kMissingClient = -1;
 
 bool fitsRequest(const std::string& text) { return text.size() <= kRequestTextLimit; }
 
@@ -22,7 +22,7 @@ bool fitsRequest(const std::string& text) { return text.size() <= kRequestTextLi
 
 extern "C" __attribute__((visibility("default"))) int32_t SCREEN_SendDynamicArea(int32_t handle, int32_t followUp,
                                                                                   SDK_AREA area, const char* text) {
-    return guarded([&]() -> int32_t {
+    return guarded("SCREEN_SendDynamicArea", [&]() -> int32_t {
         ClientPtr client;
         if (const int32_t result = clientRegistry().find(handle, &client); result != 0) return result;
         if (text == nullptr) return E_SDK_INVALID_PARAMETER;
@@ -44,7 +44,7 @@ extern "C" __attribute__((visibility("default"))) int32_t SCREEN_SendDynamicArea
 
 extern "C" __attribute__((visibility("default"))) int32_t SCREEN_SendDynamicArea_2nd(int32_t handle, SDK_AREA area,
                                                                                       int32_t size) {
-    return guarded([&]() -> int32_t {
+    return guarded("SCREEN_SendDynamicArea_2nd", [&]() -> int32_t {
         ClientPtr client;
         if (const int32_t result = clientRegistry().find(handle, &client); result != 0) return result;
         // The line's text is the area's data id in decimal.
@@ -55,7 +55,7 @@ extern "C" __attribute__((visibility("default"))) int32_t SCREEN_SendDynamicArea
 }
 
 extern "C" __attribute__((visibility("default"))) int32_t SCREEN_DelDynamicArea(int32_t handle, int32_t areaNumber) {
-    return guarded([&]() -> int32_t {
+    return guarded("SCREEN_DelDynamicArea", [&]() -> int32_t {
         ClientPtr client;
         if (const int32_t result = clientRegistry().find(handle, &client); result != 0) return result;
         if (client) client->requestText(areaDeleteCommand(static_cast<uint8_t>(areaNumber & 0xFF)));
@@ -65,7 +65,7 @@ extern "C" __attribute__((visibility("default"))) int32_t SCREEN_DelDynamicArea(
 
 extern "C" __attribute__((visibility("default"))) int32_t SCREEN_SendDynamicCmd(int32_t handle, int32_t, int32_t,
                                                                                  const char* text) {
-    return guarded([&]() -> int32_t {
+    return guarded("SCREEN_SendDynamicCmd", [&]() -> int32_t {
         ClientPtr client;
         if (const int32_t result = clientRegistry().find(handle, &client); result != 0) return result;
         if (text == nullptr) return E_SDK_INVALID_PARAMETER;
@@ -79,7 +79,7 @@ extern "C" __attribute__((visibility("default"))) int32_t SCREEN_SendDynamicCmd(
 extern "C" __attribute__((visibility("default"))) int32_t CARD_Get_Info_Cmd(int32_t handle, const char* data,
                                                                              int32_t length, char* reply,
                                                                              int32_t* replySize) {
-    return guarded([&]() -> int32_t {
+    return guarded("CARD_Get_Info_Cmd", [&]() -> int32_t {
         ClientPtr client;
         if (const int32_t result = clientRegistry().find(handle, &client); result != 0) return result;
         if (!client) return kMissingClient;
@@ -93,7 +93,7 @@ extern "C" __attribute__((visibility("default"))) int32_t CARD_Get_Info_Cmd(int3
 
 extern "C" __attribute__((visibility("default"))) int32_t CARD_Set_Info_Cmd(int32_t handle, int32_t number,
                                                                              const char* text, int32_t length) {
-    return guarded([&]() -> int32_t {
+    return guarded("CARD_Set_Info_Cmd", [&]() -> int32_t {
         ClientPtr client;
         if (const int32_t result = clientRegistry().find(handle, &client); result != 0) return result;
         if (text == nullptr) return E_SDK_INVALID_PARAMETER;

@@ -1,22 +1,21 @@
 #pragma once
 #include <cstdint>
-#include <new>
+#include <string_view>
 
 #include "cardkit.h"
+#include "platform/export_guard.h"
 
 namespace cardkit {
 
-// Runs the body of an export so that no exception leaves the library: an
-// allocation failure becomes E_SDK_NOMEM (or the given value).
+// What an export returns when its body throws: an allocation failure is
+// E_SDK_NOMEM, any other exception a fault of the library (E_SDK_INTERNAL,
+// named on stderr).
+inline constexpr platform::GuardResults kExportFailures{E_SDK_NOMEM, E_SDK_INTERNAL};
+
+// Runs the body of the export `call` so that no exception leaves the library.
 template <typename Body>
-int32_t guarded(Body&& body, int32_t onNoMemory = E_SDK_NOMEM) noexcept {
-    try {
-        return body();
-    } catch (const std::bad_alloc&) {
-        return onNoMemory;
-    } catch (...) {
-        return onNoMemory;
-    }
+int32_t guarded(std::string_view call, Body&& body, platform::GuardResults failures = kExportFailures) noexcept {
+    return platform::guardExport(call, failures, body);
 }
 
 }  // namespace cardkit

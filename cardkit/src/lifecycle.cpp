@@ -3,10 +3,18 @@
 #include <new>
 
 #include "cardkit.h"
-#include "export_guard.h"
-#include "registries.h"
+#include "cardkit/src/export_guard.h"
+#include "cardkit/src/registries.h"
+#include "cardkit/src/result_codes.h"
 
 using namespace cardkit;
+
+namespace {
+
+// CreateClient reports every failure inside as "no client".
+constexpr platform::GuardResults kCreateClientFailures{kNoClient, kNoClient};
+
+}  // namespace
 
 extern "C" __attribute__((visibility("default"))) int32_t InitSdk(void) {
     clientRegistry().open();
@@ -18,23 +26,23 @@ extern "C" __attribute__((visibility("default"))) int32_t CreateClient(const cha
     try {
         client = std::make_shared<SdkClient>();
     } catch (const std::bad_alloc&) {
-        return -1;
+        return kClientNotAllocated;
     }
     // Not initialised: fail before a pointless connection attempt.
-    if (!clientRegistry().isOpen()) return 0;
-    const int32_t result = guarded([&]() -> int32_t {
+    if (!clientRegistry().isOpen()) return kNoClient;
+    const int32_t result = guarded("CreateClient", [&]() -> int32_t {
         const DRV_OPS* ops = nullptr;
-        if (DRV_Get(DRV_TCP, &ops) != 0) return 0;
+        if (DRV_Get(DRV_TCP, &ops) != 0) return kNoClient;
         const DRV_TCP_CONFIG config{0, 1024, nullptr, port};
         DRV_CONN* connection = nullptr;
-        if (ops->create(&config, &connection) != 0) return 0;
+        if (ops->create(&config, &connection) != 0) return kNoClient;
         client->ops = ops;
         client->connection = connection;  // from here on the record closes it
-        if (ops->connect(connection, address) != 0) return 0;
+        if (ops->connect(connection, address) != 0) return kNoClient;
         int32_t number = 0;
-        if (clientRegistry().add(client, &number) != 0) return 0;
+        if (clientRegistry().add(client, &number) != 0) return kNoClient;
         return number;
-    }, 0);
+    }, kCreateClientFailures);
     // On failure the last reference goes here, outside every lock, and the
     // connection is closed and freed.
     return result;

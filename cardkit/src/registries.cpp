@@ -1,4 +1,4 @@
-#include "registries.h"
+#include "cardkit/src/registries.h"
 
 #include <climits>
 

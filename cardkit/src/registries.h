@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "sdk_client.h"
+#include "cardkit/src/sdk_client.h"
 
 // The two registries of the library. The client registry maps handle
 // numbers to open clients in creation order; the number registry keeps the

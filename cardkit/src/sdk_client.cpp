@@ -1,6 +1,6 @@
-#include "sdk_client.h"
+#include "cardkit/src/sdk_client.h"
 
-#include "command_texts.h"
+#include "cardkit/src/command_texts.h"
 
 namespace cardkit {
 

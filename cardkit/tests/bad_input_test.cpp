@@ -1,7 +1,7 @@
 // Arguments the library refuses, and limits it keeps.
 #include <cstring>
 
-#include "peer_fixture.h"
+#include "cardkit/tests/peer_fixture.h"
 
 namespace cardkit::testing {
 namespace {

@@ -1,5 +1,5 @@
 // Number conversions of the command texts at the ends of their ranges.
-#include "command_texts.h"
+#include "cardkit/src/command_texts.h"
 
 #include <gtest/gtest.h>
 

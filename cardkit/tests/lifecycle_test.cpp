@@ -2,7 +2,7 @@
 #include <climits>
 #include <cstring>
 
-#include "peer_fixture.h"
+#include "cardkit/tests/peer_fixture.h"
 
 namespace cardkit::testing {
 namespace {

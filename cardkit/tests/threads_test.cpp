@@ -7,7 +7,7 @@
 #include <set>
 #include <thread>
 
-#include "peer_fixture.h"
+#include "cardkit/tests/peer_fixture.h"
 
 namespace cardkit::testing {
 namespace {

@@ -1,7 +1,7 @@
 // The exact bytes every command puts on the wire, as the card receives them.
 #include <cstring>
 
-#include "peer_fixture.h"
+#include "cardkit/tests/peer_fixture.h"
 
 namespace cardkit::testing {
 namespace {

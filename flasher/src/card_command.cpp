@@ -1,8 +1,8 @@
-#include "card_command.h"
+#include "flasher/src/card_command.h"
 
 #include <array>
 
-#include "command_frame.h"
+#include "flasher/src/command_frame.h"
 #include "flasher.h"
 
 namespace flasher {

@@ -1,4 +1,4 @@
-#include "command_frame.h"
+#include "flasher/src/command_frame.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,4 +1,4 @@
-#include "companions.h"
+#include "flasher/src/companions.h"
 
 #include <dlfcn.h>
 

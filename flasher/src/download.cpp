@@ -1,14 +1,14 @@
-#include "download.h"
+#include "flasher/src/download.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
 
-#include "card_command.h"
-#include "command_frame.h"
+#include "flasher/src/card_command.h"
+#include "flasher/src/command_frame.h"
 #include "platform/clock.h"
-#include "progress.h"
+#include "flasher/src/progress.h"
 
 namespace flasher {
 

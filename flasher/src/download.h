@@ -3,7 +3,7 @@
 #include <span>
 
 #include "flasher.h"
-#include "link.h"
+#include "flasher/src/link.h"
 
 namespace flasher {
 

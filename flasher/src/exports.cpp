@@ -2,15 +2,17 @@
 #include <new>
 #include <span>
 
-#include "companions.h"
-#include "download.h"
+#include "flasher/src/companions.h"
+#include "flasher/src/download.h"
 #include "flasher.h"
-#include "link.h"
+#include "flasher/src/link.h"
+#include "platform/result_codes.h"
 
 namespace {
 
-constexpr int32_t kOutOfMemory = 8;
-constexpr int32_t kInvalidParameter = 87;
+using platform::kInvalidParameter;
+using platform::kOutOfMemory;
+
 // Both users of the transport put this into the configuration's unused word.
 constexpr int32_t kReservedWord = 1024;
 

@@ -1,4 +1,4 @@
-#include "progress.h"
+#include "flasher/src/progress.h"
 
 #include <cstdio>
 

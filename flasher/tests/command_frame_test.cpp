@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "command_frame.h"
+#include "flasher/src/command_frame.h"
 #include "flasher.h"
 #include "platform/code_page.h"
-#include "progress.h"
+#include "flasher/src/progress.h"
 
 namespace flasher {
 namespace {

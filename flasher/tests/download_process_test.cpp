@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "flasher.h"
-#include "flasher_test_support.h"
+#include "flasher/tests/flasher_test_support.h"
 #include "platform/named_mutex.h"
 #include "testing/cardsim_process.h"
 #include "testing/firmware_sim_process.h"

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "flasher.h"
-#include "flasher_test_support.h"
+#include "flasher/tests/flasher_test_support.h"
 #include "platform/program_dir.h"
 #include "platform/testing/temp_dir.h"
 #include "testing/cardsim_process.h"

@@ -24,7 +24,8 @@ extern "C" {
  *         of memory, -1 when the log's directory could not be created (only
  *         one level is created), 206 when the path is so long that its mutex
  *         name ("Global\" + path with '\' turned into '-') would exceed 259
- *         characters, or the errno value of a failed file open.
+ *         characters, the errno value of a failed file open, or 1359 when
+ *         a fault inside the library stopped it (named on stderr).
  * print   formats the message (at most 4,095 characters; a longer one is
  *         dropped) and writes one record.
  *         Each record is appended with one write, under a lock of the log

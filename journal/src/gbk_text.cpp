@@ -1,4 +1,4 @@
-#include "gbk_text.h"
+#include "journal/src/gbk_text.h"
 
 #include "platform/code_page.h"
 

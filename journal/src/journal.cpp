@@ -7,13 +7,15 @@
 #include <span>
 #include <vector>
 
-#include "gbk_text.h"
+#include "journal/src/gbk_text.h"
 #include "journal.h"
-#include "log_file.h"
-#include "log_record.h"
+#include "journal/src/log_file.h"
+#include "journal/src/log_record.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
-#include "wide_format.h"
+#include "platform/export_guard.h"
+#include "platform/result_codes.h"
+#include "journal/src/wide_format.h"
 
 namespace journal {
 namespace {
@@ -59,13 +61,14 @@ private:
 };
 
 // No exception may leave the library: a record that cannot be composed
-// (no memory for a giant dump) is dropped like one that does not fit.
+// (no memory for a giant dump) is dropped like one that does not fit; a
+// fault of the library drops it too, but is named on stderr.
 template <typename Body>
-void dropOnFailure(Body body) noexcept {
-    try {
+void dropOnFailure(std::string_view call, Body body) noexcept {
+    platform::guardExport(call, {0, 0}, [&] {
         body();
-    } catch (...) {
-    }
+        return 0;
+    });
 }
 
 void finishMessage(std::string& record, std::string_view message) {
@@ -115,8 +118,8 @@ struct NarrowText {
 int32_t logOpen(int32_t threshold, const char* path, const char* tag) {
     if (g_open.load() != nullptr) return 0;
     std::unique_ptr<LogFile> log;
-    int32_t rc = 8;  // what is left when an allocation fails
-    dropOnFailure([&] { rc = LogFile::open(threshold, path, tag, log); });
+    const int32_t rc = platform::guardExport("LOG_OPS open", {platform::kOutOfMemory, platform::kInternalError},
+                                             [&] { return LogFile::open(threshold, path, tag, log); });
     if (rc != 0) return rc;
     g_open.store(log.release(), std::memory_order_release);
     return 0;
@@ -133,7 +136,7 @@ __attribute__((format(printf, 5, 6))) int32_t logPrint(int32_t level, const char
     if (log == nullptr || format == nullptr) return 0;
     va_list args;
     va_start(args, format);
-    dropOnFailure([&] {
+    dropOnFailure("LOG_OPS print", [&] {
         // Formatted straight into the record, behind its header.
         RecordBuffer buffer;
         std::string& record = buffer.text();
@@ -154,22 +157,24 @@ __attribute__((format(printf, 5, 6))) int32_t logPrint(int32_t level, const char
 int32_t logDump(int32_t level, const char* file, const char* function, int32_t line, const char* title,
                 const uint8_t* bytes, int32_t count) {
     if (LogFile* log = openLogFor(level))
-        dropOnFailure([&] { writeDump(*log, true, level, file, function, line, title, bytes, count); });
+        dropOnFailure("LOG_OPS dump",
+                      [&] { writeDump(*log, true, level, file, function, line, title, bytes, count); });
     return 0;
 }
 
 int32_t logDumpRaw(int32_t level, const uint8_t* bytes, int32_t count) {
     if (LogFile* log = openLogFor(level))
-        dropOnFailure([&] { writeDump(*log, false, level, nullptr, nullptr, 0, nullptr, bytes, count); });
+        dropOnFailure("LOG_OPS dumpRaw",
+                      [&] { writeDump(*log, false, level, nullptr, nullptr, 0, nullptr, bytes, count); });
     return 0;
 }
 
 int32_t logOpenW(int32_t threshold, const char16_t* path, const char16_t* tag) {
     if (g_open.load() != nullptr) return 0;
-    if (path == nullptr) return 87;
+    if (path == nullptr) return platform::kInvalidParameter;
     // The path must convert exactly: a '?' in its place would name another file.
     const auto narrowPath = platform::utf16ToGbk(path);
-    if (!narrowPath) return 87;
+    if (!narrowPath) return platform::kInvalidParameter;
     const NarrowText narrowTag(tag);
     return logOpen(threshold, narrowPath->c_str(), narrowTag.get());
 }
@@ -180,7 +185,7 @@ int32_t logPrintW(int32_t level, const char16_t* file, const char16_t* function,
     if (log == nullptr || format == nullptr) return 0;
     va_list args;
     va_start(args, format);
-    dropOnFailure([&] {
+    dropOnFailure("LOG_OPS printW", [&] {
         const auto message = formatWide(format, args, kMessageArea - 1);
         if (!message) return;
         const NarrowText narrowFile(file), narrowFunction(function);
@@ -194,7 +199,7 @@ int32_t logDumpW(int32_t level, const char16_t* file, const char16_t* function, 
                  const uint8_t* bytes, int32_t count) {
     LogFile* log = openLogFor(level);
     if (log == nullptr) return 0;
-    dropOnFailure([&] {
+    dropOnFailure("LOG_OPS dumpW", [&] {
         const NarrowText narrowFile(file), narrowFunction(function), narrowTitle(title);
         writeDump(*log, true, level, narrowFile.get(), narrowFunction.get(), line, narrowTitle.get(), bytes, count);
     });
@@ -209,7 +214,7 @@ constexpr LOG_OPS kTable = {logOpen,  logClose, logPrint,  logDump,
 
 extern "C" __attribute__((visibility("default"))) int32_t LOG_Get(const LOG_OPS** ops) {
     using namespace journal;
-    if (ops == nullptr) return 87;
+    if (ops == nullptr) return platform::kInvalidParameter;
     if (LogFile* previous = g_open.exchange(nullptr)) {
         std::lock_guard guard(g_state.retiredLock);
         g_state.retired.emplace_back(previous);

@@ -1,4 +1,4 @@
-#include "log_file.h"
+#include "journal/src/log_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,13 +8,13 @@
 #include <cstring>
 
 #include "platform/file_lock.h"
+#include "platform/result_codes.h"
+#include "journal/src/result_codes.h"
 
 namespace journal {
 
 namespace {
 constexpr size_t kMaxMutexName = 259;
-constexpr int32_t kNameTooLong = 206;  // the system's "file name too long" code
-constexpr int32_t kOutOfMemory = 8;
 constexpr int kAppend = O_APPEND | O_CLOEXEC | O_NOCTTY;
 
 // Writes all of `bytes` unless the file refuses; the count written.
@@ -54,12 +54,12 @@ int32_t ensureLogDirectory(std::string_view path) {
 }
 
 int32_t LogFile::open(int32_t threshold, const char* path, const char* tag, std::unique_ptr<LogFile>& out) {
-    if (path == nullptr) return 87;
+    if (path == nullptr) return platform::kInvalidParameter;
     // The lock is the file's own, but the length rule of the mutex name stays.
-    if (!mutexNameForPath(path)) return kNameTooLong;
+    if (!mutexNameForPath(path)) return platform::kFileNameTooLong;
     std::unique_ptr<LogFile> log(new (std::nothrow) LogFile);
-    if (!log) return kOutOfMemory;
-    if (ensureLogDirectory(path) != 0) return -1;
+    if (!log) return platform::kOutOfMemory;
+    if (ensureLogDirectory(path) != 0) return kNoLogDirectory;
     // Read access only serves the torn-tail check: a log we may write but not
     // read is still written.
     log->openFlags_ = O_RDWR | kAppend;

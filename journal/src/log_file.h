@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "log_record.h"
+#include "journal/src/log_record.h"
 #include "platform/unique_fd.h"
 
 namespace journal {

@@ -1,4 +1,4 @@
-#include "log_record.h"
+#include "journal/src/log_record.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "wide_format.h"
+#include "journal/src/wide_format.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "gbk_text.h"
+#include "journal/src/gbk_text.h"
 
 namespace journal {
 namespace {

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "log_fixture.h"
+#include "journal/tests/log_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "log_fixture.h"
+#include "journal/tests/log_fixture.h"
 
 namespace {
 

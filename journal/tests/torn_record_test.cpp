@@ -15,7 +15,7 @@
 #include <future>
 #include <vector>
 
-#include "log_fixture.h"
+#include "journal/tests/log_fixture.h"
 
 namespace {
 

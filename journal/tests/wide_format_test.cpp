@@ -1,4 +1,4 @@
-#include "wide_format.h"
+#include "journal/src/wide_format.h"
 
 #include <gtest/gtest.h>
 

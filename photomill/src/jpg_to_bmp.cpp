@@ -9,6 +9,7 @@
 #include <jpeglib.h>
 
 #include "photomill.h"
+#include "platform/result_codes.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ int decode(std::FILE* in, std::vector<uint8_t>& rgb, uint32_t& width, uint32_t& 
     // Nothing with a destructor lives across the jump below: `rgb` belongs to the caller.
     if (setjmp(errors.escape)) {
         jpeg_destroy_decompress(&info);
-        return 13;
+        return platform::kInvalidData;
     }
     jpeg_create_decompress(&info);
     jpeg_stdio_src(&info, in);
@@ -53,7 +54,7 @@ int decode(std::FILE* in, std::vector<uint8_t>& rgb, uint32_t& width, uint32_t& 
     height = info.output_height;
     if (width == 0 || height == 0 || static_cast<uint64_t>(width) * height > kMaxPixels) {
         jpeg_destroy_decompress(&info);
-        return 13;
+        return platform::kInvalidData;
     }
     rgb.resize(static_cast<size_t>(width) * height * 3);
     while (info.output_scanline < info.output_height) {
@@ -68,16 +69,16 @@ int decode(std::FILE* in, std::vector<uint8_t>& rgb, uint32_t& width, uint32_t& 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int JpgToBmp(const char* source, const char* bitmap) {
-    if (!source || !bitmap) return 87;
+    if (!source || !bitmap) return platform::kInvalidParameter;
     std::FILE* in = std::fopen(source, "rb");
-    if (!in) return 2;
+    if (!in) return platform::kFileNotFound;
     std::vector<uint8_t> rgb;
     uint32_t width = 0, height = 0;
     int result = 0;
     try {
         result = decode(in, rgb, width, height);
     } catch (const std::bad_alloc&) {
-        result = 8;
+        result = platform::kOutOfMemory;
     }
     std::fclose(in);
     if (result != 0) return result;
@@ -100,7 +101,7 @@ extern "C" __attribute__((visibility("default"))) int JpgToBmp(const char* sourc
     // Written beside and renamed: a reader never sees half a bitmap.
     const std::string partial = std::string(bitmap) + ".part";
     std::FILE* out = std::fopen(partial.c_str(), "wb");
-    if (!out) return 5;
+    if (!out) return platform::kAccessDenied;
     bool ok = std::fwrite(header, 1, sizeof header, out) == sizeof header;
     std::vector<uint8_t> row(stride, 0);
     for (uint32_t y = height; ok && y-- > 0;) {
@@ -115,7 +116,7 @@ extern "C" __attribute__((visibility("default"))) int JpgToBmp(const char* sourc
     ok = std::fclose(out) == 0 && ok;
     if (!ok || std::rename(partial.c_str(), bitmap) != 0) {
         std::remove(partial.c_str());
-        return 5;
+        return platform::kAccessDenied;
     }
     return 0;
 }

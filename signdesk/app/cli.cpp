@@ -1,4 +1,4 @@
-#include "cli.h"
+#include "signdesk/app/cli.h"
 
 #include <unistd.h>
 
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "options.h"
+#include "signdesk/app/options.h"
 #include "signdesk/interpreter.h"
 #include "signdesk/layout_writer.h"
 #include "signdesk/model.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The display-free modes of signdesk: checking and normalising layout
 // command files, showing where the program looks for its files.
-#include "options.h"
+#include "signdesk/app/options.h"
 
 namespace signdesk::app {
 

@@ -1,4 +1,4 @@
-#include "draw_frame.h"
+#include "signdesk/app/draw_frame.h"
 
 #include <GL/freeglut.h>
 #include <GL/gl.h>
@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "png_file.h"
+#include "signdesk/app/png_file.h"
 #include "signdesk/derived_fields.h"
-#include "virtual_display.h"
+#include "signdesk/app/virtual_display.h"
 
 namespace signdesk::app {
 namespace {

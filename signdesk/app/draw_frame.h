@@ -3,7 +3,7 @@
 // date, the frame composed on the canvas, the requested pictures written,
 // the buffers swapped. The frame routine calls this once per frame after
 // its own work.
-#include "app_state.h"
+#include "signdesk/app/app_state.h"
 
 namespace signdesk::app {
 

@@ -1,10 +1,10 @@
-#include "editor_callbacks.h"
+#include "signdesk/app/editor_callbacks.h"
 
 #include <GL/freeglut.h>
 
 #include <memory>
 
-#include "glut_window_port.h"
+#include "signdesk/app/glut_window_port.h"
 #include "signdesk/editor/frame_overlay.h"
 #include "signdesk/editor/panels.h"
 

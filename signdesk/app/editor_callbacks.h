@@ -2,8 +2,8 @@
 // The editor inside the window: created on the App's session once the
 // layout is loaded, its overlay in the render kit, and the toolkit's
 // pointer and key callbacks forwarding to it.
-#include "app_state.h"
-#include "window_callbacks.h"
+#include "signdesk/app/app_state.h"
+#include "signdesk/app/window_callbacks.h"
 
 namespace signdesk::app {
 

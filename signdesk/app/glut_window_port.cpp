@@ -1,4 +1,4 @@
-#include "glut_window_port.h"
+#include "signdesk/app/glut_window_port.h"
 
 #include <GL/freeglut.h>
 #include <GL/glx.h>
@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "virtual_display.h"
+#include "signdesk/app/virtual_display.h"
 
 namespace signdesk::app {
 namespace {

@@ -1,4 +1,4 @@
-#include "live_frame.h"
+#include "signdesk/app/live_frame.h"
 
 #include <GL/glx.h>
 
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <utility>
 
-#include "draw_frame.h"
-#include "editor_callbacks.h"
+#include "signdesk/app/draw_frame.h"
+#include "signdesk/app/editor_callbacks.h"
 #include "signdesk/link/frame_routine.h"
 #include "signdesk/link/link_settings.h"
 

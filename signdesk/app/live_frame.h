@@ -1,8 +1,8 @@
 #pragma once
 // The frame routine of the window with the controller link, the daily
 // restart and the frame pacing, built from the App's settings.
-#include "app_state.h"
-#include "window_callbacks.h"
+#include "signdesk/app/app_state.h"
+#include "signdesk/app/window_callbacks.h"
 
 namespace signdesk::app {
 

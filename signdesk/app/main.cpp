@@ -2,9 +2,9 @@
 // window by default, or one of the display-free modes.
 #include <cstdio>
 
-#include "cli.h"
-#include "options.h"
-#include "window_mode.h"
+#include "signdesk/app/cli.h"
+#include "signdesk/app/options.h"
+#include "signdesk/app/window_mode.h"
 
 int main(int argc, char** argv) {
     using namespace signdesk::app;

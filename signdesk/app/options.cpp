@@ -1,4 +1,4 @@
-#include "options.h"
+#include "signdesk/app/options.h"
 
 #include <getopt.h>
 

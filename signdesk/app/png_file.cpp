@@ -1,4 +1,4 @@
-#include "png_file.h"
+#include "signdesk/app/png_file.h"
 
 #include <png.h>
 

@@ -1,8 +1,8 @@
-#include "window_callbacks.h"
+#include "signdesk/app/window_callbacks.h"
 
 #include <GL/freeglut.h>
 
-#include "draw_frame.h"
+#include "signdesk/app/draw_frame.h"
 
 namespace signdesk::app {
 namespace {

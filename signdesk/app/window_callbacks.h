@@ -7,7 +7,7 @@
 // file of its own; the handlers reach the App through runningApp().
 #include <memory>
 
-#include "app_state.h"
+#include "signdesk/app/app_state.h"
 
 namespace signdesk::app {
 

@@ -1,9 +1,9 @@
-#include "window_mode.h"
+#include "signdesk/app/window_mode.h"
 
-#include "editor_callbacks.h"
-#include "live_frame.h"
-#include "window_callbacks.h"
-#include "window_startup.h"
+#include "signdesk/app/editor_callbacks.h"
+#include "signdesk/app/live_frame.h"
+#include "signdesk/app/window_callbacks.h"
+#include "signdesk/app/window_startup.h"
 
 namespace signdesk::app {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The editor window of signdesk: start-up, the parts' callbacks, the main loop.
-#include "options.h"
+#include "signdesk/app/options.h"
 
 namespace signdesk::app {
 

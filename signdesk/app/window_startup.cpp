@@ -1,4 +1,4 @@
-#include "window_startup.h"
+#include "signdesk/app/window_startup.h"
 
 #include <GL/freeglut.h>
 #include <GL/glx.h>
@@ -11,7 +11,7 @@
 
 #include "platform/profile.h"
 #include "platform/shared_library.h"
-#include "virtual_display.h"
+#include "signdesk/app/virtual_display.h"
 
 namespace signdesk::app {
 namespace {

@@ -5,8 +5,8 @@
 // the model with the program file, its pictures and the saved layout.
 #include <memory>
 
-#include "app_state.h"
-#include "options.h"
+#include "signdesk/app/app_state.h"
+#include "signdesk/app/options.h"
 
 namespace signdesk::app {
 

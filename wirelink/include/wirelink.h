@@ -11,6 +11,8 @@
  *   87              null or invalid argument (handle, configuration, address,
  *                   negative length or size), unknown transport type (DRV_Get)
  *   1460            lock timed out
+ *   1359            a fault inside the library stopped create or connect
+ *                   (a line on stderr names it)
  *   E_DRV_BADREPLY  framed reply of the wrong kind or length
  *   an errno value  of the socket call or mutex operation that failed; a
  *                   receive that timed out reports EAGAIN (11)

@@ -1,4 +1,4 @@
-#include "address.h"
+#include "wirelink/src/address.h"
 
 #include <arpa/inet.h>
 

@@ -1,4 +1,4 @@
-#include "connection.h"
+#include "wirelink/src/connection.h"
 
 #include <chrono>
 #include <span>
@@ -6,12 +6,13 @@
 #include <thread>
 
 #include "platform/code_page.h"
+#include "platform/result_codes.h"
 
 namespace wirelink {
 
 namespace {
 
-constexpr int32_t kInvalidParameter = 87;
+using platform::kInvalidParameter;
 
 // A length or size with a null pointer behind it, or a negative one.
 bool validBlock(const void* data, int32_t length) { return length >= 0 && (data != nullptr || length == 0); }

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/named_mutex.h"
-#include "transport.h"
+#include "wirelink/src/transport.h"
 
 namespace wirelink {
 

@@ -1,7 +1,8 @@
-#include "datagram_transport.h"
+#include "wirelink/src/datagram_transport.h"
 
-#include "address.h"
-#include "read_rules.h"
+#include "wirelink/src/address.h"
+#include "platform/result_codes.h"
+#include "wirelink/src/read_rules.h"
 
 namespace wirelink {
 
@@ -104,7 +105,7 @@ DatagramTransport::DatagramTransport(const DRV_UDP_CONFIG& config, Timing timing
 int32_t DatagramTransport::open(const char* address) {
     if (!makeAddress(address, localPort_, bindAddress_) ||
         !makeAddress(targetAddress_.c_str(), targetPort_, target_))
-        return log_.failure(FailStep::ConnectBadAddress, 87);
+        return log_.failure(FailStep::ConnectBadAddress, platform::kInvalidParameter);
     if (const int error = socket_.open(SOCK_DGRAM, 0); error != 0) return log_.failure(FailStep::ConnectSocket, error);
     int error = socket_.setInt(SOL_SOCKET, SO_BROADCAST, -1);
     if (error == 0) error = socket_.setTimeout(SO_RCVTIMEO, timing_.ioTimeoutMs);
@@ -138,7 +139,7 @@ int32_t ConnectedDatagramTransport::open(const char* address) {
     sockaddr_in local{};
     sockaddr_in peer{};
     if (!makeAddress(address, port_, local) || !makeAddress(peerAddress_.c_str(), port_, peer))
-        return log_.failure(FailStep::ConnectBadAddress, 87);
+        return log_.failure(FailStep::ConnectBadAddress, platform::kInvalidParameter);
     if (const int error = socket_.open(SOCK_DGRAM, IPPROTO_UDP); error != 0)
         return log_.failure(FailStep::ConnectSocket, error);
     // Socket-level option 10 set to 0. On Linux it is SO_OOBINLINE, which is

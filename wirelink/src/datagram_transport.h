@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "frame_header.h"
-#include "transport.h"
+#include "wirelink/src/frame_header.h"
+#include "wirelink/src/transport.h"
 #include "wirelink.h"
 
 namespace wirelink {

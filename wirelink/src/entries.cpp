@@ -1,46 +1,43 @@
 // The C interface: DRV_Get and the three operations tables.
-#include <new>
-
-#include "connection.h"
-#include "datagram_transport.h"
-#include "stream_transport.h"
+#include "wirelink/src/connection.h"
+#include "wirelink/src/datagram_transport.h"
+#include "platform/export_guard.h"
+#include "platform/result_codes.h"
+#include "wirelink/src/stream_transport.h"
 #include "wirelink.h"
 
 namespace {
 
 using wirelink::Connection;
 
-constexpr int32_t kInvalidParameter = 87;
-constexpr int32_t kOutOfMemory = 8;
+using platform::kInvalidParameter;
+using platform::kOutOfMemory;
+
+constexpr platform::GuardResults kEntryFailures{kOutOfMemory, platform::kInternalError};
 
 template <typename Config, typename TransportType>
 int32_t createEntry(const void* config, DRV_CONN** out) {
     if (config == nullptr || out == nullptr) return kInvalidParameter;
     const auto& settings = *static_cast<const Config*>(config);
-    try {
+    const int32_t result = platform::guardExport("wirelink create", kEntryFailures, [&] {
         *out = new DRV_CONN{Connection(std::make_unique<TransportType>(settings))};
-        return 0;
-    } catch (const std::bad_alloc&) {
+        return int32_t{0};
+    });
+    if (result == kOutOfMemory)
         return wirelink::TrafficLog(settings.log).failure(wirelink::FailStep::CreateOutOfMemory, kOutOfMemory);
-    }
+    return result;
 }
 
 int32_t connectEntry(DRV_CONN* conn, const char* address) {
     if (conn == nullptr) return kInvalidParameter;
-    try {
-        return conn->connection.connect(address);
-    } catch (const std::bad_alloc&) {
-        return kOutOfMemory;
-    }
+    return platform::guardExport("wirelink connect", kEntryFailures,
+                                 [&] { return conn->connection.connect(address); });
 }
 
 int32_t connectWEntry(DRV_CONN* conn, const char16_t* address) {
     if (conn == nullptr) return kInvalidParameter;
-    try {
-        return conn->connection.connectW(address);
-    } catch (const std::bad_alloc&) {
-        return kOutOfMemory;
-    }
+    return platform::guardExport("wirelink connectW", kEntryFailures,
+                                 [&] { return conn->connection.connectW(address); });
 }
 
 void disconnectEntry(DRV_CONN* conn) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cerrno>
 
-#include "socket.h"
+#include "wirelink/src/socket.h"
 
 namespace wirelink {
 

@@ -1,4 +1,4 @@
-#include "socket.h"
+#include "wirelink/src/socket.h"
 
 #include <poll.h>
 #include <sys/uio.h>

@@ -1,13 +1,14 @@
-#include "stream_transport.h"
+#include "wirelink/src/stream_transport.h"
 
 #include <chrono>
 #include <new>
 #include <thread>
 #include <vector>
 
-#include "address.h"
-#include "frame_header.h"
-#include "read_rules.h"
+#include "wirelink/src/address.h"
+#include "platform/result_codes.h"
+#include "wirelink/src/frame_header.h"
+#include "wirelink/src/read_rules.h"
 
 namespace wirelink {
 
@@ -16,7 +17,7 @@ StreamTransport::StreamTransport(const DRV_TCP_CONFIG& config, Timing timing)
 
 int32_t StreamTransport::open(const char* address) {
     sockaddr_in peer{};
-    if (!makeAddress(address, port_, peer)) return log_.failure(FailStep::ConnectBadAddress, 87);
+    if (!makeAddress(address, port_, peer)) return log_.failure(FailStep::ConnectBadAddress, platform::kInvalidParameter);
     if (const int error = socket_.open(SOCK_STREAM, 0); error != 0) return log_.failure(FailStep::ConnectSocket, error);
     int error = socket_.setTimeout(SO_SNDTIMEO, timing_.ioTimeoutMs);
     if (error == 0) error = socket_.setTimeout(SO_RCVTIMEO, timing_.ioTimeoutMs);

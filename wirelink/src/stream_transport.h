@@ -1,5 +1,5 @@
 #pragma once
-#include "transport.h"
+#include "wirelink/src/transport.h"
 #include "wirelink.h"
 
 namespace wirelink {

@@ -1,4 +1,4 @@
-#include "traffic_log.h"
+#include "wirelink/src/traffic_log.h"
 
 #include <climits>
 

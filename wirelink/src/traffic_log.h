@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <span>
 
-#include "fail_step.h"
+#include "wirelink/src/fail_step.h"
 
 struct LOG_OPS;
 

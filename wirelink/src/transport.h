@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <span>
 
-#include "socket.h"
-#include "traffic_log.h"
+#include "wirelink/src/socket.h"
+#include "wirelink/src/traffic_log.h"
 
 namespace wirelink {
 

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <thread>
 
-#include "scripted_peer.h"
-#include "test_support.h"
+#include "wirelink/tests/scripted_peer.h"
+#include "wirelink/tests/test_support.h"
 
 using namespace wltest;
 

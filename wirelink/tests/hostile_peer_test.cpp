@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "connection.h"
-#include "datagram_transport.h"
-#include "scripted_peer.h"
-#include "stream_transport.h"
-#include "test_support.h"
+#include "wirelink/src/connection.h"
+#include "wirelink/src/datagram_transport.h"
+#include "wirelink/tests/scripted_peer.h"
+#include "wirelink/src/stream_transport.h"
+#include "wirelink/tests/test_support.h"
 
 using namespace wltest;
 

@@ -1,4 +1,4 @@
-#include "scripted_peer.h"
+#include "wirelink/tests/scripted_peer.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -6,10 +6,10 @@
 #include <memory>
 #include <thread>
 
-#include "connection.h"
-#include "scripted_peer.h"
-#include "stream_transport.h"
-#include "test_support.h"
+#include "wirelink/src/connection.h"
+#include "wirelink/tests/scripted_peer.h"
+#include "wirelink/src/stream_transport.h"
+#include "wirelink/tests/test_support.h"
 
 using namespace wltest;
 

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "scripted_peer.h"
-#include "test_support.h"
+#include "wirelink/tests/scripted_peer.h"
+#include "wirelink/tests/test_support.h"
 
 using namespace wltest;
 

@@ -11,8 +11,8 @@
 
 #include "journal.h"
 #include "platform/testing/temp_dir.h"
-#include "scripted_peer.h"
-#include "test_support.h"
+#include "wirelink/tests/scripted_peer.h"
+#include "wirelink/tests/test_support.h"
 
 using namespace wltest;
 

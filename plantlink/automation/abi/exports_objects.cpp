@@ -2,27 +2,24 @@
 // reference counts, late-bound calls and type information.
 #include <cstring>
 #include <new>
+#include <string_view>
 
-#include "class_table.h"
-#include "qvt_values.h"
-#include "status.h"
-#include "type_info.h"
-#include "variant.h"
+#include "plantlink/automation/classes/class_table.h"
+#include "platform/export_guard.h"
+#include "plantlink/automation/classes/qvt_values.h"
+#include "plantlink/automation/runtime/status.h"
+#include "plantlink/automation/runtime/type_info.h"
+#include "plantlink/automation/runtime/variant.h"
 
 using namespace plantlink::automation;
 
 namespace {
 
-// No exception leaves the library.
+// No exception leaves the library: running out of memory is E_OUTOFMEMORY,
+// any other exception a fault (E_FAIL, named on stderr).
 template <class F>
-int32_t guarded(F&& f) {
-    try {
-        return f();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+int32_t guarded(std::string_view call, F&& f) noexcept {
+    return platform::guardExport(call, {E_OUTOFMEMORY, E_FAIL}, f);
 }
 
 int32_t createObject(const ClassInfo* info, const Guid* iid, QVT_OBJECT** object) {
@@ -68,7 +65,8 @@ QVT_API int32_t qvt_obj_create(const char* classOrProgId, QVT_OBJECT** object) {
         if (object) *object = nullptr;
         return E_INVALIDARG;
     }
-    return guarded([&] { return createObject(findClass(std::string_view(classOrProgId)), nullptr, object); });
+    return guarded("qvt_obj_create",
+                   [&] { return createObject(findClass(std::string_view(classOrProgId)), nullptr, object); });
 }
 
 QVT_API int32_t qvt_obj_create_guid(const QVT_GUID* clsid, const QVT_GUID* iid, QVT_OBJECT** object) {
@@ -76,7 +74,7 @@ QVT_API int32_t qvt_obj_create_guid(const QVT_GUID* clsid, const QVT_GUID* iid, 
         if (object) *object = nullptr;
         return E_INVALIDARG;
     }
-    return guarded([&] { return createObject(findClass(*clsid), iid, object); });
+    return guarded("qvt_obj_create_guid", [&] { return createObject(findClass(*clsid), iid, object); });
 }
 
 QVT_API int32_t qvt_obj_query(QVT_OBJECT* object, const QVT_GUID* iid, QVT_OBJECT** result) {
@@ -109,7 +107,7 @@ QVT_API int32_t qvt_obj_id_of_name(QVT_OBJECT* object, const char* name, int32_t
 QVT_API int32_t qvt_obj_invoke(QVT_OBJECT* object, int32_t id, int32_t kind, QVT_VARIANT* args, int32_t count,
                                QVT_VARIANT* result) {
     if (object == nullptr || count < 0 || (count > 0 && args == nullptr)) return E_INVALIDARG;
-    return guarded([&] {
+    return guarded("qvt_obj_invoke", [&] {
         return toUnknown(object)->Invoke(id, kind, std::span<QVT_VARIANT>(args, static_cast<size_t>(count)), result);
     });
 }

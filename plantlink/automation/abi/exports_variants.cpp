@@ -1,8 +1,8 @@
 // The C interface's variant and memory helpers.
 #include <cstdlib>
 
-#include "status.h"
-#include "variant.h"
+#include "plantlink/automation/runtime/status.h"
+#include "plantlink/automation/runtime/variant.h"
 
 using namespace plantlink::automation;
 

@@ -1,4 +1,4 @@
-#include "registration.h"
+#include "plantlink/automation/abi/registration.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "class_table.h"
-#include "status.h"
+#include "plantlink/automation/classes/class_table.h"
+#include "plantlink/automation/runtime/status.h"
 
 namespace plantlink::automation {
 

@@ -1,16 +1,16 @@
-#include "class_table.h"
+#include "plantlink/automation/classes/class_table.h"
 
 #include <strings.h>
 
-#include "qvt_client.h"
-#include "qvt_connect_arg.h"
-#include "qvt_server_info.h"
-#include "qvt_soe.h"
-#include "qvt_tag_item.h"
-#include "qvt_tag_items.h"
-#include "qvt_value.h"
-#include "qvt_values.h"
-#include "qvt_version.h"
+#include "plantlink/automation/classes/qvt_client.h"
+#include "plantlink/automation/classes/qvt_connect_arg.h"
+#include "plantlink/automation/classes/qvt_server_info.h"
+#include "plantlink/automation/classes/qvt_soe.h"
+#include "plantlink/automation/classes/qvt_tag_item.h"
+#include "plantlink/automation/classes/qvt_tag_items.h"
+#include "plantlink/automation/classes/qvt_value.h"
+#include "plantlink/automation/classes/qvt_values.h"
+#include "plantlink/automation/classes/qvt_version.h"
 
 namespace plantlink::automation {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "type_info.h"
+#include "plantlink/automation/runtime/type_info.h"
 
 namespace plantlink::automation {
 

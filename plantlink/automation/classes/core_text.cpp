@@ -1,4 +1,4 @@
-#include "core_text.h"
+#include "plantlink/automation/classes/core_text.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "binding.h"
+#include "plantlink/automation/runtime/binding.h"
 
 namespace plantlink::automation {
 

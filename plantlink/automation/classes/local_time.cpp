@@ -1,4 +1,4 @@
-#include "local_time.h"
+#include "plantlink/automation/classes/local_time.h"
 
 #include <locale.h>
 #include <time.h>

@@ -1,17 +1,18 @@
 // The client's life, connection, server information and tags.
-#include "qvt_client.h"
+#include "plantlink/automation/classes/qvt_client.h"
 
 #include <cstring>
 #include <vector>
 
-#include "batches.h"
-#include "core_text.h"
-#include "api_handle.h"
-#include "qvt_connect_arg.h"
-#include "qvt_server_info.h"
-#include "qvt_tag_item.h"
-#include "qvt_tag_items.h"
-#include "qvt_version.h"
+#include "plantlink/api/api_handle.h"
+#include "plantlink/automation/classes/batches.h"
+#include "plantlink/automation/classes/core_text.h"
+#include "plantlink/automation/classes/member_results.h"
+#include "plantlink/automation/classes/qvt_connect_arg.h"
+#include "plantlink/automation/classes/qvt_server_info.h"
+#include "plantlink/automation/classes/qvt_tag_item.h"
+#include "plantlink/automation/classes/qvt_tag_items.h"
+#include "plantlink/automation/classes/qvt_version.h"
 
 namespace plantlink::automation {
 
@@ -33,11 +34,7 @@ int32_t CQvtClient::replaceHandle(QVT_HANDLE opened) {
 int32_t CQvtClient::get_Version(IQvtVersion** value) {
     if (value == nullptr) return E_INVALIDARG;
     *value = nullptr;
-    CQvtVersion* version = CQvtVersion::createRaw();
-    if (version == nullptr) return E_OUTOFMEMORY;
-    version->set(QVT_GetVersion());
-    *value = version;
-    return S_OK;
+    return handOutCopy<CQvtVersion>(QVT_GetVersion(), value);
 }
 
 int32_t CQvtClient::IsConnect(bool* connected) {
@@ -101,11 +98,7 @@ int32_t CQvtClient::GetServerInfo(IQvtServerInfo** info, int32_t* result) {
     t_serverinfo record{};
     *result = QVT_GetServerInfo(handle(), &record);
     if (*result != 0) return S_OK;
-    CQvtServerInfo* object = CQvtServerInfo::createRaw();
-    if (object == nullptr) return E_OUTOFMEMORY;
-    object->set(record);
-    *info = object;
-    return S_OK;
+    return handOutCopy<CQvtServerInfo>(record, info);
 }
 
 int32_t CQvtClient::GetTagAttribute(Text tagName, IQvtTagItem** item, int32_t* result) {
@@ -120,11 +113,7 @@ int32_t CQvtClient::GetTagAttribute(Text tagName, IQvtTagItem** item, int32_t* r
     *result = QVT_GetTagAttr(handle(), &record, 1);
     if (*result == 0 && record.error != 0) *result = record.error;
     if (*result != 0) return E_FAIL;
-    CQvtTagItem* object = CQvtTagItem::createRaw();
-    if (object == nullptr) return E_OUTOFMEMORY;
-    object->set(record);
-    *item = object;
-    return S_OK;
+    return handOutCopy<CQvtTagItem>(record, item);
 }
 
 int32_t CQvtClient::GetTagAttributes(int32_t n, TextArray names, IQvtTagItems** items, int32_t* result) {

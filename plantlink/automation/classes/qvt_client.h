@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "IQvtClient.h"
-#include "object_base.h"
+#include "plantlink/automation/interfaces/IQvtClient.h"
+#include "plantlink/automation/runtime/object_base.h"
 #include "qvtapi.h"
 
 namespace plantlink::automation {

@@ -1,9 +1,9 @@
 // The client's sequence-of-events calls.
 #include <cstring>
 
-#include "core_text.h"
-#include "qvt_client.h"
-#include "qvt_soe.h"
+#include "plantlink/automation/classes/core_text.h"
+#include "plantlink/automation/classes/qvt_client.h"
+#include "plantlink/automation/classes/qvt_soe.h"
 
 namespace plantlink::automation {
 

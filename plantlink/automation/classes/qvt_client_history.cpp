@@ -1,10 +1,10 @@
 // The client's history reads, summaries, multi-point reads and deletions.
 #include <cstring>
 
-#include "batches.h"
-#include "core_text.h"
-#include "qvt_client.h"
-#include "qvt_values.h"
+#include "plantlink/automation/classes/batches.h"
+#include "plantlink/automation/classes/core_text.h"
+#include "plantlink/automation/classes/qvt_client.h"
+#include "plantlink/automation/classes/qvt_values.h"
 
 namespace plantlink::automation {
 

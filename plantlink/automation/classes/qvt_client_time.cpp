@@ -1,10 +1,10 @@
 // The client's time helpers, messages and quality names.
 #include <time.h>
 
-#include "core_text.h"
-#include "local_time.h"
-#include "qvt_client.h"
-#include "result_codes.h"
+#include "plantlink/automation/classes/core_text.h"
+#include "plantlink/automation/classes/local_time.h"
+#include "plantlink/automation/classes/qvt_client.h"
+#include "plantlink/core/result_codes.h"
 
 namespace plantlink::automation {
 

@@ -1,12 +1,12 @@
 // The client's snapshot reads and value writes.
 #include <cstring>
 
-#include "batches.h"
-#include "core_text.h"
-#include "qvt_client.h"
-#include "qvt_value.h"
-#include "qvt_values.h"
-#include "value_record.h"
+#include "plantlink/automation/classes/batches.h"
+#include "plantlink/automation/classes/core_text.h"
+#include "plantlink/automation/classes/qvt_client.h"
+#include "plantlink/automation/classes/qvt_value.h"
+#include "plantlink/automation/classes/qvt_values.h"
+#include "plantlink/api/value_record.h"
 
 namespace plantlink::automation {
 

@@ -1,8 +1,8 @@
-#include "qvt_connect_arg.h"
+#include "plantlink/automation/classes/qvt_connect_arg.h"
 
 #include <cstring>
 
-#include "core_text.h"
+#include "plantlink/automation/classes/core_text.h"
 
 namespace plantlink::automation {
 

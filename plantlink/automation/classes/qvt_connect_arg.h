@@ -4,8 +4,8 @@
 #include <array>
 #include <span>
 
-#include "IQvtConnectArg.h"
-#include "object_base.h"
+#include "plantlink/automation/interfaces/IQvtConnectArg.h"
+#include "plantlink/automation/runtime/object_base.h"
 #include "qvtapi.h"
 
 namespace plantlink::automation {

@@ -1,8 +1,9 @@
-#include "qvt_server_info.h"
+#include "plantlink/automation/classes/qvt_server_info.h"
 
 #include <time.h>
 
-#include "qvt_version.h"
+#include "plantlink/automation/classes/member_results.h"
+#include "plantlink/automation/classes/qvt_version.h"
 
 namespace plantlink::automation {
 
@@ -12,12 +13,6 @@ const ClassInfo CQvtServerInfo::kClass{"QvtServerInfo",        CLSID_QvtServerIn
 
 namespace {
 
-template <class T>
-int32_t put(T* out, T value) {
-    if (out == nullptr) return E_INVALIDARG;
-    *out = value;
-    return S_OK;
-}
 
 // The local time with strftime's "%Y-%m-%d %H:%M:%S"; a time below 1 is
 // empty and E_FAIL.
@@ -39,11 +34,7 @@ int32_t timeString(int32_t seconds, std::string* out) {
 int32_t CQvtServerInfo::get_Version(IQvtVersion** value) {
     if (value == nullptr) return E_INVALIDARG;
     *value = nullptr;
-    CQvtVersion* version = CQvtVersion::createRaw();
-    if (version == nullptr) return E_OUTOFMEMORY;
-    version->set(info_.version);
-    *value = version;
-    return S_OK;
+    return handOutCopy<CQvtVersion>(info_.version, value);
 }
 int32_t CQvtServerInfo::get_NowTime(int32_t* value) { return put(value, info_.curtime); }
 int32_t CQvtServerInfo::get_NowTimeString(std::string* value) { return timeString(info_.curtime, value); }

@@ -1,8 +1,8 @@
 // CQvtServerInfo: a copy of one t_serverinfo record.
 #pragma once
 
-#include "IQvtServerInfo.h"
-#include "object_base.h"
+#include "plantlink/automation/interfaces/IQvtServerInfo.h"
+#include "plantlink/automation/runtime/object_base.h"
 #include "qvtapi.h"
 
 namespace plantlink::automation {

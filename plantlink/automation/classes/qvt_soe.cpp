@@ -1,27 +1,17 @@
-#include "qvt_soe.h"
+#include "plantlink/automation/classes/qvt_soe.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "core_text.h"
+#include "plantlink/automation/classes/member_results.h"
+#include "plantlink/automation/classes/core_text.h"
 
 namespace plantlink::automation {
 
 const ClassInfo CQvtSOE::kClass{"QvtSOE",        CLSID_QvtSOE,    "Plantlink.QvtSOE.1",
                                 "Plantlink.QvtSOE", Threading::Both, false,
                                 &IQvtSOE::info,  [] { return static_cast<Dispatch*>(createRaw()); }};
-
-namespace {
-
-template <class T>
-int32_t put(T* out, T value) {
-    if (out == nullptr) return E_INVALIDARG;
-    *out = value;
-    return S_OK;
-}
-
-}  // namespace
 
 bool setSoeText(char* field, size_t size, Text text, size_t limit) {
     const auto gbk = toCore(text);

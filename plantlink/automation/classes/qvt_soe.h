@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "IQvtSOE.h"
-#include "object_base.h"
+#include "plantlink/automation/interfaces/IQvtSOE.h"
+#include "plantlink/automation/runtime/object_base.h"
 #include "qvtapi.h"
 
 namespace plantlink::automation {

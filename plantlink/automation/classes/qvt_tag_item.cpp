@@ -1,23 +1,13 @@
-#include "qvt_tag_item.h"
+#include "plantlink/automation/classes/qvt_tag_item.h"
 
-#include "core_text.h"
+#include "plantlink/automation/classes/member_results.h"
+#include "plantlink/automation/classes/core_text.h"
 
 namespace plantlink::automation {
 
 const ClassInfo CQvtTagItem::kClass{"QvtTagItem",        CLSID_QvtTagItem, "Plantlink.QvtTagItem.1",
                                     "Plantlink.QvtTagItem", Threading::Both, false,
                                     &IQvtTagItem::info,  [] { return static_cast<Dispatch*>(createRaw()); }};
-
-namespace {
-
-template <class T>
-int32_t put(T* out, T value) {
-    if (out == nullptr) return E_INVALIDARG;
-    *out = value;
-    return S_OK;
-}
-
-}  // namespace
 
 int32_t CQvtTagItem::get_TagName(std::string* value) { return put(value, fromField(item_.name)); }
 int32_t CQvtTagItem::get_DbName(std::string* value) { return put(value, fromField(item_.dbname)); }

@@ -1,8 +1,8 @@
 // CQvtTagItem: a copy of one t_tagitem record.
 #pragma once
 
-#include "IQvtTagItem.h"
-#include "object_base.h"
+#include "plantlink/automation/interfaces/IQvtTagItem.h"
+#include "plantlink/automation/runtime/object_base.h"
 #include "qvtapi.h"
 
 namespace plantlink::automation {

@@ -1,8 +1,9 @@
-#include "qvt_tag_items.h"
+#include "plantlink/automation/classes/qvt_tag_items.h"
 
 #include <new>
 
-#include "qvt_tag_item.h"
+#include "plantlink/automation/classes/member_results.h"
+#include "plantlink/automation/classes/qvt_tag_item.h"
 
 namespace plantlink::automation {
 
@@ -31,11 +32,7 @@ int32_t CQvtTagItems::GetItem(int32_t index, IQvtTagItem** item) {
     if (item == nullptr) return E_INVALIDARG;
     *item = nullptr;
     if (index < 0 || static_cast<size_t>(index) >= items_.size()) return E_INVALIDARG;
-    CQvtTagItem* copy = CQvtTagItem::createRaw();
-    if (copy == nullptr) return E_OUTOFMEMORY;
-    copy->set(items_[static_cast<size_t>(index)]);
-    *item = copy;
-    return S_OK;
+    return handOutCopy<CQvtTagItem>(items_[static_cast<size_t>(index)], item);
 }
 
 }  // namespace plantlink::automation

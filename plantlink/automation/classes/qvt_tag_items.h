@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "IQvtTagItems.h"
-#include "object_base.h"
+#include "plantlink/automation/interfaces/IQvtTagItems.h"
+#include "plantlink/automation/runtime/object_base.h"
 #include "qvtapi.h"
 
 namespace plantlink::automation {

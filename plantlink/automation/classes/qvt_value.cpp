@@ -1,7 +1,8 @@
-#include "qvt_value.h"
+#include "plantlink/automation/classes/qvt_value.h"
 
-#include "value_access.h"
-#include "value_record.h"
+#include "plantlink/automation/classes/member_results.h"
+#include "plantlink/automation/classes/value_access.h"
+#include "plantlink/api/value_record.h"
 
 namespace plantlink::automation {
 
@@ -10,17 +11,6 @@ const ClassInfo CQvtValue::kClass{"QvtValue",        CLSID_QvtValue,  "PLANTLINK
                                   &IQvtValue::info,  [] { return static_cast<Dispatch*>(createRaw()); }};
 
 CQvtValue::~CQvtValue() { plantlink::value::release(record_); }
-
-namespace {
-
-template <class T>
-int32_t put(T* out, T value) {
-    if (out == nullptr) return E_INVALIDARG;
-    *out = value;
-    return S_OK;
-}
-
-}  // namespace
 
 int32_t CQvtValue::get_Timestamp(int32_t* value) { return put(value, record_.time); }
 int32_t CQvtValue::put_Timestamp(int32_t value) {

@@ -1,8 +1,8 @@
 // CQvtValue: one t_value record, starting as dtVoid.
 #pragma once
 
-#include "IQvtValue.h"
-#include "object_base.h"
+#include "plantlink/automation/interfaces/IQvtValue.h"
+#include "plantlink/automation/runtime/object_base.h"
 #include "qvtapi.h"
 
 namespace plantlink::automation {

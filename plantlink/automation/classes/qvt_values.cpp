@@ -1,10 +1,11 @@
-#include "qvt_values.h"
+#include "plantlink/automation/classes/qvt_values.h"
 
 #include <new>
 
-#include "qvt_value.h"
-#include "value_access.h"
-#include "value_record.h"
+#include "plantlink/automation/classes/member_results.h"
+#include "plantlink/automation/classes/qvt_value.h"
+#include "plantlink/automation/classes/value_access.h"
+#include "plantlink/api/value_record.h"
 
 namespace plantlink::automation {
 
@@ -53,17 +54,6 @@ int32_t CQvtValues::put_Count(int32_t n) {
     for (int32_t i = 0; i < n; ++i) value::clear(records_[static_cast<size_t>(i)]);
     return S_OK;
 }
-
-namespace {
-
-template <class T>
-int32_t put(T* out, T value) {
-    if (out == nullptr) return E_INVALIDARG;
-    *out = value;
-    return S_OK;
-}
-
-}  // namespace
 
 int32_t CQvtValues::GetTimestamp(int32_t index, int32_t* out) {
     return onRecord(index, [&](t_value& v) { return put(out, v.time); });

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "IQvtValues.h"
-#include "object_base.h"
+#include "plantlink/automation/interfaces/IQvtValues.h"
+#include "plantlink/automation/runtime/object_base.h"
 #include "qvtapi.h"
 
 namespace plantlink::automation {

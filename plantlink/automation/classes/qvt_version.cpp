@@ -1,18 +1,12 @@
-#include "qvt_version.h"
+#include "plantlink/automation/classes/qvt_version.h"
+
+#include "plantlink/automation/classes/member_results.h"
 
 namespace plantlink::automation {
 
 const ClassInfo CQvtVersion::kClass{"QvtVersion",        CLSID_QvtVersion,   "PLANTLINK.QvtVersion.1",
                                     "PLANTLINK.QvtVersion", Threading::Both, false,
                                     &IQvtVersion::info,  [] { return static_cast<Dispatch*>(createRaw()); }};
-
-namespace {
-int32_t put(int32_t* out, int32_t value) {
-    if (out == nullptr) return E_INVALIDARG;
-    *out = value;
-    return S_OK;
-}
-}  // namespace
 
 int32_t CQvtVersion::get_VersionString(std::string* value) {
     if (value == nullptr) return E_INVALIDARG;

@@ -2,8 +2,8 @@
 // build 8-15, revision 0-7.
 #pragma once
 
-#include "IQvtVersion.h"
-#include "object_base.h"
+#include "plantlink/automation/interfaces/IQvtVersion.h"
+#include "plantlink/automation/runtime/object_base.h"
 
 namespace plantlink::automation {
 

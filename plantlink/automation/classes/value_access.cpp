@@ -1,13 +1,13 @@
-#include "value_access.h"
+#include "plantlink/automation/classes/value_access.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
-#include "core_text.h"
-#include "value_record.h"
-#include "variant.h"
+#include "plantlink/automation/classes/core_text.h"
+#include "plantlink/api/value_record.h"
+#include "plantlink/automation/runtime/variant.h"
 
 namespace plantlink::automation::values {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "binding.h"
+#include "plantlink/automation/runtime/binding.h"
 #include "qvtapi.h"
 
 namespace plantlink::automation::values {

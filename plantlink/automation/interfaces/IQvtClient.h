@@ -9,13 +9,13 @@
 #include <span>
 #include <string>
 
-#include "IQvtConnectArg.h"
-#include "IQvtSOE.h"
-#include "IQvtServerInfo.h"
-#include "IQvtTagItems.h"
-#include "IQvtValues.h"
-#include "IQvtVersion.h"
-#include "binding.h"
+#include "plantlink/automation/interfaces/IQvtConnectArg.h"
+#include "plantlink/automation/interfaces/IQvtSOE.h"
+#include "plantlink/automation/interfaces/IQvtServerInfo.h"
+#include "plantlink/automation/interfaces/IQvtTagItems.h"
+#include "plantlink/automation/interfaces/IQvtValues.h"
+#include "plantlink/automation/interfaces/IQvtVersion.h"
+#include "plantlink/automation/runtime/binding.h"
 
 namespace plantlink::automation {
 

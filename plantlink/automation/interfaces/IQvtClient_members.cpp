@@ -1,5 +1,5 @@
 // The late-bound members of IQvtClient: ids, names and parameters.
-#include "IQvtClient.h"
+#include "plantlink/automation/interfaces/IQvtClient.h"
 
 namespace plantlink::automation {
 

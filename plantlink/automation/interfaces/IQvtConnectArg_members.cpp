@@ -1,5 +1,5 @@
 // The late-bound members of IQvtConnectArg: ids, names and parameters.
-#include "IQvtConnectArg.h"
+#include "plantlink/automation/interfaces/IQvtConnectArg.h"
 
 namespace plantlink::automation {
 

@@ -1,5 +1,5 @@
 // The late-bound members of IQvtSOE: ids, names and parameters.
-#include "IQvtSOE.h"
+#include "plantlink/automation/interfaces/IQvtSOE.h"
 
 namespace plantlink::automation {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "binding.h"
-#include "IQvtVersion.h"
+#include "plantlink/automation/runtime/binding.h"
+#include "plantlink/automation/interfaces/IQvtVersion.h"
 
 namespace plantlink::automation {
 

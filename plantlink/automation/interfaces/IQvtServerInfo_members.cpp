@@ -1,5 +1,5 @@
 // The late-bound members of IQvtServerInfo: ids, names and parameters.
-#include "IQvtServerInfo.h"
+#include "plantlink/automation/interfaces/IQvtServerInfo.h"
 
 namespace plantlink::automation {
 

@@ -1,5 +1,5 @@
 // The late-bound members of IQvtTagItem: ids, names and parameters.
-#include "IQvtTagItem.h"
+#include "plantlink/automation/interfaces/IQvtTagItem.h"
 
 namespace plantlink::automation {
 

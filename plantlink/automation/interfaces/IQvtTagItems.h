@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "binding.h"
-#include "IQvtTagItem.h"
+#include "plantlink/automation/runtime/binding.h"
+#include "plantlink/automation/interfaces/IQvtTagItem.h"
 
 namespace plantlink::automation {
 

@@ -1,5 +1,5 @@
 // The late-bound members of IQvtTagItems: ids, names and parameters.
-#include "IQvtTagItems.h"
+#include "plantlink/automation/interfaces/IQvtTagItems.h"
 
 namespace plantlink::automation {
 

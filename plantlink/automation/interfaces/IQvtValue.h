@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "binding.h"
+#include "plantlink/automation/runtime/binding.h"
 
 namespace plantlink::automation {
 

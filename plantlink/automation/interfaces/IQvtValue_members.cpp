@@ -1,5 +1,5 @@
 // The late-bound members of IQvtValue: ids, names and parameters.
-#include "IQvtValue.h"
+#include "plantlink/automation/interfaces/IQvtValue.h"
 
 namespace plantlink::automation {
 

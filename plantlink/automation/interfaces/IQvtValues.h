@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "binding.h"
-#include "IQvtValue.h"
+#include "plantlink/automation/runtime/binding.h"
+#include "plantlink/automation/interfaces/IQvtValue.h"
 
 namespace plantlink::automation {
 

@@ -1,5 +1,5 @@
 // The late-bound members of IQvtValues: ids, names and parameters.
-#include "IQvtValues.h"
+#include "plantlink/automation/interfaces/IQvtValues.h"
 
 namespace plantlink::automation {
 

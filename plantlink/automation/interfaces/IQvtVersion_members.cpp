@@ -1,5 +1,5 @@
 // The late-bound members of IQvtVersion: ids, names and parameters.
-#include "IQvtVersion.h"
+#include "plantlink/automation/interfaces/IQvtVersion.h"
 
 namespace plantlink::automation {
 

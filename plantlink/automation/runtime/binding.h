@@ -24,8 +24,8 @@
 #include <tuple>
 #include <type_traits>
 
-#include "type_info.h"
-#include "variant.h"
+#include "plantlink/automation/runtime/type_info.h"
+#include "plantlink/automation/runtime/variant.h"
 
 namespace plantlink::automation {
 

@@ -1,4 +1,4 @@
-#include "guid.h"
+#include "plantlink/automation/runtime/guid.h"
 
 #include <cstdio>
 #include <cstring>

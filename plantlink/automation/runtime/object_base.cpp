@@ -1,4 +1,4 @@
-#include "object_base.h"
+#include "plantlink/automation/runtime/object_base.h"
 
 namespace plantlink::automation {
 

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <new>
 
-#include "type_info.h"
+#include "plantlink/automation/runtime/type_info.h"
 
 namespace plantlink::automation {
 

@@ -1,4 +1,4 @@
-#include "status.h"
+#include "plantlink/automation/runtime/status.h"
 
 namespace plantlink::automation {
 

@@ -1,4 +1,4 @@
-#include "type_info.h"
+#include "plantlink/automation/runtime/type_info.h"
 
 #include <strings.h>
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "qvtauto.h"
-#include "unknown.h"
+#include "plantlink/automation/runtime/unknown.h"
 
 namespace plantlink::automation {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <utility>
 
-#include "guid.h"
-#include "status.h"
+#include "plantlink/automation/runtime/guid.h"
+#include "plantlink/automation/runtime/status.h"
 
 namespace plantlink::automation {
 

@@ -1,4 +1,4 @@
-#include "variant.h"
+#include "plantlink/automation/runtime/variant.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "unknown.h"
+#include "plantlink/automation/runtime/unknown.h"
 
 namespace plantlink::automation {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
-#include "late_bound.h"
+#include "plantlink/automation/tests/late_bound.h"
+#include "plantlink/core/commands.h"
 #include "testing/tagsim_process.h"
 
 using namespace plantlink;

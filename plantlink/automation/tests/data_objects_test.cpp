@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "late_bound.h"
+#include "plantlink/automation/tests/late_bound.h"
 
 using namespace plantlink::testing;
 

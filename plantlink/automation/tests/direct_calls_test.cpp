@@ -5,12 +5,12 @@
 
 #include <cstdlib>
 
-#include "object_base.h"
-#include "qvt_client.h"
-#include "qvt_connect_arg.h"
-#include "qvt_soe.h"
-#include "qvt_value.h"
-#include "qvt_values.h"
+#include "plantlink/automation/runtime/object_base.h"
+#include "plantlink/automation/classes/qvt_client.h"
+#include "plantlink/automation/classes/qvt_connect_arg.h"
+#include "plantlink/automation/classes/qvt_soe.h"
+#include "plantlink/automation/classes/qvt_value.h"
+#include "plantlink/automation/classes/qvt_values.h"
 
 using namespace plantlink::automation;
 

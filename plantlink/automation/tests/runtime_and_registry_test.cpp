@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "late_bound.h"
+#include "plantlink/automation/tests/late_bound.h"
 #include "platform/testing/temp_dir.h"
 
 using namespace plantlink::testing;

@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/result_codes.h"
+
 namespace platform {
 
-// Result of a wait that ran out of time.
-inline constexpr int kWaitTimeout = 1460;
 // Wait without limit.
 inline constexpr int64_t kWaitForever = -1;
 // The file is locked for reading only: by someone who may read it but is

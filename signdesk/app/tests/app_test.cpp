@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../../core/tests/test_support.h"
+#include "signdesk/core/tests/test_support.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ ProcessRun run(const std::string& arguments, const std::string& stderrTo = "2>&1
     return runCommand(std::string("env -u SIGNDESK_HOME ") + SIGNDESK_BINARY + " " + arguments + " " + stderrTo);
 }
 
-class SigndeskAppTest : public ::testing::Test {
+class SigndeskApp : public ::testing::Test {
 protected:
     signdesk::test::ScratchDir dir;
     std::string home = " --home " + dir.dir();
@@ -43,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(SigndeskAppTest, CheckLayoutReportsUnknownRefusedAndCutLines) {
+TEST_F(SigndeskApp, CheckLayoutReportsUnknownRefusedAndCutLines) {
     const std::string file = dir.file("cmd.txt");
     std::string layout = "led clearall \r\nled 16t 1 3 4 AB\r\nshow me\r\ninsmod 19 800 led key 1 1 1 5 4 4 1 0 0\r\n";
     layout += "led 16t 1 0 0 " + std::string(300, 'x') + "\r\nled c 1 4 4 2\r\n";
@@ -63,7 +63,7 @@ TEST_F(SigndeskAppTest, CheckLayoutReportsUnknownRefusedAndCutLines) {
     EXPECT_EQ(run("--check-layout " + file + home).code, 0);
 }
 
-TEST_F(SigndeskAppTest, NormalizeWritesTheFileAsTheEditorSavesIt) {
+TEST_F(SigndeskApp, NormalizeWritesTheFileAsTheEditorSavesIt) {
     const std::string file = dir.file("cmd.txt");
     signdesk::test::writeFile(file, "\r\nLED 16t 1 3 4 AB\r\n\r\nled  c 3 40 20 6\r\nled 16t 1 300 4 Off\r\nled begin r 1 1\r\n"
                                     "led r 2 10 10 12 12\r\nled end r");
@@ -83,7 +83,7 @@ TEST_F(SigndeskAppTest, NormalizeWritesTheFileAsTheEditorSavesIt) {
 
 // A file that cannot be written whole (here: a file size limit, as a full
 // disk would) is left as it was, and the program says so.
-TEST_F(SigndeskAppTest, NormalizeThatCannotWriteLeavesTheFileAsItWas) {
+TEST_F(SigndeskApp, NormalizeThatCannotWriteLeavesTheFileAsItWas) {
     const std::string file = dir.file("cmd.txt");
     std::string layout;
     for (int i = 0; i < 60; ++i) layout += "led 16t 1 3 " + std::to_string(i % 30) + " text-of-line-" + std::to_string(i) + "\n";
@@ -105,7 +105,7 @@ TEST_F(SigndeskAppTest, NormalizeThatCannotWriteLeavesTheFileAsItWas) {
     EXPECT_NE(signdesk::test::readFile(file).find("text-of-line-59\n\n\n"), std::string::npos);
 }
 
-TEST_F(SigndeskAppTest, NormalizeWithoutASignSizeLeavesTheFileAlone) {
+TEST_F(SigndeskApp, NormalizeWithoutASignSizeLeavesTheFileAlone) {
     std::remove(dir.file("SysCfg.ini").c_str());
     const std::string file = dir.file("cmd.txt");
     signdesk::test::writeFile(file, "led 16t 1 3 4 AB\n");
@@ -118,7 +118,7 @@ TEST_F(SigndeskAppTest, NormalizeWithoutASignSizeLeavesTheFileAlone) {
     EXPECT_EQ(signdesk::test::readFile(file), "led clearall \nled clearall \nled 16t 1 3 4 AB\n\n\n");
 }
 
-TEST_F(SigndeskAppTest, BadArgumentsAndMissingFiles) {
+TEST_F(SigndeskApp, BadArgumentsAndMissingFiles) {
     const struct {
         std::string arguments;
         int code;
@@ -143,7 +143,7 @@ TEST_F(SigndeskAppTest, BadArgumentsAndMissingFiles) {
 }
 
 // Usage errors go to standard error alone; help and version to standard output.
-TEST_F(SigndeskAppTest, UsageErrorsGoToStandardErrorAndHelpToStandardOutput) {
+TEST_F(SigndeskApp, UsageErrorsGoToStandardErrorAndHelpToStandardOutput) {
     ProcessRun r = run("--frobnicate", "2>/dev/null");
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.out, "");
@@ -153,7 +153,7 @@ TEST_F(SigndeskAppTest, UsageErrorsGoToStandardErrorAndHelpToStandardOutput) {
 }
 
 // help2man builds the manual page from --help and --version.
-TEST_F(SigndeskAppTest, Help2manReadsHelpAndVersion) {
+TEST_F(SigndeskApp, Help2manReadsHelpAndVersion) {
     if (std::system("command -v help2man >/dev/null 2>&1") != 0) GTEST_SKIP() << "help2man is not installed";
     const std::string command = std::string("help2man -N ") + SIGNDESK_BINARY + " 2>&1";
     std::FILE* p = popen(command.c_str(), "r");
@@ -170,7 +170,7 @@ TEST_F(SigndeskAppTest, Help2manReadsHelpAndVersion) {
 
 // An installed program (bin/ beside share/signworks/) keeps its files in the
 // per-user directory, which the window makes on its first start.
-class SigndeskInstalledTest : public SigndeskAppTest {
+class SigndeskAppInstalled : public SigndeskApp {
 protected:
     void SetUp() override {
         namespace fs = std::filesystem;
@@ -192,7 +192,7 @@ protected:
     std::filesystem::path xdg = dir.path() / "xdg";
 };
 
-TEST_F(SigndeskInstalledTest, PathsNameThePerUserDirectoryAndWhy) {
+TEST_F(SigndeskAppInstalled, PathsNameThePerUserDirectoryAndWhy) {
     const ProcessRun r = runInstalled("--paths");
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("program directory: " + xdg.string() + "/signdesk/ (the program is installed (its data in " +
@@ -203,7 +203,7 @@ TEST_F(SigndeskInstalledTest, PathsNameThePerUserDirectoryAndWhy) {
     EXPECT_FALSE(std::filesystem::exists(xdg));  // --paths only looks
 }
 
-TEST_F(SigndeskInstalledTest, FirstWindowStartMakesThePerUserDirectory) {
+TEST_F(SigndeskAppInstalled, FirstWindowStartMakesThePerUserDirectory) {
     const std::string png = dir.file("first.png");
     const ProcessRun r = runInstalled("--snapshot " + png);
     ASSERT_EQ(r.code, 0) << r.out;
@@ -214,7 +214,7 @@ TEST_F(SigndeskInstalledTest, FirstWindowStartMakesThePerUserDirectory) {
     EXPECT_NE(runInstalled("--paths").out.find("program directory: " + userDir + " ("), std::string::npos);
 }
 
-TEST_F(SigndeskAppTest, PathsFollowTheHomeDirectory) {
+TEST_F(SigndeskApp, PathsFollowTheHomeDirectory) {
     const ProcessRun r = run("--paths" + home);
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("layout file:       " + dir.dir() + "ledsys//CMD1//cmd.txt"), std::string::npos) << r.out;

@@ -1,5 +1,5 @@
 // The command line of signdesk, parsed as main() parses it.
-#include "options.h"
+#include "signdesk/app/options.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "fill.h"
+#include "signdesk/core/src/fill.h"
 #include "signdesk/geometry.h"
 #include "signdesk/text_metrics.h"
 

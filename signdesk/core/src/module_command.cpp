@@ -1,6 +1,6 @@
 // The `insmod` command: one data element per line,
 // "insmod" slot n "led" "key" colour x y kind digits size stroke numtype point.
-#include "fill.h"
+#include "signdesk/core/src/fill.h"
 #include "signdesk/interpreter.h"
 
 namespace signdesk {
@@ -8,7 +8,6 @@ namespace {
 
 constexpr int kFirstSlot = 20;                         // slot - 20 is the element index
 constexpr int kLastSlot = kFirstSlot + kElementCount - 1;  // 449
-constexpr int kRegisterIndexBase = 162;                // register kinds live at 162 + kind
 
 enum Word { kSlot = 0, kColour = 4, kX = 5, kY = 6, kKind = 7, kDigits = 8, kSize = 9, kStroke = 10,
             kNumericType = 11, kPoint = 12 };
@@ -58,7 +57,7 @@ int moduleHandler(CommandInterpreter& interpreter, int /*callerTag*/, int wordCo
     }
 
     // One element per register kind, inside the register group only.
-    const int64_t index = int64_t{kRegisterIndexBase} + kindValue;
+    const int64_t index = int64_t{group::kRegisterKindOffset} + kindValue;
     if (!group::kRegisters.contains(index > kElementCount ? -1 : static_cast<int>(index))) {
         interpreter.noteResult(Outcome::Refused, "insmod register kind outside 41-190");
         return 0;

@@ -1,6 +1,7 @@
 #include "signdesk/start_values.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace signdesk {
 namespace {
@@ -67,86 +68,74 @@ void setUpFixedDataElements(ScreenModel& model) {
     element(model, 20).width = 72;  // the wind-direction word is wider than its digits
 }
 
-template <typename Fn>
-void forGroup(ScreenModel& model, ElementGroup g, Fn&& fn) {
-    for (int i = g.first; i <= g.last; ++i) fn(element(model, i), i);
-    element(model, g.first).visible = 1;  // the group's prototype in the toolbox
+// A group's start values. kKeep leaves the record's own value; a register's
+// kind follows from its slot.
+inline constexpr int kKeep = INT32_MIN;
+inline constexpr int kKindOfRegisterSlot = INT32_MIN + 1;
+
+struct GroupStart {
+    ElementGroup slots;
+    ElementType type;
+    int kind;
+    int x;
+    int y;
+    int width;
+    int height;
+    int digitSize;
+    int digits;
+};
+
+constexpr GroupStart kGroupStarts[] = {
+    // slots                   type             kind                      x    y    width  height digit size digits
+    {group::kSafetyCounters,   kDataElement,    kind::kSafetyCounterFirst, 138, 515, 24,    16,    kKeep,     4},
+    {group::kDotBlocks,        kDotBlock,       kKeep,                     110, 715, 8,     8,     4,         kKeep},
+    {group::kHorizontalLines,  kHorizontalLine, kKeep,                     130, 715, 50,    8,     20,        kKeep},
+    {group::kCircles,          kCircle,         kind::kCircleKind,         110, 669, 40,    20,    40,        kKeep},
+    {group::kVerticalLines,    kVerticalLine,   kKeep,                     190, 715, 5,     20,    20,        kKeep},
+    {group::kRegisters,        kDataElement,    kKindOfRegisterSlot,       138, 415, 88,    80,    4,         4},
+    {group::kRectangles,       kRectangle,      kKeep,                     155, 657, 60,    30,    20,        kKeep},
+    {group::kTables,           kTable,          kKeep,                     110, 455, kKeep, kKeep, 20,        kKeep},
+};
+
+void setIfGiven(int32_t& field, int value) {
+    if (value != kKeep) field = value;
 }
 
-void setUpGroups(ScreenModel& model) {
-    element(model, group::kFixedData.first).visible = 1;
-    forGroup(model, group::kSafetyCounters, [](Digit_unit& e, int) {
-        e.type = kDataElement;
-        e.kind = kind::kSafetyCounterFirst;
-        e.x = 138;
-        e.y = 515;
-        e.digits = 4;
-        e.width = 24;
-        e.height = 16;
-    });
-    forGroup(model, group::kDotBlocks, [](Digit_unit& e, int) {
-        e.type = kDotBlock;
-        e.width = 8;
-        e.height = 8;
-        e.digit_size = 4;
-        e.x = 110;
-        e.y = 715;
-    });
-    forGroup(model, group::kHorizontalLines, [](Digit_unit& e, int) {
-        e.type = kHorizontalLine;
-        e.width = 50;
-        e.height = 8;
-        e.digit_size = 20;
-        e.x = 130;
-        e.y = 715;
-    });
-    forGroup(model, group::kCircles, [](Digit_unit& e, int) {
-        e.type = kCircle;
-        e.kind = kind::kCircleKind;
-        e.width = 40;
-        e.height = 20;
-        e.digit_size = 40;
-        e.x = 110;
-        e.y = 669;
-    });
-    forGroup(model, group::kVerticalLines, [](Digit_unit& e, int) {
-        e.type = kVerticalLine;
-        e.width = 5;
-        e.height = 20;
-        e.digit_size = 20;
-        e.x = 190;
-        e.y = 715;
-    });
-    forGroup(model, group::kRegisters, [](Digit_unit& e, int index) {
-        e.type = kDataElement;
-        e.kind = index - 162;
-        e.x = 138;
-        e.y = 415;
-        e.digit_size = 4;
-        e.digits = 4;
-        e.width = 88;
-        e.height = 80;
-    });
-    forGroup(model, group::kRectangles, [](Digit_unit& e, int) {
-        e.type = kRectangle;
-        e.x = 155;
-        e.y = 657;
-        e.width = 60;
-        e.height = 30;
-        e.digit_size = 20;
-    });
-    forGroup(model, group::kTables, [](Digit_unit& e, int) {
-        e.type = kTable;
-        e.x = 110;
-        e.y = 455;
+void applyGroupStart(ScreenModel& model, const GroupStart& start) {
+    for (int i = start.slots.first; i <= start.slots.last; ++i) {
+        Digit_unit& e = element(model, i);
+        e.type = start.type;
+        if (start.kind == kKindOfRegisterSlot)
+            e.kind = i - group::kRegisterKindOffset;
+        else
+            setIfGiven(e.kind, start.kind);
+        e.x = start.x;
+        e.y = start.y;
+        setIfGiven(e.width, start.width);
+        setIfGiven(e.height, start.height);
+        setIfGiven(e.digit_size, start.digitSize);
+        setIfGiven(e.digits, start.digits);
+    }
+    element(model, start.slots.first).visible = 1;  // the group's prototype in the toolbox
+}
+
+// Tables start with 4 x 3 cells of 20 x 10 pixels.
+void setUpTableCells(ScreenModel& model) {
+    for (int i = group::kTables.first; i <= group::kTables.last; ++i) {
+        Digit_unit& e = element(model, i);
         e.table_columns = 4;
         e.table_rows = 3;
         for (int k = 0; k < kTableLines - 1; ++k) {  // the 50th entries stay 0
             e.column_widths[k] = 20;
             e.row_heights[k] = 10;
         }
-        e.digit_size = 20;
-    });
+    }
+}
+
+void setUpGroups(ScreenModel& model) {
+    element(model, group::kFixedData.first).visible = 1;
+    for (const GroupStart& start : kGroupStarts) applyGroupStart(model, start);
+    setUpTableCells(model);
 }
 
 void setUpTexts(ScreenModel& model) {
@@ -155,19 +144,18 @@ void setUpTexts(ScreenModel& model) {
         string_draw& t = model.texts[static_cast<size_t>(i)];
         t.x = scale * 30 + 75;
         t.box_height = t.font_size * scale;
-        if (i < 215) {
+        t.data_id = startDataId(i);
+        if (i < kFirstScrollingText) {
             t.y = 365;
             t.text_kind = kStaticConstant;
-            t.data_id = static_cast<uint8_t>(i);
             t.box_width = t.font_size * scale * 3 / 2;
         } else {
             t.y = 415;
             t.text_kind = kScrollingConstant;
-            t.data_id = static_cast<uint8_t>(50 + (i - 215));
             t.box_width = 36;
         }
     }
-    model.texts[0].visible = 1;  // the text prototype; item 215 stays hidden
+    model.texts[0].visible = 1;  // the text prototype; the first scrolling text stays hidden
 }
 
 }  // namespace

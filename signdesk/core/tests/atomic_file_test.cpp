@@ -14,7 +14,7 @@
 #include <string>
 
 #include "signdesk/session.h"
-#include "test_support.h"
+#include "signdesk/core/tests/test_support.h"
 
 namespace signdesk {
 namespace {

@@ -5,14 +5,14 @@
 
 #include "signdesk/interpreter.h"
 #include "signdesk/model.h"
-#include "test_support.h"
+#include "signdesk/core/tests/test_support.h"
 
 namespace signdesk {
 namespace {
 
 using test::CapturedStream;
 
-class SigndeskInterpreterTest : public ::testing::Test {
+class SigndeskInterpreter : public ::testing::Test {
 protected:
     std::unique_ptr<ScreenModel> model = test::startedModel();
     CapturedStream errors;
@@ -23,20 +23,7 @@ protected:
     const Digit_unit& element(int i) const { return model->elements[static_cast<size_t>(i)]; }
 };
 
-TEST(SigndeskNumberForm, EveryCharacterIsADigit) {
-    const struct {
-        const char* word;
-        uint32_t value;
-    } cases[] = {
-        {"", 0},         {"0", 0},          {"42", 42},          {"-5", 5},
-        {"1.5", 105},    {"12a", 130},      {"0x1F", 31},        {"0X10", 16},
-        {"0xZ", 0},      {"0x", 0},         {"x12", 12},         {"4294967295", 4294967295u},
-        {"4294967296", 0}, {"0xFFFFFFFFF", 0xFFFFFFFFu}, {"ab", 111},
-    };
-    for (const auto& c : cases) EXPECT_EQ(parseNumber(c.word), c.value) << c.word;
-}
-
-TEST_F(SigndeskInterpreterTest, CommandTableHasTwoEntries) {
+TEST_F(SigndeskInterpreter, CommandTableHasTwoEntries) {
     const auto& table = interpreter.commandTable();
     EXPECT_STREQ(table[0].name, "LED");
     EXPECT_STREQ(table[0].alias, "led");
@@ -49,7 +36,7 @@ TEST_F(SigndeskInterpreterTest, CommandTableHasTwoEntries) {
     }
 }
 
-TEST_F(SigndeskInterpreterTest, CommandWordIsCaseInsensitiveButSubcommandsAreExact) {
+TEST_F(SigndeskInterpreter, CommandWordIsCaseInsensitiveButSubcommandsAreExact) {
     EXPECT_EQ(run("LED 16t 1 0 0 Hello").outcome, Outcome::Applied);
     EXPECT_EQ(run("led 16t 1 0 0 Hello").outcome, Outcome::Applied);
     EXPECT_EQ(run("Led 16t 1 0 0 Hello").outcome, Outcome::Applied);
@@ -60,7 +47,7 @@ TEST_F(SigndeskInterpreterTest, CommandWordIsCaseInsensitiveButSubcommandsAreExa
     EXPECT_EQ(errors.text(), "");
 }
 
-TEST_F(SigndeskInterpreterTest, UnknownCommandsPrintTheErrorAndChangeNothing) {
+TEST_F(SigndeskInterpreter, UnknownCommandsPrintTheErrorAndChangeNothing) {
     for (const char* line : {"show 16t 1 0 0 X", " led 16t 1 0 0 X", "", "ledd 16t 1 0 0 X", "H"}) {
         EXPECT_EQ(run(line).outcome, Outcome::UnknownCommand) << line;
     }
@@ -70,7 +57,7 @@ TEST_F(SigndeskInterpreterTest, UnknownCommandsPrintTheErrorAndChangeNothing) {
     EXPECT_EQ(errors.text(), expected);
 }
 
-TEST_F(SigndeskInterpreterTest, StaticTextWithAndWithoutId) {
+TEST_F(SigndeskInterpreter, StaticTextWithAndWithoutId) {
     run("led 16t 1 0 0 7 Hi");
     EXPECT_EQ(text(0).data_id, 7);
     EXPECT_EQ(text(0).text_kind, kStaticControllable);
@@ -98,7 +85,7 @@ TEST_F(SigndeskInterpreterTest, StaticTextWithAndWithoutId) {
     EXPECT_EQ(text(3).visible, 0);
 }
 
-TEST_F(SigndeskInterpreterTest, ScrollingTextExample) {
+TEST_F(SigndeskInterpreter, ScrollingTextExample) {
     run("led 16st 0 0 0 64 16 10 60 0 A B C");
     const string_draw& t = text(0);
     EXPECT_STREQ(t.text, "ABC");
@@ -119,7 +106,7 @@ TEST_F(SigndeskInterpreterTest, ScrollingTextExample) {
     EXPECT_EQ(text(2).speed_term, -10);
 }
 
-TEST_F(SigndeskInterpreterTest, PlainTextKeepsWhatTheSlotHeld) {
+TEST_F(SigndeskInterpreter, PlainTextKeepsWhatTheSlotHeld) {
     run("led lt 4 1 1 Word");
     EXPECT_EQ(text(0).font_size, 16);
     EXPECT_EQ(text(0).colour, 4);
@@ -129,7 +116,7 @@ TEST_F(SigndeskInterpreterTest, PlainTextKeepsWhatTheSlotHeld) {
     EXPECT_EQ(text(0).text_kind, kStaticConstant);
 }
 
-TEST_F(SigndeskInterpreterTest, DtmDataReplacesTheFirstEnabledTextWithTheId) {
+TEST_F(SigndeskInterpreter, DtmDataReplacesTheFirstEnabledTextWithTheId) {
     run("led dtm data 1 23.5");
     EXPECT_STREQ(text(0).text, "23.5");
     EXPECT_STREQ(text(0).shown_text, "23.5");
@@ -152,7 +139,7 @@ TEST_F(SigndeskInterpreterTest, DtmDataReplacesTheFirstEnabledTextWithTheId) {
     EXPECT_STREQ(text(1).text, "Txt");
 }
 
-TEST_F(SigndeskInterpreterTest, Hj212ReplacesTheFirstTextWithTheIdEnabledOrNot) {
+TEST_F(SigndeskInterpreter, Hj212ReplacesTheFirstTextWithTheIdEnabledOrNot) {
     model->texts[7].enabled = 0;
     run("led hj212 7 a b c 12.5");
     EXPECT_STREQ(text(7).text, "12.5");
@@ -162,44 +149,44 @@ TEST_F(SigndeskInterpreterTest, Hj212ReplacesTheFirstTextWithTheIdEnabledOrNot) 
     EXPECT_EQ(run("led hj212 300 a b c V").outcome, Outcome::NoEffect);
 }
 
-TEST_F(SigndeskInterpreterTest, ShapesFillTheirGroups) {
+TEST_F(SigndeskInterpreter, ShapesFillTheirGroups) {
     run("led p_mutle 1 2 3 4");
-    EXPECT_EQ(element(53).type, kDotBlock);
-    EXPECT_EQ(element(53).width, 8);
-    EXPECT_EQ(element(53).height, 8);
-    EXPECT_EQ(element(53).digit_size, 1);
-    EXPECT_EQ(element(53).x, 270);
-    EXPECT_EQ(element(53).y, 152);
-    EXPECT_EQ(element(54).visible, 1);
+    EXPECT_EQ(element(group::kDotBlocks.first).type, kDotBlock);
+    EXPECT_EQ(element(group::kDotBlocks.first).width, 8);
+    EXPECT_EQ(element(group::kDotBlocks.first).height, 8);
+    EXPECT_EQ(element(group::kDotBlocks.first).digit_size, 1);
+    EXPECT_EQ(element(group::kDotBlocks.first).x, 270);
+    EXPECT_EQ(element(group::kDotBlocks.first).y, 152);
+    EXPECT_EQ(element(group::kDotBlocks.first + 1).visible, 1);
 
     run("led l 2 10 5 30 99");
-    EXPECT_EQ(element(83).type, kHorizontalLine);
-    EXPECT_EQ(element(83).width, 40);
-    EXPECT_EQ(element(83).height, 20);  // not scaled
-    EXPECT_EQ(element(83).digit_size, 40);
+    EXPECT_EQ(element(group::kHorizontalLines.first).type, kHorizontalLine);
+    EXPECT_EQ(element(group::kHorizontalLines.first).width, 40);
+    EXPECT_EQ(element(group::kHorizontalLines.first).height, 20);  // not scaled
+    EXPECT_EQ(element(group::kHorizontalLines.first).digit_size, 40);
 
     run("led c 3 20 20 6");
-    EXPECT_EQ(element(123).type, kCircle);
-    EXPECT_EQ(element(123).kind, kind::kCircleKind);
-    EXPECT_EQ(element(123).height, 12);
-    EXPECT_EQ(element(123).digit_size, 12);
+    EXPECT_EQ(element(group::kCircles.first).type, kCircle);
+    EXPECT_EQ(element(group::kCircles.first).kind, kind::kCircleKind);
+    EXPECT_EQ(element(group::kCircles.first).height, 12);
+    EXPECT_EQ(element(group::kCircles.first).digit_size, 12);
 
     run("led r 5 1 2 11 7");
-    EXPECT_EQ(element(353).type, kRectangle);
-    EXPECT_EQ(element(353).width, 20);
-    EXPECT_EQ(element(353).height, 10);
-    EXPECT_EQ(element(353).digit_size, 20);
-    EXPECT_EQ(element(353).colour, 5);
+    EXPECT_EQ(element(group::kRectangles.first).type, kRectangle);
+    EXPECT_EQ(element(group::kRectangles.first).width, 20);
+    EXPECT_EQ(element(group::kRectangles.first).height, 10);
+    EXPECT_EQ(element(group::kRectangles.first).digit_size, 20);
+    EXPECT_EQ(element(group::kRectangles.first).colour, 5);
 
     // x1 = x2: how the writer stores a vertical line.
     run("led l 6 4 1 4 9");
-    EXPECT_EQ(element(153).type, kVerticalLine);
-    EXPECT_EQ(element(153).height, 16);
-    EXPECT_EQ(element(153).x, 274);
-    EXPECT_EQ(element(154).visible, 1);
+    EXPECT_EQ(element(group::kVerticalLines.first).type, kVerticalLine);
+    EXPECT_EQ(element(group::kVerticalLines.first).height, 16);
+    EXPECT_EQ(element(group::kVerticalLines.first).x, 274);
+    EXPECT_EQ(element(group::kVerticalLines.first + 1).visible, 1);
     run("led l 6 4 1 4 1");  // a point stays a horizontal line of length 0
-    EXPECT_EQ(element(84).type, kHorizontalLine);
-    EXPECT_EQ(element(84).width, 0);
+    EXPECT_EQ(element(group::kHorizontalLines.first + 1).type, kHorizontalLine);
+    EXPECT_EQ(element(group::kHorizontalLines.first + 1).width, 0);
 
     EXPECT_EQ(model->next_dot_block, 1);
     EXPECT_EQ(model->next_line, 2);
@@ -211,7 +198,7 @@ TEST_F(SigndeskInterpreterTest, ShapesFillTheirGroups) {
     EXPECT_EQ(run("led frobnicate 1 2").outcome, Outcome::NoEffect);
 }
 
-TEST_F(SigndeskInterpreterTest, TableExampleWithSixCells) {
+TEST_F(SigndeskInterpreter, TableExampleWithSixCells) {
     run("led begin r 2 3");
     EXPECT_EQ(model->table_build.in_table, 1);
     run("led l 1 0 0 50 0");  // lines have no effect inside a table
@@ -219,7 +206,7 @@ TEST_F(SigndeskInterpreterTest, TableExampleWithSixCells) {
                              "led r 4 20 20 40 24", "led r 4 20 24 40 29", "led r 4 20 29 40 35"})
         run(cell);
     run("led end r");
-    const Digit_unit& table = element(420);
+    const Digit_unit& table = element(group::kTables.first);
     EXPECT_EQ(table.type, kTable);
     EXPECT_EQ(table.x, 10 * 2 + 266);
     EXPECT_EQ(table.y, 20 * 2 + 146);
@@ -233,7 +220,7 @@ TEST_F(SigndeskInterpreterTest, TableExampleWithSixCells) {
     EXPECT_EQ(table.row_heights[2], 12);
     EXPECT_EQ(table.digit_size, 20);
     EXPECT_EQ(table.visible, 1);
-    EXPECT_EQ(element(421).visible, 1);
+    EXPECT_EQ(element(group::kTables.first + 1).visible, 1);
     EXPECT_EQ(model->next_table, 1);
     EXPECT_EQ(model->next_line, 0);
     EXPECT_EQ(model->next_rectangle, 0);
@@ -243,14 +230,14 @@ TEST_F(SigndeskInterpreterTest, TableExampleWithSixCells) {
     EXPECT_EQ(model->next_rectangle, 1);
 }
 
-TEST_F(SigndeskInterpreterTest, TableEraseLinesComeBackFromTheirLines) {
+TEST_F(SigndeskInterpreter, TableEraseLinesComeBackFromTheirLines) {
     run("led begin r 2 1");
     run("led r 1 0 0 10 5");
     run("led r 1 10 0 30 5");
     run("led l 255 10 1 10 4");  // the border between the two cells
     run("led l 1 0 0 30 0");      // another colour: no effect
     run("led end r");
-    const Digit_unit& table = element(420);
+    const Digit_unit& table = element(group::kTables.first);
     ASSERT_EQ(table.erase_line_count, 1);
     const erase_line& line = table.erase_lines[0];
     EXPECT_EQ(line.in_use, 1);
@@ -262,16 +249,16 @@ TEST_F(SigndeskInterpreterTest, TableEraseLinesComeBackFromTheirLines) {
     EXPECT_EQ(table.erase_lines[1].in_use, 0);
 }
 
-TEST_F(SigndeskInterpreterTest, TableOfZeroRowsTakesNoCells) {
+TEST_F(SigndeskInterpreter, TableOfZeroRowsTakesNoCells) {
     run("led begin r 3 0");
     run("led r 1 0 0 10 5");
     run("led end r");
-    EXPECT_EQ(element(420).x, 110);  // untouched toolbox prototype
-    EXPECT_EQ(element(420).column_widths[0], 20);
+    EXPECT_EQ(element(group::kTables.first).x, 110);  // untouched toolbox prototype
+    EXPECT_EQ(element(group::kTables.first).column_widths[0], 20);
     EXPECT_EQ(model->next_table, 1);
 }
 
-TEST_F(SigndeskInterpreterTest, InsmodExampleMovesTheSolarYear) {
+TEST_F(SigndeskInterpreter, InsmodExampleMovesTheSolarYear) {
     run("insmod 20 800 led key 1 10 5 5 4 4 1 0 0");
     const Digit_unit& e = element(0);
     EXPECT_EQ(e.x, 10 * 2 + 1 + 265);
@@ -283,7 +270,7 @@ TEST_F(SigndeskInterpreterTest, InsmodExampleMovesTheSolarYear) {
     EXPECT_EQ(e.visible, 1);
 }
 
-TEST_F(SigndeskInterpreterTest, InsmodByKind) {
+TEST_F(SigndeskInterpreter, InsmodByKind) {
     model->dot_scale = 3;  // insmod always uses a factor of 2
     run("INSMOD 29 800 led key 2 1 1 16 2 24 3 4 1");  // weekday at element 9
     EXPECT_EQ(element(9).label_size, 24);
@@ -293,14 +280,14 @@ TEST_F(SigndeskInterpreterTest, InsmodByKind) {
     EXPECT_EQ(element(9).kind, kind::kWeekday);
 
     run("insmod 60 800 led key 3 5 6 25 4 6 2 5 1");  // safety counter at element 40
-    EXPECT_EQ(element(40).kind, 25);
-    EXPECT_EQ(element(40).stroke, 2);
-    EXPECT_EQ(element(40).numeric_type, 5);
-    EXPECT_EQ(element(40).point_position, 1);
-    EXPECT_EQ(element(40).visible, 1);
+    EXPECT_EQ(element(group::kSafetyCounters.first + 7).kind, 25);
+    EXPECT_EQ(element(group::kSafetyCounters.first + 7).stroke, 2);
+    EXPECT_EQ(element(group::kSafetyCounters.first + 7).numeric_type, 5);
+    EXPECT_EQ(element(group::kSafetyCounters.first + 7).point_position, 1);
+    EXPECT_EQ(element(group::kSafetyCounters.first + 7).visible, 1);
 
     run("insmod 999 800 led key 4 7 8 100 5 6 3 7 2");  // register 60 at element 262
-    const Digit_unit& reg = element(262);
+    const Digit_unit& reg = element(group::kRegisters.first + 59);
     EXPECT_EQ(reg.kind, 100);
     EXPECT_EQ(reg.colour, 4);
     EXPECT_EQ(reg.digits, 5);
@@ -309,10 +296,10 @@ TEST_F(SigndeskInterpreterTest, InsmodByKind) {
     EXPECT_EQ(reg.numeric_type, 7);
     EXPECT_EQ(reg.point_position, 2);
     EXPECT_EQ(reg.visible, 1);
-    EXPECT_EQ(element(263).visible, 1);
+    EXPECT_EQ(element(group::kRegisters.first + 60).visible, 1);
 }
 
-TEST_F(SigndeskInterpreterTest, ReplyBlockAppliesOnlyCompleteLines) {
+TEST_F(SigndeskInterpreter, ReplyBlockAppliesOnlyCompleteLines) {
     char block[] = "\nled dtm data 1 5\nled dtm data 2 6";
     interpreter.interpretBlock(block);
     EXPECT_STREQ(text(0).text, "5");
@@ -326,7 +313,7 @@ TEST_F(SigndeskInterpreterTest, ReplyBlockAppliesOnlyCompleteLines) {
 }
 
 // Every limit of the tables: refused without effect, or cut, never past an end.
-TEST_F(SigndeskInterpreterTest, FullGroupsAreRefused) {
+TEST_F(SigndeskInterpreter, FullGroupsAreRefused) {
     const struct {
         const char* line;
         int capacity;
@@ -343,13 +330,13 @@ TEST_F(SigndeskInterpreterTest, FullGroupsAreRefused) {
         EXPECT_EQ(run(g.line).outcome, Outcome::Refused) << g.line;
         EXPECT_EQ((*model).*(g.counter), g.capacity) << g.line;
     }
-    EXPECT_EQ(element(83).visible, 1);  // filling the last dot block leaves the line prototype as it was
-    EXPECT_EQ(element(419).type, kRectangle);
-    EXPECT_EQ(element(420).type, kTable);  // the table group is untouched
-    EXPECT_EQ(element(420).x, 110);
+    EXPECT_EQ(element(group::kHorizontalLines.first).visible, 1);  // filling the last dot block leaves the line prototype as it was
+    EXPECT_EQ(element(group::kRectangles.last).type, kRectangle);
+    EXPECT_EQ(element(group::kTables.first).type, kTable);  // the table group is untouched
+    EXPECT_EQ(element(group::kTables.first).x, 110);
 }
 
-TEST_F(SigndeskInterpreterTest, TextTableAndTableGroupLimits) {
+TEST_F(SigndeskInterpreter, TextTableAndTableGroupLimits) {
     for (int i = 0; i < kTextCount; ++i) ASSERT_EQ(run("led 12t 1 1 1 T").outcome, Outcome::Applied);
     EXPECT_EQ(run("led 12t 1 1 1 U").outcome, Outcome::Refused);
     EXPECT_EQ(run("led 16st 0 0 0 64 16 10 60 0 A").outcome, Outcome::Refused);
@@ -371,7 +358,7 @@ TEST_F(SigndeskInterpreterTest, TextTableAndTableGroupLimits) {
     EXPECT_EQ(run("led end r").outcome, Outcome::NoEffect);  // nothing open
 }
 
-TEST_F(SigndeskInterpreterTest, InsmodSlotsAndKindsOutOfRangeAreRefused) {
+TEST_F(SigndeskInterpreter, InsmodSlotsAndKindsOutOfRangeAreRefused) {
     const Digit_unit before = element(0);
     for (const char* line : {"insmod 19 800 led key 1 1 1 5 4 4 1 0 0", "insmod 450 800 led key 1 1 1 5 4 4 1 0 0",
                              "insmod 0 800 led key 1 1 1 5 4 4 1 0 0", "insmod 4294967295 800 led key 1 1 1 5 4 4 1 0 0",
@@ -380,14 +367,14 @@ TEST_F(SigndeskInterpreterTest, InsmodSlotsAndKindsOutOfRangeAreRefused) {
         EXPECT_EQ(run(line).outcome, Outcome::Refused) << line;
     }
     EXPECT_EQ(element(0).x, before.x);
-    EXPECT_EQ(element(353).x, 155);  // register kinds never reach the rectangle group
+    EXPECT_EQ(element(group::kRectangles.first).x, 155);  // register kinds never reach the rectangle group
     EXPECT_EQ(run("insmod 449 800 led key 1 1 1 5 4 4 1 0 0").outcome, Outcome::Applied);
-    EXPECT_EQ(element(429).x, 268);
+    EXPECT_EQ(element(group::kTables.last).x, 268);
     EXPECT_EQ(run("insmod 0 800 led key 1 1 1 190 4 4 1 0 0").outcome, Outcome::Applied);
-    EXPECT_EQ(element(352).x, 268);
+    EXPECT_EQ(element(group::kRegisters.last).x, 268);
 }
 
-TEST_F(SigndeskInterpreterTest, TablesBeyondFiftyColumnsOrRowsAreCut) {
+TEST_F(SigndeskInterpreter, TablesBeyondFiftyColumnsOrRowsAreCut) {
     run("led begin r 60 2");
     for (int c = 0; c < 60; ++c) {
         for (int r = 0; r < 2; ++r) {
@@ -397,28 +384,28 @@ TEST_F(SigndeskInterpreterTest, TablesBeyondFiftyColumnsOrRowsAreCut) {
         }
     }
     run("led end r");
-    const Digit_unit& table = element(420);
+    const Digit_unit& table = element(group::kTables.first);
     EXPECT_EQ(table.table_columns, 50);
     EXPECT_EQ(table.table_rows, 2);
     EXPECT_EQ(table.column_widths[49], 2);
-    EXPECT_EQ(element(421).column_widths[0], 20);  // the next slot is untouched
+    EXPECT_EQ(element(group::kTables.first + 1).column_widths[0], 20);  // the next slot is untouched
 
     run("led begin r 1 70");
     for (int r = 0; r < 70; ++r) run("led r 1 0 " + std::to_string(r) + " 3 " + std::to_string(r + 2));
     run("led end r");
-    EXPECT_EQ(element(421).table_rows, 50);
-    EXPECT_EQ(element(421).row_heights[49], 4);
+    EXPECT_EQ(element(group::kTables.first + 1).table_rows, 50);
+    EXPECT_EQ(element(group::kTables.first + 1).row_heights[49], 4);
 }
 
-TEST_F(SigndeskInterpreterTest, EraseLinesStopAtFifty) {
+TEST_F(SigndeskInterpreter, EraseLinesStopAtFifty) {
     run("led begin r 1 1");
     run("led r 1 0 0 10 10");
     for (int i = 0; i < 50; ++i) ASSERT_EQ(run("led l 255 5 1 5 9").outcome, Outcome::Applied);
     EXPECT_EQ(run("led l 255 5 1 5 9").outcome, Outcome::Refused);
-    EXPECT_EQ(element(420).erase_line_count, 50);
+    EXPECT_EQ(element(group::kTables.first).erase_line_count, 50);
 }
 
-TEST_F(SigndeskInterpreterTest, OverlongWordsLinesAndTextsAreCut) {
+TEST_F(SigndeskInterpreter, OverlongWordsLinesAndTextsAreCut) {
     // Words beyond 18 are dropped.
     LineResult r = run("led 16t 1 0 0 A b c d e f g h i j k l m n o p q r s t u");
     EXPECT_TRUE(r.cut);

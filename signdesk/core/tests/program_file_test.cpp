@@ -8,7 +8,7 @@
 
 #include "signdesk/program_file.h"
 #include "signdesk/text_metrics.h"
-#include "test_support.h"
+#include "signdesk/core/tests/test_support.h"
 
 namespace signdesk {
 namespace {
@@ -40,14 +40,14 @@ Json::Value parse(const std::string& text) {
     return root;
 }
 
-class SigndeskProgramFileTest : public ::testing::Test {
+class SigndeskProgramFile : public ::testing::Test {
 protected:
     test::ScratchDir dir;
     std::string path = dir.file("one_pic_effect.vsn");
     ProgramFile file;
 };
 
-TEST_F(SigndeskProgramFileTest, LoadsPicturesAndTextsAndSkipsXZero) {
+TEST_F(SigndeskProgramFile, LoadsPicturesAndTextsAndSkipsXZero) {
     test::writeFile(path, document(picture("10", "C:\\\\pics\\\\sun.jpg") + "," + textRegion("3", "\xe4\xbd\xa0\xe5\xa5\xbd") +
                                    "," + picture("0", "ignored.jpg") + "," + picture("12", "b.jpg")));
     const ProgramFileLoad load = file.load(path);
@@ -72,7 +72,7 @@ TEST_F(SigndeskProgramFileTest, LoadsPicturesAndTextsAndSkipsXZero) {
     EXPECT_EQ(file.regions[3].type, kRegionPicture);
 }
 
-TEST_F(SigndeskProgramFileTest, MissingOrNonStringMembersSkipTheRegion) {
+TEST_F(SigndeskProgramFile, MissingOrNonStringMembersSkipTheRegion) {
     const std::string bad[] = {
         region("\"X\":10,\"Y\":\"20\",\"Width\":\"64\",\"Height\":\"32\"", "\"Type\":\"2\",\"FileSource\":{\"FilePath\":\"a.jpg\"}"),
         region("\"X\":\"10\",\"Width\":\"64\",\"Height\":\"32\"", "\"Type\":\"2\",\"FileSource\":{\"FilePath\":\"a.jpg\"}"),
@@ -96,7 +96,7 @@ TEST_F(SigndeskProgramFileTest, MissingOrNonStringMembersSkipTheRegion) {
     EXPECT_EQ(file.regions[std::size(bad)].type, kRegionPicture);
 }
 
-TEST_F(SigndeskProgramFileTest, RegionsBeyondThirtyAreKeptButNotRead) {
+TEST_F(SigndeskProgramFile, RegionsBeyondThirtyAreKeptButNotRead) {
     std::string regions;
     for (int i = 0; i < 35; ++i) regions += (i ? "," : "") + picture(std::to_string(i + 1), "p" + std::to_string(i) + ".jpg");
     test::writeFile(path, document(regions));
@@ -115,7 +115,7 @@ TEST_F(SigndeskProgramFileTest, RegionsBeyondThirtyAreKeptButNotRead) {
     EXPECT_EQ(stored[34]["Items"][0]["FileSource"]["FilePath"].asString(), "p34.jpg");
 }
 
-TEST_F(SigndeskProgramFileTest, OverlongFieldsAreCutAtCharacterBoundaries) {
+TEST_F(SigndeskProgramFile, OverlongFieldsAreCutAtCharacterBoundaries) {
     const std::string longText(80, 'T');
     const std::string longX = "1" + std::string(40, '0');
     test::writeFile(path, document(textRegion("5", longText) + "," + picture(longX, std::string(500, 'p'))));
@@ -127,7 +127,7 @@ TEST_F(SigndeskProgramFileTest, OverlongFieldsAreCutAtCharacterBoundaries) {
     EXPECT_EQ(std::string(file.regions[1].image_path).size(), 399u);
 }
 
-TEST_F(SigndeskProgramFileTest, StoreWritesOneLineWithStringRectanglesAndKeepsTheRest) {
+TEST_F(SigndeskProgramFile, StoreWritesOneLineWithStringRectanglesAndKeepsTheRest) {
     test::writeFile(path, document(picture("10", "a.jpg") + "," + textRegion("3", "\xe4\xbd\xa0") + "," +
                                    picture("12", "b.jpg")));
     file.load(path);
@@ -162,7 +162,7 @@ TEST_F(SigndeskProgramFileTest, StoreWritesOneLineWithStringRectanglesAndKeepsTh
     EXPECT_EQ(regions[2]["Items"][0]["FileSource"]["IsRelative"].asString(), "0");
 }
 
-TEST_F(SigndeskProgramFileTest, StoreRereadsTheFileSoOtherChangesSurvive) {
+TEST_F(SigndeskProgramFile, StoreRereadsTheFileSoOtherChangesSurvive) {
     test::writeFile(path, document(picture("10", "a.jpg")));
     file.load(path);
     file.regions[0].changed = 1;
@@ -175,7 +175,7 @@ TEST_F(SigndeskProgramFileTest, StoreRereadsTheFileSoOtherChangesSurvive) {
     EXPECT_EQ(r["Rect"]["X"].asString(), "11");
 }
 
-TEST_F(SigndeskProgramFileTest, MissingUnparsableAndOversizedFiles) {
+TEST_F(SigndeskProgramFile, MissingUnparsableAndOversizedFiles) {
     EXPECT_EQ(file.load(path).status, ProgramFileStatus::Missing);
     // A missing file is written back as an empty document.
     ASSERT_EQ(file.store(path), ProgramFileStatus::Ok);
@@ -201,7 +201,7 @@ TEST_F(SigndeskProgramFileTest, MissingUnparsableAndOversizedFiles) {
     EXPECT_EQ(test::readFile(path).size(), big.size());
 }
 
-TEST_F(SigndeskProgramFileTest, StoreRefusesADocumentOverTheWriteLimit) {
+TEST_F(SigndeskProgramFile, StoreRefusesADocumentOverTheWriteLimit) {
     // 19,000 bytes of text grow past 19,999 once a rectangle is rewritten with more members.
     const std::string filler(19800, 'f');
     test::writeFile(path, "{\"Programs\":{\"Program\":{\"Pages\":[{\"Regions\":[" + picture("10", "a.jpg") +
@@ -216,7 +216,7 @@ TEST_F(SigndeskProgramFileTest, StoreRefusesADocumentOverTheWriteLimit) {
     EXPECT_EQ(test::readFile(path), before);
 }
 
-TEST_F(SigndeskProgramFileTest, StoreIntoAnUnwritablePlaceFails) {
+TEST_F(SigndeskProgramFile, StoreIntoAnUnwritablePlaceFails) {
     EXPECT_EQ(file.store(dir.file("missing-folder/one_pic_effect.vsn")), ProgramFileStatus::NotWritten);
 }
 

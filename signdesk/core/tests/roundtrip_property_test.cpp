@@ -12,7 +12,7 @@
 #include "signdesk/model.h"
 #include "signdesk/startup.h"
 #include "signdesk/text_metrics.h"
-#include "test_support.h"
+#include "signdesk/core/tests/test_support.h"
 
 namespace signdesk {
 namespace {

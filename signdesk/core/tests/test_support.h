@@ -51,6 +51,11 @@ private:
 // A fresh directory below the system's temporary directory, removed at the end.
 using ScratchDir = platform::testing::TempDir;
 
+// A settings file text: the [LEDPARA] section with `ledpara`, then `rest`.
+inline std::string settingsText(const std::string& ledpara, const std::string& rest = "") {
+    return "[LEDPARA]\n" + ledpara + rest;
+}
+
 inline void writeFile(const std::string& path, const std::string& content) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream out(path, std::ios::binary);

@@ -1,5 +1,5 @@
 // The commands behind the delete, alignment and merge buttons.
-#include "model_access.h"
+#include "signdesk/editor/src/model_access.h"
 #include "signdesk/editor/editor.h"
 #include "signdesk/editor/panel_actions.h"
 

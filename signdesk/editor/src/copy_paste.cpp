@@ -3,7 +3,7 @@
 // visible) and stays hidden until pasted.
 #include <algorithm>
 
-#include "model_access.h"
+#include "signdesk/editor/src/model_access.h"
 #include "signdesk/editor/editor.h"
 
 namespace signdesk::editor {

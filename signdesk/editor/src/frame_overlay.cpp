@@ -1,6 +1,6 @@
 #include "signdesk/editor/frame_overlay.h"
 
-#include "model_access.h"
+#include "signdesk/editor/src/model_access.h"
 #include "signdesk/editor/panels.h"
 
 namespace signdesk::editor {

@@ -1,6 +1,6 @@
 // Motion with no button held: hovered buttons of every bar and panel, the
 // end of multi-select mode, and the resize handle with its cursor shape.
-#include "model_access.h"
+#include "signdesk/editor/src/model_access.h"
 #include "signdesk/editor/editor.h"
 #include "signdesk/editor/panels.h"
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "model_access.h"
+#include "signdesk/editor/src/model_access.h"
 #include "signdesk/editor/editor.h"
 #include "signdesk/editor/panel_actions.h"
-#include "text_editing.h"
+#include "signdesk/editor/src/text_editing.h"
 
 namespace signdesk::editor {
 namespace {

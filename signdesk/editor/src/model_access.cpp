@@ -1,4 +1,4 @@
-#include "model_access.h"
+#include "signdesk/editor/src/model_access.h"
 
 #include <algorithm>
 

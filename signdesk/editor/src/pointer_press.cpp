@@ -1,7 +1,9 @@
 // Left and right presses and the left release: which button or item a press
 // hits, focus and selection, panels of the focused item, resize handles and
 // the start of the rubber band.
-#include "model_access.h"
+#include <span>
+
+#include "signdesk/editor/src/model_access.h"
 #include "signdesk/editor/editor.h"
 #include "signdesk/editor/panel_actions.h"
 #include "signdesk/editor/panels.h"
@@ -15,6 +17,9 @@ constexpr int kTopStripBottom = 185;
 // The rubber band starts only right of the toolbox and below the bars.
 constexpr int kRubberBandMinX = 215;
 constexpr int kRubberBandMinY = 153;
+// The element focus a right press leaves: any index of kNoFocus or more is
+// none.
+constexpr int32_t kClearedElementFocus = 599;
 
 bool insideOpen(const Rect& r, int x, int y) {
     return r.x < x && x < r.x + r.width && r.y < y && y < r.y + r.height;
@@ -26,19 +31,21 @@ bool hitsElement(const ScreenModel& m, const Digit_unit& e, int x, int y) {
     return insideOpen(elementBox(m, e), x, y);
 }
 
-// The cell of a table under (x, y), found by adding column widths from X
-// and row heights from Y.
+// The band (column or row) under `position`, found by adding the band sizes
+// from `start`; the last of `count` bands takes everything beyond.
+int bandUnder(int start, std::span<const int32_t> sizes, int count, int position) {
+    int band = 0;
+    for (int edge = start; band < count - 1; ++band) {
+        edge += sizes[static_cast<size_t>(band)];
+        if (position < edge) break;
+    }
+    return band;
+}
+
+// The cell of a table under (x, y).
 void cellUnder(const Digit_unit& table, int x, int y, int& column, int& row) {
-    column = 0;
-    for (int edge = table.x; column < tableColumns(table) - 1; ++column) {
-        edge += table.column_widths[column];
-        if (x < edge) break;
-    }
-    row = 0;
-    for (int edge = table.y; row < tableRows(table) - 1; ++row) {
-        edge += table.row_heights[row];
-        if (y < edge) break;
-    }
+    column = bandUnder(table.x, table.column_widths, tableColumns(table), x);
+    row = bandUnder(table.y, table.row_heights, tableRows(table), y);
 }
 
 // The element a press at (x, y) picks: the first visible one hit in index
@@ -63,9 +70,9 @@ int pickElement(const ScreenModel& m, int x, int y) {
 }  // namespace
 
 void Editor::rightPress() {
-    model_.focused_element = 599;
+    model_.focused_element = kClearedElementFocus;
     model_.focused_text = kNoFocus;
-    state_.focusedPicture = 10000;
+    state_.focusedPicture = kNoPicture;
     for (auto& e : model_.elements)
         if (e.visible) e.selected = 0;
 }

@@ -1,7 +1,7 @@
 // Resizing by one of the 8 handles: the focused element (rectangle,
 // horizontal line, circle, table column and row), the focused text's box,
 // or the window itself.
-#include "model_access.h"
+#include "signdesk/editor/src/model_access.h"
 #include "signdesk/editor/editor.h"
 
 namespace signdesk::editor {

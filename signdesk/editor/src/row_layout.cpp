@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model_access.h"
+#include "signdesk/editor/src/model_access.h"
 #include "signdesk/derived_fields.h"
 
 namespace signdesk::editor {

@@ -1,4 +1,4 @@
-#include "text_editing.h"
+#include "signdesk/editor/src/text_editing.h"
 
 #include <algorithm>
 #include <cstring>

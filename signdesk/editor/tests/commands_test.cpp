@@ -1,12 +1,12 @@
 // The delete, alignment and merge commands.
-#include "editor_fixture.h"
+#include "signdesk/editor/tests/editor_fixture.h"
 
 namespace signdesk::editor::testing {
 namespace {
 
-using CommandsTest = EditorTest;
+using Commands = EditorTest;
 
-TEST_F(CommandsTest, DeleteWithNothingSelectedOrFocusedChangesNothing) {
+TEST_F(Commands, DeleteWithNothingSelectedOrFocusedChangesNothing) {
     std::vector<std::pair<int, int>> before;
     for (const auto& e : model->elements) before.push_back({e.visible, e.y});
     for (const auto& t : model->texts) before.push_back({t.visible, t.y});
@@ -17,7 +17,7 @@ TEST_F(CommandsTest, DeleteWithNothingSelectedOrFocusedChangesNothing) {
     EXPECT_EQ(before, after);
 }
 
-TEST_F(CommandsTest, LeftAlignOfTwoTextsUsesTheBoxOfTheLastSelected) {
+TEST_F(Commands, LeftAlignOfTwoTextsUsesTheBoxOfTheLastSelected) {
     placeText(5, 300, 250);
     placeText(6, 350, 290);
     pressDragRelease(290, 240, 420, 330);  // rubber band over both
@@ -36,14 +36,14 @@ struct AlignCase {
     int x, y, width, height;  // of rectangle 353 afterwards
 };
 
-class Alignment : public EditorTest, public ::testing::WithParamInterface<AlignCase> {};
+class CommandsAlignment : public EditorTest, public ::testing::WithParamInterface<AlignCase> {};
 
-TEST_P(Alignment, AppliesToEverySelectedElement) {
-    Digit_unit& a = placeElement(353, 300, 200);
+TEST_P(CommandsAlignment, AppliesToEverySelectedElement) {
+    Digit_unit& a = placeElement(group::kRectangles.first, 300, 200);
     a.width = 20;
     a.height = 10;
     a.selected = 1;
-    Digit_unit& b = placeElement(354, 400, 260);
+    Digit_unit& b = placeElement(group::kRectangles.first + 1, 400, 260);
     b.width = 60;
     b.height = 40;
     b.selected = 1;
@@ -56,19 +56,19 @@ TEST_P(Alignment, AppliesToEverySelectedElement) {
     EXPECT_EQ(a.y, GetParam().y);
     EXPECT_EQ(a.width, GetParam().width);
     EXPECT_EQ(a.height, GetParam().height);
-    EXPECT_EQ(model->focused_element, 353);
+    EXPECT_EQ(model->focused_element, group::kRectangles.first);
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, Alignment,
+INSTANTIATE_TEST_SUITE_P(Buttons, CommandsAlignment,
                          ::testing::Values(AlignCase{0, 400, 200, 20, 10}, AlignCase{1, 440, 200, 20, 10},
                                            AlignCase{2, 300, 260, 20, 10}, AlignCase{3, 300, 290, 20, 10},
                                            AlignCase{4, 300, 200, 60, 10}, AlignCase{5, 300, 200, 20, 40}));
 
-TEST_F(CommandsTest, MergeIsRefusedWhenEveryEraseLineIsInUse) {
-    Digit_unit& table = placeElement(420, 300, 200);
+TEST_F(Commands, MergeIsRefusedWhenEveryEraseLineIsInUse) {
+    Digit_unit& table = placeElement(group::kTables.first, 300, 200);
     table.erase_line_count = 50;
     for (auto& line : table.erase_lines) line.in_use = 1;
-    model->focused_element = 420;
+    model->focused_element = group::kTables.first;
     table.marked_cell_a[0] = 0;
     table.marked_cell_a[1] = 0;
     table.marked_cell_b[0] = 1;
@@ -79,11 +79,11 @@ TEST_F(CommandsTest, MergeIsRefusedWhenEveryEraseLineIsInUse) {
     EXPECT_TRUE(editor.state().cellMode);
 }
 
-TEST_F(CommandsTest, MergeWithoutMarkedCellsDoesNothing) {
-    placeElement(420, 300, 200);
-    model->focused_element = 420;
+TEST_F(Commands, MergeWithoutMarkedCellsDoesNothing) {
+    placeElement(group::kTables.first, 300, 200);
+    model->focused_element = group::kTables.first;
     editor.mergeCells();
-    EXPECT_EQ(element(420).erase_line_count, 0);
+    EXPECT_EQ(element(group::kTables.first).erase_line_count, 0);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "panel_test_support.h"
+#include "signdesk/editor/tests/panel_test_support.h"
 #include "signdesk/editor/panels.h"
 
 namespace signdesk::editor {
@@ -26,7 +26,7 @@ string_draw textOf(uint8_t kind, uint8_t direction) {
     return t;
 }
 
-TEST(TextDescription, EveryKindAndDirection) {
+TEST(Descriptions, EveryKindAndDirection) {
     struct Case {
         uint8_t kind, direction;
         const char* expected;  // nullptr: none
@@ -60,7 +60,7 @@ TEST(TextDescription, EveryKindAndDirection) {
     }
 }
 
-TEST(TextDescription, Examples) {
+TEST(Descriptions, Examples) {
     // A scrolling text of font size 16, box 128 x 32, speed term 8, to the right.
     EXPECT_EQ(textDescription(textOf(1, 1), 2), gbk("滚动常显字,字号16,宽64,高16,速度8,方向:右移"));
     // A controllable static text with data id 0 at font size 12.
@@ -75,7 +75,7 @@ TEST(TextDescription, Examples) {
     EXPECT_EQ(textDescription(textOf(1, 0), 4), gbk("滚动常显字,字号16,宽32,高8,速度8,方向:左移"));
 }
 
-TEST(ElementDescription, ByTypeKindAndNumericType) {
+TEST(Descriptions, ByTypeKindAndNumericType) {
     struct Case {
         uint8_t type;
         int kind;
@@ -117,7 +117,7 @@ TEST(ElementDescription, ByTypeKindAndNumericType) {
     }
 }
 
-TEST(ElementDescription, FullWidthCommasAreKept) {
+TEST(Descriptions, FullWidthCommasAreKept) {
     Digit_unit rectangle;
     rectangle.type = kRectangle;
     const std::string text = elementDescription(rectangle, 2).value();
@@ -126,7 +126,7 @@ TEST(ElementDescription, FullWidthCommasAreKept) {
     EXPECT_NE(text.find(','), std::string::npos);
 }
 
-TEST(PositionReadout, OnlyStrictlyInsideTheSign) {
+TEST(Descriptions, OnlyStrictlyInsideTheSign) {
     auto model = std::make_unique<ScreenModel>();
     model->modules[0].width = 64;   // 265 .. 393 at dot scale 2
     model->modules[0].height = 32;  // 145 .. 209
@@ -155,9 +155,9 @@ TEST(PositionReadout, OnlyStrictlyInsideTheSign) {
     }
 }
 
-class DescriptionDrawing : public testing::WithUiPainter {};
+class DescriptionsDrawing : public testing::WithUiPainter {};
 
-TEST_F(DescriptionDrawing, TextDescriptionInYellowAboveTheSign) {
+TEST_F(DescriptionsDrawing, TextDescriptionInYellowAboveTheSign) {
     auto model = std::make_unique<ScreenModel>();
     string_draw text = textOf(1, 1);
     text.panel_x = 500;
@@ -171,7 +171,7 @@ TEST_F(DescriptionDrawing, TextDescriptionInYellowAboveTheSign) {
     EXPECT_TRUE(testing::containsRun(drawn, expected));
 }
 
-TEST_F(DescriptionDrawing, ElementDescriptionInWhiteAndNothingWithoutOne) {
+TEST_F(DescriptionsDrawing, ElementDescriptionInWhiteAndNothingWithoutOne) {
     auto model = std::make_unique<ScreenModel>();
     Digit_unit rectangle;
     rectangle.type = kRectangle;
@@ -191,7 +191,7 @@ TEST_F(DescriptionDrawing, ElementDescriptionInWhiteAndNothingWithoutOne) {
     EXPECT_TRUE(none.ops().empty());
 }
 
-TEST_F(DescriptionDrawing, ReadoutDrawnOnlyOnTheSign) {
+TEST_F(DescriptionsDrawing, ReadoutDrawnOnlyOnTheSign) {
     auto model = std::make_unique<ScreenModel>();
     RecordingCanvas canvas;
     EXPECT_TRUE(drawPositionReadout(canvas, ui.get(), *model, 267, 149, 500, 100, {1, 1, 0}));

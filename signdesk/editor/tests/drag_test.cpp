@@ -1,11 +1,11 @@
 // Dragging with the left button held: moves with the 20-pixel floor, resize
 // floors, the rubber band, the date and time rows, tables and the window.
-#include "editor_fixture.h"
+#include "signdesk/editor/tests/editor_fixture.h"
 
 namespace signdesk::editor::testing {
 namespace {
 
-using DragTest = EditorTest;
+using Drag = EditorTest;
 
 struct FloorCase {
     int toX, toY;
@@ -15,7 +15,7 @@ struct FloorCase {
 class DragFloor : public EditorTest, public ::testing::WithParamInterface<FloorCase> {};
 
 TEST_P(DragFloor, ACornerAtTwentyOrLessStaysWhereItWas) {
-    Digit_unit& rect = placeElement(353, 300, 200);
+    Digit_unit& rect = placeElement(group::kRectangles.first, 300, 200);
     rect.width = 60;
     rect.height = 40;
     hoverAt(310, 210);
@@ -29,8 +29,8 @@ INSTANTIATE_TEST_SUITE_P(Moves, DragFloor,
                          ::testing::Values(FloorCase{400, 300, 390, 290}, FloorCase{31, 300, 21, 290},
                                            FloorCase{30, 300, 300, 200}, FloorCase{400, 30, 300, 200}));
 
-TEST_F(DragTest, RectangleResizesByItsCornersDownToFivePixels) {
-    Digit_unit& rect = placeElement(353, 300, 200);
+TEST_F(Drag, RectangleResizesByItsCornersDownToFivePixels) {
+    Digit_unit& rect = placeElement(group::kRectangles.first, 300, 200);
     rect.width = 60;
     rect.height = 40;
     press(310, 210);  // focus it
@@ -59,8 +59,8 @@ TEST_F(DragTest, RectangleResizesByItsCornersDownToFivePixels) {
     EXPECT_EQ(rect.y, 190);
 }
 
-TEST_F(DragTest, HorizontalLinesOnlyChangeTheirLength) {
-    Digit_unit& line = placeElement(83, 300, 200);
+TEST_F(Drag, HorizontalLinesOnlyChangeTheirLength) {
+    Digit_unit& line = placeElement(group::kHorizontalLines.first, 300, 200);
     line.width = 50;
     line.height = 8;
     press(310, 204);
@@ -74,7 +74,7 @@ TEST_F(DragTest, HorizontalLinesOnlyChangeTheirLength) {
     EXPECT_EQ(line.y, 200);
 }
 
-TEST_F(DragTest, ScrollingTextBoxResizes) {
+TEST_F(Drag, ScrollingTextBoxResizes) {
     string_draw& t = placeText(5, 300, 250);
     t.text_kind = kScrollingConstant;
     t.box_width = 100;
@@ -88,8 +88,8 @@ TEST_F(DragTest, ScrollingTextBoxResizes) {
     EXPECT_EQ(t.box_height, 50);
 }
 
-TEST_F(DragTest, TableColumnBorderMovesWithItsEraseLines) {
-    Digit_unit& table = placeElement(420, 300, 200);
+TEST_F(Drag, TableColumnBorderMovesWithItsEraseLines) {
+    Digit_unit& table = placeElement(group::kTables.first, 300, 200);
     table.row_heights[1] = 30;
     // An erase line at the right border of cell (1, 1) and one of column 0.
     table.erase_lines[0] = {1, 300 - 340, 200 - 212, 300 - 340, 200 - 238, 1, 1};
@@ -118,8 +118,8 @@ TEST_F(DragTest, TableColumnBorderMovesWithItsEraseLines) {
     EXPECT_EQ(table.erase_lines[0].y2, 200 - 248);
 }
 
-TEST_F(DragTest, TableCellsNeverShrinkToFourPixels) {
-    Digit_unit& table = placeElement(420, 300, 200);
+TEST_F(Drag, TableCellsNeverShrinkToFourPixels) {
+    Digit_unit& table = placeElement(group::kTables.first, 300, 200);
     table.row_heights[1] = 30;
     press(335, 220);
     release(335, 220);
@@ -136,22 +136,22 @@ struct BandCase {
     int fromX, fromY, toX, toY;
 };
 
-class RubberBandDirections : public EditorTest, public ::testing::WithParamInterface<BandCase> {};
+class DragRubberBand : public EditorTest, public ::testing::WithParamInterface<BandCase> {};
 
-TEST_P(RubberBandDirections, SelectsWhatLiesInside) {
+TEST_P(DragRubberBand, SelectsWhatLiesInside) {
     const BandCase& c = GetParam();
     placeText(5, 300, 250);
     placeText(6, 350, 260);
     text(7).x = 320;  // hidden: a future prototype, never selected
     text(7).y = 255;
     placeText(8, 500, 250);  // outside
-    Digit_unit& rect = placeElement(353, 310, 280);
+    Digit_unit& rect = placeElement(group::kRectangles.first, 310, 280);
     rect.width = 20;
     rect.height = 10;
     pressDragRelease(c.fromX, c.fromY, c.toX, c.toY);
     EXPECT_TRUE(text(5).selected);
     EXPECT_TRUE(text(6).selected);
-    EXPECT_TRUE(element(353).selected);
+    EXPECT_TRUE(element(group::kRectangles.first).selected);
     EXPECT_FALSE(text(7).selected);
     EXPECT_FALSE(text(8).selected);
     // The selection box is that of the last one found: texts come after elements.
@@ -161,13 +161,13 @@ TEST_P(RubberBandDirections, SelectsWhatLiesInside) {
     EXPECT_EQ(model->rubber_band.y, 240);
 }
 
-INSTANTIATE_TEST_SUITE_P(Selection, RubberBandDirections,
+INSTANTIATE_TEST_SUITE_P(Selection, DragRubberBand,
                          ::testing::Values(BandCase{"left_to_right", 290, 240, 420, 320},
                                            BandCase{"right_to_left", 420, 320, 290, 240},
                                            BandCase{"bottom_left_to_top_right", 290, 320, 420, 240}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(DragTest, DateRowFollowsItsYearWithGapsOfTheLabelSize) {
+TEST_F(Drag, DateRowFollowsItsYearWithGapsOfTheLabelSize) {
     pressDragRelease(85, 170, 305, 255);
     const Digit_unit &year = element(0), &month = element(3), &day = element(6);
     ASSERT_EQ(year.x, 300);
@@ -180,7 +180,7 @@ TEST_F(DragTest, DateRowFollowsItsYearWithGapsOfTheLabelSize) {
     EXPECT_EQ(day.y, 250);
 }
 
-TEST_F(DragTest, TimeRowFollowsAMovedMinuteOnlyToTheRight) {
+TEST_F(Drag, TimeRowFollowsAMovedMinuteOnlyToTheRight) {
     pressDragRelease(140, 320, 405, 255);  // minute prototype at (138, 315)
     const Digit_unit &hour = element(12), &minute = element(15), &second = element(18);
     EXPECT_EQ(minute.x, 403);
@@ -189,9 +189,9 @@ TEST_F(DragTest, TimeRowFollowsAMovedMinuteOnlyToTheRight) {
     EXPECT_EQ(hour.x, 90);  // the leader stays
 }
 
-TEST_F(DragTest, MultiSelectionMovesTogether) {
+TEST_F(Drag, MultiSelectionMovesTogether) {
     placeText(5, 300, 250);
-    Digit_unit& rect = placeElement(353, 400, 200);
+    Digit_unit& rect = placeElement(group::kRectangles.first, 400, 200);
     rect.width = 60;
     rect.height = 40;
     special(special::kF5);
@@ -208,9 +208,9 @@ TEST_F(DragTest, MultiSelectionMovesTogether) {
     EXPECT_EQ(text(5).y, 280);
 }
 
-TEST_F(DragTest, FocusedItemDragCarriesTheRestOfTheSelection) {
+TEST_F(Drag, FocusedItemDragCarriesTheRestOfTheSelection) {
     placeText(5, 300, 250).selected = 1;
-    Digit_unit& rect = placeElement(353, 400, 200);
+    Digit_unit& rect = placeElement(group::kRectangles.first, 400, 200);
     rect.width = 60;
     rect.height = 40;
     press(410, 210);  // focuses the rectangle; the text stays selected
@@ -220,7 +220,7 @@ TEST_F(DragTest, FocusedItemDragCarriesTheRestOfTheSelection) {
     EXPECT_EQ(text(5).y, 260);
 }
 
-TEST_F(DragTest, TopStripMovesTheWindowWithoutAJump) {
+TEST_F(Drag, TopStripMovesTheWindowWithoutAJump) {
     press(700, 100);
     ASSERT_FALSE(editor.state().rubberBand.active);
     port.cursor.x += 10;
@@ -234,7 +234,7 @@ TEST_F(DragTest, TopStripMovesTheWindowWithoutAJump) {
     EXPECT_EQ(port.moves[1], (DesktopPoint{-237, -103}));
 }
 
-TEST_F(DragTest, AWindowMovedByAnotherProgramDoesNotJumpBack) {
+TEST_F(Drag, AWindowMovedByAnotherProgramDoesNotJumpBack) {
     port.position = DesktopPoint{0, 0};
     press(700, 100);
     port.cursor.x += 10;
@@ -244,7 +244,7 @@ TEST_F(DragTest, AWindowMovedByAnotherProgramDoesNotJumpBack) {
     EXPECT_EQ(port.moves[0], (DesktopPoint{10, 5}));
 }
 
-TEST_F(DragTest, APressOnAnItemNeverMovesTheWindow) {
+TEST_F(Drag, APressOnAnItemNeverMovesTheWindow) {
     press(140, 370);  // text prototype, inside the top strip's X but below it
     dragTo(140, 150);
     press(1140, 85);  // the save button, in the top strip
@@ -252,7 +252,7 @@ TEST_F(DragTest, APressOnAnItemNeverMovesTheWindow) {
     EXPECT_TRUE(port.moves.empty());
 }
 
-TEST_F(DragTest, MotionWithTheRightButtonHeldDragsNothing) {
+TEST_F(Drag, MotionWithTheRightButtonHeldDragsNothing) {
     hoverAt(2913, 500);  // on the window's right edge
     pointAt(2913, 500);
     editor.mouse(kRightButton, kPress, 2913, 500);
@@ -262,7 +262,7 @@ TEST_F(DragTest, MotionWithTheRightButtonHeldDragsNothing) {
     EXPECT_TRUE(port.moves.empty());
 }
 
-TEST_F(DragTest, WindowResizesByItsRightEdge) {
+TEST_F(Drag, WindowResizesByItsRightEdge) {
     hoverAt(2913, 500);
     press(2913, 500);
     ASSERT_EQ(editor.state().pointer.handle, kRight);

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "../../core/tests/test_support.h"
+#include "signdesk/core/tests/test_support.h"
 #include "platform/testing/child_program.h"
 #include "signdesk/layout_writer.h"
 #include "signdesk/start_values.h"
@@ -41,7 +41,7 @@ std::string output(const std::string& command) {
     return out;
 }
 
-class EditorUnderXvfb : public ::testing::Test {
+class EditorE2e : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string error;
@@ -183,13 +183,13 @@ std::string expectedLayout() {
     };
     placeText(0, 415, 300, "TxtAB");  // left-aligned to text 1
     placeText(1, 415, 245, "Txt");
-    Digit_unit& rect = model->elements[353];
+    Digit_unit& rect = model->elements[group::kRectangles.first];
     rect.visible = 1;
     rect.x = 550;
     rect.y = 300;
     rect.width = 70;  // 60 x 30, then 10 and 5 pixels more by its corner
     rect.height = 35;
-    Digit_unit& table = model->elements[420];
+    Digit_unit& table = model->elements[group::kTables.first];
     table.visible = 1;
     table.x = 300;
     table.y = 250;
@@ -200,7 +200,7 @@ std::string expectedLayout() {
     return writer.layoutText();
 }
 
-TEST_F(EditorUnderXvfb, BuildASignWithMouseAndKeysAndSaveIt) {
+TEST_F(EditorE2e, BuildASignWithMouseAndKeysAndSaveIt) {
     // A text from the toolbox onto the sign, and two letters typed into it.
     dragFromTo(140, 370, 425, 305);
     type("AB");
@@ -229,7 +229,7 @@ TEST_F(EditorUnderXvfb, BuildASignWithMouseAndKeysAndSaveIt) {
     EXPECT_EQ(replayed.out, saved);
 }
 
-TEST_F(EditorUnderXvfb, CloseButtonStoresTheProgramFileAndEndsWithoutSaving) {
+TEST_F(EditorE2e, CloseButtonStoresTheProgramFileAndEndsWithoutSaving) {
     dragFromTo(140, 370, 425, 305);
     click(1240, 85);  // "关闭窗口"
     EXPECT_EQ(waitForExit(), 0);
@@ -237,14 +237,14 @@ TEST_F(EditorUnderXvfb, CloseButtonStoresTheProgramFileAndEndsWithoutSaving) {
     EXPECT_EQ(test::readFile(layoutFile()), "");
 }
 
-TEST_F(EditorUnderXvfb, CtrlSStoresTheProgramFileAndEnds) {
+TEST_F(EditorE2e, CtrlSStoresTheProgramFileAndEnds) {
     moveTo(700, 400);
     key("ctrl+s");
     EXPECT_EQ(waitForExit(), 0);
     EXPECT_TRUE(std::filesystem::exists(programFile()));
 }
 
-TEST_F(EditorUnderXvfb, DraggingTheTopStripMovesTheWindow) {
+TEST_F(EditorE2e, DraggingTheTopStripMovesTheWindow) {
     moveTo(700, 100);
     buttonDown();
     moveTo(720, 115);
@@ -253,7 +253,7 @@ TEST_F(EditorUnderXvfb, DraggingTheTopStripMovesTheWindow) {
     EXPECT_EQ(windowPosition(), "40,30");
 }
 
-TEST_F(EditorUnderXvfb, ShiftInsertPastesTheClipboardAsChineseText) {
+TEST_F(EditorE2e, ShiftInsertPastesTheClipboardAsChineseText) {
     ASSERT_FALSE(output("command -v xclip").empty()) << "xclip is missing (scripts/setup installs it)";
     dragFromTo(140, 370, 425, 305);
     // xclip keeps serving the clipboard in the background until it is replaced.

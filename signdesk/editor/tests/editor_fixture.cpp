@@ -1,4 +1,4 @@
-#include "editor_fixture.h"
+#include "signdesk/editor/tests/editor_fixture.h"
 
 namespace signdesk::editor::testing {
 namespace {

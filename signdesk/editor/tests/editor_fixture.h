@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "fake_window_port.h"
+#include "signdesk/editor/tests/fake_window_port.h"
 #include "signdesk/editor/editor.h"
 #include "signdesk/start_values.h"
 

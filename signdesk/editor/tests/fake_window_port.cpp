@@ -1,4 +1,4 @@
-#include "fake_window_port.h"
+#include "signdesk/editor/tests/fake_window_port.h"
 
 namespace signdesk::editor::testing {
 

@@ -2,7 +2,7 @@
 // recording canvas.
 #include <algorithm>
 
-#include "editor_fixture.h"
+#include "signdesk/editor/tests/editor_fixture.h"
 #include "signdesk/editor/frame_overlay.h"
 #include "signdesk/render/recording_canvas.h"
 

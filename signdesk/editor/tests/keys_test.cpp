@@ -2,7 +2,7 @@
 // copy and paste, the special keys and pasting an X selection as GBK.
 #include <string>
 
-#include "editor_fixture.h"
+#include "signdesk/editor/tests/editor_fixture.h"
 #include "platform/code_page.h"
 #include "signdesk/text_metrics.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 std::string gbk(std::string_view utf8) { return platform::utf8ToGbk(utf8).value(); }
 
-class KeysTest : public EditorTest {
+class Keys : public EditorTest {
 protected:
     // Text 5 on the sign, focused, holding `content`.
     string_draw& focusText(std::string_view content) {
@@ -25,7 +25,7 @@ protected:
     std::string textOf5() { return std::string(signdesk::textOf(text(5).text)); }
 };
 
-TEST_F(KeysTest, TypingAppendsCharactersAndTheTwoEscapes) {
+TEST_F(Keys, TypingAppendsCharactersAndTheTwoEscapes) {
     string_draw& t = focusText("Txt");
     type("Ab");
     EXPECT_EQ(textOf5(), "TxtAb");
@@ -38,13 +38,13 @@ TEST_F(KeysTest, TypingAppendsCharactersAndTheTwoEscapes) {
     EXPECT_EQ(t.line_count, 2);
 }
 
-TEST_F(KeysTest, ControlKeysWithoutATextMeaningAddNothing) {
+TEST_F(Keys, ControlKeysWithoutATextMeaningAddNothing) {
     focusText("ab");
     for (unsigned char key : {4, 9, 10, 27}) editor.key(key, 0, 0);
     EXPECT_EQ(textOf5(), "ab");
 }
 
-TEST_F(KeysTest, Latin1KeysArriveAsTheirGbkForm) {
+TEST_F(Keys, Latin1KeysArriveAsTheirGbkForm) {
     focusText("a");
     editor.key(0xE9, 0, 0);  // é
     EXPECT_EQ(textOf5(), "a" + gbk("é"));
@@ -57,9 +57,9 @@ struct BackspaceCase {
     std::string after;
 };
 
-class Backspace : public KeysTest, public ::testing::WithParamInterface<BackspaceCase> {};
+class KeysBackspace : public Keys, public ::testing::WithParamInterface<BackspaceCase> {};
 
-TEST_P(Backspace, RemovesTheLastCharacter) {
+TEST_P(KeysBackspace, RemovesTheLastCharacter) {
     string_draw& t = focusText(GetParam().before);
     editor.key(8, 0, 0);
     EXPECT_EQ(textOf5(), GetParam().after);
@@ -67,14 +67,14 @@ TEST_P(Backspace, RemovesTheLastCharacter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Backspace,
+    Cases, KeysBackspace,
     ::testing::Values(BackspaceCase{"latin", "abc", "ab"}, BackspaceCase{"double_byte", "ab" + gbk("中"), "ab"},
                       BackspaceCase{"double_byte_with_low_trail_byte", "a\x81\x40", "a"},
                       BackspaceCase{"new_line_escape", "ab\\C4", "ab"}, BackspaceCase{"blank_escape", "\\C5", ""},
                       BackspaceCase{"lone_backslash", "ab\\", "ab"}, BackspaceCase{"empty", "", ""}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(KeysTest, BackspaceAfterANewLineRestoresTheLineMetrics) {
+TEST_F(Keys, BackspaceAfterANewLineRestoresTheLineMetrics) {
     string_draw& t = focusText("ab\\C4cd");
     editor.key(8, 0, 0);
     editor.key(8, 0, 0);
@@ -84,7 +84,7 @@ TEST_F(KeysTest, BackspaceAfterANewLineRestoresTheLineMetrics) {
     EXPECT_EQ(t.last_line_length, 2);
 }
 
-TEST_F(KeysTest, TypingStopsAt511Bytes) {
+TEST_F(Keys, TypingStopsAt511Bytes) {
     string_draw& t = focusText(std::string(509, 'x'));
     editor.key(13, 0, 0);  // an escape needs 3 bytes: refused
     EXPECT_EQ(t.text_length, 509);
@@ -96,7 +96,7 @@ TEST_F(KeysTest, TypingStopsAt511Bytes) {
     EXPECT_EQ(textOf5(), std::string(509, 'x') + "ab");
 }
 
-TEST_F(KeysTest, KeysWithoutAFocusedTextChangeNoText) {
+TEST_F(Keys, KeysWithoutAFocusedTextChangeNoText) {
     placeText(5, 300, 250);
     type("ab");
     editor.key(8, 0, 0);
@@ -109,20 +109,20 @@ struct ScaleCase {
     int expected;
 };
 
-class DotScaleKeys : public EditorTest, public ::testing::WithParamInterface<ScaleCase> {};
+class KeysDotScale : public EditorTest, public ::testing::WithParamInterface<ScaleCase> {};
 
-TEST_P(DotScaleKeys, StepTheScale) {
+TEST_P(KeysDotScale, StepTheScale) {
     model->dot_scale = static_cast<uint8_t>(GetParam().start);
     editor.key(GetParam().key, 0, 0);
     EXPECT_EQ(model->dot_scale, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, DotScaleKeys,
+INSTANTIATE_TEST_SUITE_P(Keys, KeysDotScale,
                          ::testing::Values(ScaleCase{2, 12, 1}, ScaleCase{1, 12, 2}, ScaleCase{5, 12, 6},
                                            ScaleCase{2, 1, 2}, ScaleCase{3, 1, 2}, ScaleCase{2, 17, 3},
                                            ScaleCase{255, 17, 255}));
 
-TEST_F(KeysTest, ControlKeysOnTheFocusedText) {
+TEST_F(Keys, ControlKeysOnTheFocusedText) {
     string_draw& t = focusText("ab");
     t.colour = 6;
     t.box_width = 100;
@@ -136,7 +136,7 @@ TEST_F(KeysTest, ControlKeysOnTheFocusedText) {
     EXPECT_EQ(t.box_width, 101);
 }
 
-TEST_F(KeysTest, CtrlFStartsTheRubberBandAndCtrlSStoresAndEnds) {
+TEST_F(Keys, CtrlFStartsTheRubberBandAndCtrlSStoresAndEnds) {
     editor.key(6, 0, 0);
     EXPECT_TRUE(editor.state().rubberBand.active);
     EXPECT_EQ(port.lastCursor(), PointerShape::Crosshair);
@@ -145,7 +145,7 @@ TEST_F(KeysTest, CtrlFStartsTheRubberBandAndCtrlSStoresAndEnds) {
     EXPECT_EQ(port.exits, std::vector<int>{0});
 }
 
-TEST_F(KeysTest, CopyOfElementFiveGoesToSevenAndPasteShowsIt) {
+TEST_F(Keys, CopyOfElementFiveGoesToSevenAndPasteShowsIt) {
     press(160, 220);  // lunar month prototype, element 5 at (155, 215)
     release(160, 220);
     ASSERT_EQ(model->focused_element, 5);
@@ -169,7 +169,7 @@ TEST_F(KeysTest, CopyOfElementFiveGoesToSevenAndPasteShowsIt) {
     EXPECT_EQ(model->focused_element, 7);
 }
 
-TEST_F(KeysTest, CopyOfATextTakesTheWholeText) {
+TEST_F(Keys, CopyOfATextTakesTheWholeText) {
     const std::string long_text = gbk("长文本") + std::string(40, 'a') + "\\C4" + gbk("第二行");
     focusText(long_text);
     const uint8_t slotId = text(7).data_id;
@@ -184,7 +184,7 @@ TEST_F(KeysTest, CopyOfATextTakesTheWholeText) {
     EXPECT_EQ(text(7).data_id, slotId);
 }
 
-TEST_F(KeysTest, CopyNearTheEndOfTheTablesCopiesNothingButIsPending) {
+TEST_F(Keys, CopyNearTheEndOfTheTablesCopiesNothingButIsPending) {
     focusText("ab");
     model->focused_text = 150;
     text(150).visible = 1;
@@ -195,7 +195,7 @@ TEST_F(KeysTest, CopyNearTheEndOfTheTablesCopiesNothingButIsPending) {
     EXPECT_FALSE(text(152).visible);
 }
 
-TEST_F(KeysTest, SpecialKeysSwitchModes) {
+TEST_F(Keys, SpecialKeysSwitchModes) {
     special(special::kF4);
     EXPECT_TRUE(editor.frameInputs().coordinateDisplay);
     special(special::kF3);
@@ -217,10 +217,10 @@ TEST_F(KeysTest, SpecialKeysSwitchModes) {
     EXPECT_FALSE(element(0).selected);
 }
 
-TEST_F(KeysTest, ArrowsNudgeByOneDotAndPageKeysCycleStrokeAndColour) {
+TEST_F(Keys, ArrowsNudgeByOneDotAndPageKeysCycleStrokeAndColour) {
     focusText("ab");
-    Digit_unit& rect = placeElement(353, 400, 200);
-    model->focused_element = 353;
+    Digit_unit& rect = placeElement(group::kRectangles.first, 400, 200);
+    model->focused_element = group::kRectangles.first;
     special(special::kRight);
     special(special::kDown);
     special(special::kDown);
@@ -242,14 +242,14 @@ TEST_F(KeysTest, ArrowsNudgeByOneDotAndPageKeysCycleStrokeAndColour) {
     EXPECT_EQ(rect.colour, 0);
 }
 
-TEST_F(KeysTest, DeleteKeyRemovesTheFocusedText) {
+TEST_F(Keys, DeleteKeyRemovesTheFocusedText) {
     focusText("ab");
     editor.key(127, 0, 0);
     EXPECT_FALSE(text(5).visible);
     EXPECT_EQ(text(5).y, 2000);
 }
 
-TEST_F(KeysTest, ShiftInsertPastesTheClipboardAsGbkWithEscapes) {
+TEST_F(Keys, ShiftInsertPastesTheClipboardAsGbkWithEscapes) {
     focusText("A");
     port.selections[Selection::Clipboard] = "中文 B\nC\tD";
     editor.specialKey(special::kInsert, 0, 0, false);
@@ -259,14 +259,14 @@ TEST_F(KeysTest, ShiftInsertPastesTheClipboardAsGbkWithEscapes) {
     EXPECT_EQ(text(5).line_count, 2);
 }
 
-TEST_F(KeysTest, MiddleClickPastesThePrimarySelection) {
+TEST_F(Keys, MiddleClickPastesThePrimarySelection) {
     focusText("");
     port.selections[Selection::Primary] = "温度";
     editor.mouse(kMiddleButton, kPress, 600, 600);
     EXPECT_EQ(textOf5(), gbk("温度"));
 }
 
-TEST_F(KeysTest, CharactersGbkCannotHoldAreLeftOutWithAMessage) {
+TEST_F(Keys, CharactersGbkCannotHoldAreLeftOutWithAMessage) {
     focusText("");
     port.selections[Selection::Clipboard] = "a\xF0\x9F\x98\x80" "b";  // an emoji between two letters
     ::testing::internal::CaptureStderr();
@@ -276,7 +276,7 @@ TEST_F(KeysTest, CharactersGbkCannotHoldAreLeftOutWithAMessage) {
     EXPECT_NE(err.find("cannot hold"), std::string::npos) << err;
 }
 
-TEST_F(KeysTest, PastingIntoAFullTextStopsAtTheLimit) {
+TEST_F(Keys, PastingIntoAFullTextStopsAtTheLimit) {
     focusText(std::string(508, 'x'));
     port.selections[Selection::Clipboard] = "中文字";
     ::testing::internal::CaptureStderr();

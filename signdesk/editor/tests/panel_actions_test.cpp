@@ -5,16 +5,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "signdesk/editor/tests/panel_test_support.h"
 #include "signdesk/editor/panels.h"
 
 namespace signdesk::editor {
 namespace {
 
-std::unique_ptr<ScreenModel> builtModel() {
-    auto model = std::make_unique<ScreenModel>();
-    buildPanels(*model);
-    return model;
-}
+using testing::builtModel;
 
 // A press point inside a panel button (one pixel right of X, one above Y).
 struct Point {
@@ -31,7 +28,7 @@ struct TextCase {
     void (*check)(const string_draw&);
 };
 
-TEST(TextPanelActions, StepsAndLimits) {
+TEST(PanelActions, StepsAndLimits) {
     using namespace text_button;
     const TextCase cases[] = {
         {"font up from 1", [](string_draw&) {}, kFontUp,
@@ -105,14 +102,14 @@ TEST(TextPanelActions, StepsAndLimits) {
     }
 }
 
-TEST(TextPanelActions, IndexOutsideThePanelDoesNothing) {
+TEST(PanelActions, IndexOutsideThePanelDoesNothing) {
     string_draw text;
     for (int button : {-1, 16, 100}) EXPECT_FALSE(applyTextButton(text, button));
     EXPECT_EQ(text.font_size_index, 1);
     EXPECT_EQ(text.speed_term, 8);
 }
 
-TEST(TextPanelActions, PressOnTheFocusedTextsPanel) {
+TEST(PanelActions, PressOnTheFocusedTextsPanel) {
     auto model = builtModel();
     model->focused_text = 2;
     string_draw& text = model->texts[2];
@@ -127,7 +124,7 @@ TEST(TextPanelActions, PressOnTheFocusedTextsPanel) {
     EXPECT_EQ(text.font_size, 16);
 }
 
-TEST(TextPanelActions, StaticTextStillReactsWhereAHiddenButtonLies) {
+TEST(PanelActions, StaticTextStillReactsWhereAHiddenButtonLies) {
     auto model = builtModel();
     model->focused_text = 0;
     string_draw& text = model->texts[0];
@@ -137,7 +134,7 @@ TEST(TextPanelActions, StaticTextStillReactsWhereAHiddenButtonLies) {
     EXPECT_EQ(text.speed_term, 9);
 }
 
-TEST(TextPanelActions, MoveButtonsStepByOneDot) {
+TEST(PanelActions, MoveButtonsStepByOneDot) {
     struct Case {
         int dotScale, button, dx, dy;
     };
@@ -161,7 +158,7 @@ TEST(TextPanelActions, MoveButtonsStepByOneDot) {
     }
 }
 
-TEST(TextPanelActions, EveryButtonUnderThePointerActs) {
+TEST(PanelActions, EveryButtonUnderThePointerActs) {
     // At dot scale 3 "X+" reaches over the left of "Y+": a press there hits
     // both, and both step, the later one ending as the pressed one.
     auto model = builtModel();
@@ -176,7 +173,7 @@ TEST(TextPanelActions, EveryButtonUnderThePointerActs) {
     EXPECT_EQ(text.move_pressed, move_button::kYUp);
 }
 
-TEST(TextPanelActions, NothingWithoutAFocusedText) {
+TEST(PanelActions, NothingWithoutAFocusedText) {
     auto model = builtModel();
     for (int focus : {429, 430, 599, -1}) {
         model->focused_text = focus;
@@ -205,7 +202,7 @@ void runElementCases(std::span<const ElementCase> cases) {
     }
 }
 
-TEST(ElementPanelActions, DataElementAndShapeSteps) {
+TEST(PanelActions, DataElementAndShapeSteps) {
     using namespace element_button;
     const ElementCase cases[] = {
         {"size up, data element keeps its box",
@@ -287,14 +284,14 @@ TEST(ElementPanelActions, DataElementAndShapeSteps) {
     runElementCases(cases);
 }
 
-TEST(ElementPanelActions, FourDigitPointStopsAtThree) {
+TEST(PanelActions, FourDigitPointStopsAtThree) {
     Digit_unit element;
     element.digits = 4;
     for (int i = 0; i < 6; ++i) applyElementButton(element, element_button::kPointUp);
     EXPECT_EQ(element.point_position, 3);
 }
 
-TEST(ElementPanelActions, WeekdayAndWindLabelSizeFollowTheIndex) {
+TEST(PanelActions, WeekdayAndWindLabelSizeFollowTheIndex) {
     struct Case {
         int kind;
         int startIndex;
@@ -324,7 +321,7 @@ TEST(ElementPanelActions, WeekdayAndWindLabelSizeFollowTheIndex) {
     }
 }
 
-TEST(ElementPanelActions, RectangleButtonsChangeItsBox) {
+TEST(PanelActions, RectangleButtonsChangeItsBox) {
     using namespace element_button;
     const ElementCase cases[] = {
         {"width up", [](Digit_unit& e) { e.type = kRectangle; }, 4,
@@ -367,7 +364,7 @@ Digit_unit table(int columns, int rows) {
     return t;
 }
 
-TEST(TableButtons, RowsAndColumnsWithinTheirArrays) {
+TEST(PanelActions, RowsAndColumnsWithinTheirArrays) {
     struct Case {
         int columns, rows, button;
         bool applied;
@@ -387,7 +384,7 @@ TEST(TableButtons, RowsAndColumnsWithinTheirArrays) {
     }
 }
 
-TEST(TableButtons, CellSizesOfMarkedCellA) {
+TEST(PanelActions, CellSizesOfMarkedCellA) {
     struct Case {
         uint8_t column, row;
         int button;
@@ -415,7 +412,7 @@ TEST(TableButtons, CellSizesOfMarkedCellA) {
     }
 }
 
-TEST(TableButtons, SizeStepsEveryColumnAndRowByFour) {
+TEST(PanelActions, SizeStepsEveryColumnAndRowByFour) {
     Digit_unit t = table(4, 3);
     applyElementButton(t, element_button::kSizeUp);
     EXPECT_EQ(t.digit_size, 5);
@@ -428,7 +425,7 @@ TEST(TableButtons, SizeStepsEveryColumnAndRowByFour) {
     EXPECT_EQ(t.row_heights[49], 6);
 }
 
-TEST(TableButtons, ColourAndPointAsOtherElements) {
+TEST(PanelActions, ColourAndPointAsOtherElements) {
     Digit_unit t = table(4, 3);
     applyElementButton(t, element_button::kColourUp);
     applyElementButton(t, element_button::kPointUp);
@@ -438,10 +435,10 @@ TEST(TableButtons, ColourAndPointAsOtherElements) {
 
 // ---- Presses on the element panel -----------------------------------------------------
 
-TEST(ElementPanelPress, PressAppliesMarksPressedAndReleases) {
+TEST(PanelActions, PressAppliesMarksPressedAndReleases) {
     auto model = builtModel();
-    model->focused_element = 354;
-    Digit_unit& rectangle = model->elements[354];
+    model->focused_element = group::kRectangles.first + 1;
+    Digit_unit& rectangle = model->elements[group::kRectangles.first + 1];
     rectangle.type = kRectangle;
     rectangle.width = 60;
     const auto [x, y] = inside(rectangle.property_buttons[4]);
@@ -459,16 +456,16 @@ TEST(ElementPanelPress, PressAppliesMarksPressedAndReleases) {
     EXPECT_EQ(rectangle.move_pressed, move_button::kXDown);
     EXPECT_EQ(rectangle.move_pressed_flag, 1);
     // Only the focused element's panel reacts.
-    EXPECT_EQ(model->elements[355].width, 0);
-    model->focused_element = 429;
+    EXPECT_EQ(model->elements[group::kRectangles.first + 2].width, 0);
+    model->focused_element = kNoFocus;
     EXPECT_FALSE(pressElementPanel(*model, x, y));
     EXPECT_EQ(rectangle.width, 61);
 }
 
-TEST(ElementPanelPress, TableCellButtonWithoutMarkedCellIsRefused) {
+TEST(PanelActions, TableCellButtonWithoutMarkedCellIsRefused) {
     auto model = builtModel();
-    model->focused_element = 420;
-    Digit_unit& t = model->elements[420];
+    model->focused_element = group::kTables.first;
+    Digit_unit& t = model->elements[group::kTables.first];
     t = table(4, 3);
     buildElementPanel(t);
     const Digit_unit before = t;
@@ -479,7 +476,7 @@ TEST(ElementPanelPress, TableCellButtonWithoutMarkedCellIsRefused) {
     EXPECT_TRUE(std::equal(std::begin(t.row_heights), std::end(t.row_heights), std::begin(before.row_heights)));
 }
 
-TEST(ElementPanelPress, SizeOfTheYearLaysOutTheDateRow) {
+TEST(PanelActions, SizeOfTheYearLaysOutTheDateRow) {
     auto model = builtModel();
     for (int i : {0, 3, 6}) {
         Digit_unit& e = model->elements[static_cast<size_t>(i)];

@@ -9,12 +9,23 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "signdesk/editor/panels.h"
 #include "signdesk/render/recording_canvas.h"
 #include "signdesk/render/ui_text.h"
 
 namespace signdesk::editor::testing {
 
 inline std::string gbk(const char* utf8) { return platform::utf8ToGbk(utf8).value(); }
+
+// A model whose panels are built.
+inline std::unique_ptr<ScreenModel> builtModel() {
+    auto model = std::make_unique<ScreenModel>();
+    buildPanels(*model);
+    return model;
+}
+
+// A button's label as stored (GBK).
+inline std::string labelOf(const menu_unit& button) { return button.label; }
 
 class WithUiPainter : public ::testing::Test {
 protected:

@@ -2,8 +2,8 @@
 // program directory.
 #include <gtest/gtest.h>
 
-#include "../../core/tests/test_support.h"
-#include "fake_window_port.h"
+#include "signdesk/core/tests/test_support.h"
+#include "signdesk/editor/tests/fake_window_port.h"
 #include "signdesk/editor/editor.h"
 
 namespace signdesk::editor::testing {

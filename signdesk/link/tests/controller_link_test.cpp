@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "link_test_support.h"
+#include "signdesk/link/tests/link_test_support.h"
 #include "testing/raw_client.h"
 
 namespace signdesk::link {

@@ -1,13 +1,18 @@
 #pragma once
 // Helpers of the link tests: a screen model with its interpreter, frames
 // pumped until a condition holds, and reading cardsim's log.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "platform/clock.h"
 #include "signdesk/interpreter.h"
 #include "signdesk/link/controller_link.h"
 #include "signdesk/model.h"
@@ -52,5 +57,21 @@ inline size_t occurrences(std::string_view text, std::string_view needle) {
 }
 
 inline size_t connectionsOf(const CardsimProcess& card) { return occurrences(card.logText(), " connected from "); }
+
+// A local time in December 2026 (the 15th unless another day is given).
+inline platform::LocalTime at(int hour, int minute, int second, int day = 15) {
+    return platform::LocalTime{2026, 12, day, hour, minute, second, 0, 2};
+}
+
+// A test with a file name of its own in the temporary directory, removed
+// after the test.
+class ScratchFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = (std::filesystem::temp_directory_path() / ("link-settings-" + std::to_string(getpid()))).string();
+    }
+    void TearDown() override { std::filesystem::remove(path_); }
+    std::string path_;
+};
 
 }  // namespace signdesk::link::testing

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "link_test_support.h"
-#include "signdesk_process.h"
+#include "signdesk/link/tests/link_test_support.h"
+#include "signdesk/link/tests/signdesk_process.h"
 #include "testing/raw_client.h"
 
 namespace signdesk::link {
@@ -38,7 +38,7 @@ std::string settingsFor(uint16_t port, bool enabled) {
 constexpr const char* kLiveLayout = "led 16t 0 10 5 2 0\n";
 const std::map<char, render::testing::Dots> kOneIsLit = {{'1', {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}}}};
 
-TEST(LinkedSign, CardValueShowsOnTheSign) {
+TEST(LiveWindow, CardValueShowsOnTheSign) {
     CardsimProcess card({.script = "led dtm data 3 1\n"});
     ASSERT_TRUE(card.running()) << card.startError();
     SigndeskProcess sign({.settings = settingsFor(card.port(), true), .layout = kLiveLayout, .screenshots = true},
@@ -55,7 +55,7 @@ TEST(LinkedSign, CardValueShowsOnTheSign) {
     EXPECT_TRUE(red) << "the card's value did not show";
 }
 
-TEST(LinkedSign, SilentCardDoesNotStopTheFrames) {
+TEST(LiveWindow, SilentCardDoesNotStopTheFrames) {
     CardsimProcess card({.control = "silent\n"});
     ASSERT_TRUE(card.running()) << card.startError();
     SigndeskProcess sign({.settings = settingsFor(card.port(), true), .layout = kLiveLayout});
@@ -69,7 +69,7 @@ TEST(LinkedSign, SilentCardDoesNotStopTheFrames) {
     EXPECT_TRUE(sign.waitForStat("frames", frames + 60));
 }
 
-TEST(LinkedSign, DisabledLinkNeverConnects) {
+TEST(LiveWindow, DisabledLinkNeverConnects) {
     CardsimProcess card;
     ASSERT_TRUE(card.running()) << card.startError();
     SigndeskProcess sign({.settings = settingsFor(card.port(), false), .layout = kLiveLayout});
@@ -123,7 +123,7 @@ std::vector<pid_t> signdeskChildrenOf(pid_t parent) {
     return found;
 }
 
-class DailyRestartProcess : public ::testing::Test {
+class LiveWindowRestart : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(fakeTimeLibrary().empty()) << "libfaketime is missing (scripts/setup installs faketime)";
@@ -139,7 +139,7 @@ protected:
     }
 };
 
-TEST_F(DailyRestartProcess, AtFiftyFiveSecondsPastMidnightANewInstanceRunsAndTheOldOneExitsZero) {
+TEST_F(LiveWindowRestart, AtFiftyFiveSecondsPastMidnightANewInstanceRunsAndTheOldOneExitsZero) {
     SigndeskProcess sign({.settings = settingsFor(1, false), .layout = kLiveLayout,
                           .environment = fakeClock("@2026-12-16 00:00:40")});
     const pid_t old = sign.pid();
@@ -162,7 +162,7 @@ TEST_F(DailyRestartProcess, AtFiftyFiveSecondsPastMidnightANewInstanceRunsAndThe
     EXPECT_NE(commandLine.find("--screenshot-every"), std::string::npos);
 }
 
-TEST_F(DailyRestartProcess, AtFiftyFourSecondsNothingHappens) {
+TEST_F(LiveWindowRestart, AtFiftyFourSecondsNothingHappens) {
     // A clock standing still at 00:00:54.
     SigndeskProcess sign({.settings = settingsFor(1, false), .layout = kLiveLayout,
                           .environment = fakeClock("2026-12-16 00:00:54")});

@@ -1,4 +1,4 @@
-#include "signdesk_process.h"
+#include "signdesk/link/tests/signdesk_process.h"
 
 #include <fcntl.h>
 #include <signal.h>

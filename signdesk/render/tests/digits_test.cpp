@@ -25,7 +25,7 @@ void addColumn(Pixels& p, int column, int from, int to) {
     for (int r = from; r <= to; ++r) p.insert({column, r});
 }
 
-TEST(DigitGlyphs, ThinEightLightsSevenSegmentsAndLeavesCornersDark) {
+TEST(Digits, ThinEightLightsSevenSegmentsAndLeavesCornersDark) {
     Pixels expected;
     for (int row : {0, 8, 16}) addRow(expected, row, 1, 7);
     for (int column : {0, 8}) {
@@ -37,7 +37,7 @@ TEST(DigitGlyphs, ThinEightLightsSevenSegmentsAndLeavesCornersDark) {
     for (auto corner : {std::pair{0, 0}, {8, 0}, {0, 16}, {8, 16}, {0, 8}, {8, 8}}) EXPECT_FALSE(got.count(corner));
 }
 
-TEST(DigitGlyphs, ThinGlyphsAreUnionsOfTheirSegments) {
+TEST(Digits, ThinGlyphsAreUnionsOfTheirSegments) {
     // Segments of the thin style, W = 6, H = 12, M = 6.
     Pixels a, b, c, d, e, f, g;
     addRow(a, 0, 1, 5);
@@ -59,7 +59,7 @@ TEST(DigitGlyphs, ThinGlyphsAreUnionsOfTheirSegments) {
     }
 }
 
-TEST(DigitGlyphs, MediumStyleDoublesStrokes) {
+TEST(Digits, MediumStyleDoublesStrokes) {
     // W = 5, H = 10: G on rows 4 and 5, F and B on rows 1-3 only.
     Pixels expected;
     for (int row : {-1, 0, 4, 5, 9, 10}) addRow(expected, row, 1, 4);
@@ -70,7 +70,7 @@ TEST(DigitGlyphs, MediumStyleDoublesStrokes) {
     EXPECT_EQ(glyph(8, 2, 5, 10), expected);
 }
 
-TEST(DigitGlyphs, ThickStyleBevelsAndNeedsWidthAboveThreeForBevelRows) {
+TEST(Digits, ThickStyleBevelsAndNeedsWidthAboveThreeForBevelRows) {
     Pixels w3 = glyph(7, 3, 3, 10);  // A only as row 0 columns 1-2, plus B and C
     Pixels expected;
     addRow(expected, 0, 1, 2);
@@ -97,7 +97,7 @@ TEST(DigitGlyphs, ThickStyleBevelsAndNeedsWidthAboveThreeForBevelRows) {
         for (int row : {-1, 1, 7, 9, 15, 17}) EXPECT_TRUE(minus.count({col, row})) << col << "," << row;
 }
 
-TEST(DigitGlyphs, ShortBoxesDropUpperVerticals) {
+TEST(Digits, ShortBoxesDropUpperVerticals) {
     // Thin: H below 4 drops F and B, E and C remain.
     Pixels thin = glyph(8, 1, 4, 3);  // M = 1: E, C rows 2..2
     EXPECT_TRUE(thin.count({0, 2}));
@@ -146,7 +146,7 @@ Pixels glyphsAt(const std::vector<int>& digits, int advance, uint8_t w, uint8_t 
     return positions(canvas.points());
 }
 
-TEST(NumberPainter, ShowsLowestDigitsWithLeadingZeros) {
+TEST(Digits, ShowsLowestDigitsWithLeadingZeros) {
     // Size 4 at scale 2: W 8, H 16, advance (2 + 4 + 2) * 2 = 16.
     EXPECT_EQ(positions(number(1234, 2, 4, 1, 0, 2)), glyphsAt({3, 4}, 16, 8, 16, 1, 2));
     EXPECT_EQ(positions(number(5, 3, 4, 2, 0, 2)), glyphsAt({0, 0, 5}, 16, 8, 16, 2, 2));
@@ -155,13 +155,13 @@ TEST(NumberPainter, ShowsLowestDigitsWithLeadingZeros) {
     for (const auto& p : number(5, 3, 4, 1, 0, 2)) EXPECT_EQ(p.colour, (Rgb{0, 1, 0}));
 }
 
-TEST(NumberPainter, DigitCountsOutsideOneToSixDrawNothing) {
+TEST(Digits, DigitCountsOutsideOneToSixDrawNothing) {
     EXPECT_TRUE(number(12, 0, 4, 1, 1, 2).empty());
     EXPECT_TRUE(number(12, 7, 4, 1, 1, 2).empty());
     EXPECT_FALSE(number(12, 6, 4, 1, 0, 2).empty());
 }
 
-TEST(NumberPainter, EightBitTruncations) {
+TEST(Digits, EightBitTruncations) {
     // Size 64, scale 2: H 256 -> 0, W 128, advance 98 * 2 = 196; everything on row Y.
     const auto collapsed = number(88, 2, 64, 1, 0, 2);
     ASSERT_FALSE(collapsed.empty());
@@ -182,7 +182,7 @@ TEST(NumberPainter, EightBitTruncations) {
     EXPECT_EQ(positions(number(8, 1, 61, 1, 0, 2)), glyphsAt({8}, 0, 122, 244, 1, 2));
 }
 
-TEST(NumberPainter, DecimalPointGoesInFrontOfItsDigitAndFirst) {
+TEST(Digits, DecimalPointGoesInFrontOfItsDigitAndFirst) {
     // Size 4, scale 2, 4 digits, point 1: reference X = 1000 + 16; PX = 1016 - 2 - 2 = 1012.
     const auto withPoint = number(1234, 4, 4, 1, 1, 2);
     ASSERT_GE(withPoint.size(), 2u);
@@ -196,7 +196,7 @@ TEST(NumberPainter, DecimalPointGoesInFrontOfItsDigitAndFirst) {
     EXPECT_EQ(positions(number(7, 1, 4, 1, 1, 2)), glyphsAt({7}, 16, 8, 16, 1, 2));
 }
 
-TEST(DecimalPoint, StrokeStylesPlotOneTwoOrNineDots) {
+TEST(Digits, StrokeStylesPlotOneTwoOrNineDots) {
     struct Case {
         uint8_t stroke;
         Pixels expected;

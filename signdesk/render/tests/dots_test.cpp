@@ -11,7 +11,7 @@ struct ColourCase {
     Rgb colour;
 };
 
-TEST(PlotDot, ColourCodesSetColourAndDotScaleSize) {
+TEST(Dots, ColourCodesSetColourAndDotScaleSize) {
     const ColourCase cases[] = {{0, {1, 0, 0}}, {1, {0, 1, 0}}, {2, {1, 1, 0}}, {3, {0, 0, 1}},
                                 {4, {1, 0, 1}}, {5, {0, 1, 1}}, {6, {1, 1, 1}}};
     for (const auto& c : cases) {
@@ -32,7 +32,7 @@ TEST(PlotDot, ColourCodesSetColourAndDotScaleSize) {
     }
 }
 
-TEST(PlotDot, CodeSevenKeepsColourWithSizeThreeOrDotScale) {
+TEST(Dots, CodeSevenKeepsColourWithSizeThreeOrDotScale) {
     RecordingCanvas canvas;
     const Surface s{canvas, 2};
     plotDot(s, 0, 0, 0);    // red
@@ -45,7 +45,7 @@ TEST(PlotDot, CodeSevenKeepsColourWithSizeThreeOrDotScale) {
     EXPECT_EQ(points[2].size, 2);
 }
 
-TEST(PlotDot, CodesEightTo254KeepTheCurrentColour) {
+TEST(Dots, CodesEightTo254KeepTheCurrentColour) {
     for (int code : {8, 100, 254}) {
         RecordingCanvas canvas;
         const Surface s{canvas, 3};
@@ -59,7 +59,7 @@ TEST(PlotDot, CodesEightTo254KeepTheCurrentColour) {
     }
 }
 
-TEST(PlotDot, Code255IsBlackForDotsAndOrangeForTextDots) {
+TEST(Dots, Code255IsBlackForDotsAndOrangeForTextDots) {
     RecordingCanvas canvas;
     const Surface s{canvas, 3};
     plotDot(s, 255, 1, 1);

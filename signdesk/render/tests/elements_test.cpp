@@ -4,7 +4,7 @@
 #include <memory>
 #include <set>
 
-#include "font_fixture.h"
+#include "signdesk/render/tests/font_fixture.h"
 #include "platform/code_page.h"
 #include "signdesk/render/digits.h"
 #include "signdesk/render/elements.h"
@@ -21,7 +21,7 @@ Pixels positions(const std::vector<RecordedPoint>& points) {
     return out;
 }
 
-TEST(Shapes, LinePlotsItsStartThreeTimesAndEveryOtherPixelOnce) {
+TEST(ElementsShapes, LinePlotsItsStartThreeTimesAndEveryOtherPixelOnce) {
     RecordingCanvas canvas;
     drawLine({canvas, 2}, 0, 100, 50, 110, 50);
     EXPECT_EQ(canvas.points().size(), 13u);
@@ -39,7 +39,7 @@ TEST(Shapes, LinePlotsItsStartThreeTimesAndEveryOtherPixelOnce) {
     EXPECT_EQ(pixels.size(), 7u);
 }
 
-TEST(Shapes, CircleBlockAndRectangle) {
+TEST(ElementsShapes, CircleBlockAndRectangle) {
     RecordingCanvas zero;
     drawCircle({zero, 2}, 1, 40, 40, 0);
     EXPECT_EQ(positions(zero.points()), (Pixels{{40, 40}}));
@@ -133,12 +133,12 @@ TEST_F(Elements, OtherKindsShowEights) {
     EXPECT_EQ(positions(canvas.points()), positions(expected.points()));
 }
 
-TEST(LabelSizeRule, FollowsDigitSize) {
+TEST(ElementsLabels, FollowsDigitSize) {
     const std::pair<int, int> cases[] = {{5, 12}, {6, 16}, {11, 16}, {12, 24}, {15, 24}, {16, 32}, {61, 32}};
     for (auto [size, label] : cases) EXPECT_EQ(labelSizeForDigitSize(size), label) << size;
 }
 
-TEST(KindLabels, NamesAndOffsets) {
+TEST(ElementsLabels, NamesAndOffsets) {
     auto utf8 = [](int kind) { return platform::gbkToUtf8(kindLabelOf(kind).gbk).value(); };
     EXPECT_EQ(utf8(0), "计数 1");
     EXPECT_EQ(utf8(4), "计数 5");

@@ -1,4 +1,4 @@
-#include "font_fixture.h"
+#include "signdesk/render/tests/font_fixture.h"
 
 #include <unistd.h>
 

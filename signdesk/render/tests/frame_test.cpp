@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "font_fixture.h"
+#include "signdesk/render/tests/font_fixture.h"
 #include "signdesk/render/frame.h"
 #include "signdesk/render/recording_canvas.h"
 #include "signdesk/text_metrics.h"
@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(Frame, StackingOrderOfAFrame) {
-    Digit_unit& line = model->elements[83];
+    Digit_unit& line = model->elements[group::kHorizontalLines.first];
     line = {};
     line.visible = 1;
     line.type = kHorizontalLine;
@@ -57,7 +57,7 @@ TEST_F(Frame, StackingOrderOfAFrame) {
     line.y = 160;
     line.width = 10;
     line.colour = 0;
-    Digit_unit& table = model->elements[420];
+    Digit_unit& table = model->elements[group::kTables.first];
     table.visible = 1;
     table.type = kTable;
     table.x = 300;
@@ -124,13 +124,13 @@ TEST_F(Frame, PointerReadoutOnlyRightOfAndBelowTheOrigin) {
 }
 
 TEST_F(Frame, SelectedFormsPanelsAndSelectionReadout) {
-    Digit_unit& block = model->elements[53];
+    Digit_unit& block = model->elements[group::kDotBlocks.first];
     block.visible = 1;
     block.type = kDotBlock;
     block.x = 300;
     block.y = 160;
     block.height = 2;
-    model->focused_element = 53;
+    model->focused_element = group::kDotBlocks.first;
     string_draw& text = model->texts[3];
     text.visible = 1;
     text.selected = 1;

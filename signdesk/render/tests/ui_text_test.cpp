@@ -101,7 +101,7 @@ TEST_F(UiText, GbkTextIsConvertedAndBadBytesLeftOut) {
     EXPECT_EQ(canvas.opsOf<RecordedTexturedQuad>().size(), 1u);
 }
 
-TEST(UiFontSetUp, MissingOrUnsuitableFontsAreReported) {
+TEST(UiTextFontSetUp, MissingOrUnsuitableFontsAreReported) {
     std::string error;
     EXPECT_FALSE(UiFaces::open("/nonexistent/font.ttc", 0, &error));
     EXPECT_NE(error.find("/nonexistent/font.ttc"), std::string::npos);

@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "font_fixture.h"
-#include "mesa_points.h"
-#include "virtual_display.h"
+#include "signdesk/app/virtual_display.h"
+#include "signdesk/render/tests/font_fixture.h"
+#include "signdesk/render/tests/mesa_points.h"
 
 namespace signdesk::render {
 namespace {
@@ -92,7 +92,7 @@ std::optional<Image> readPpm(const std::string& path) {
     return image;
 }
 
-class WindowUnderXvfb : public ::testing::Test {
+class WindowE2e : public ::testing::Test {
 protected:
     // One virtual X server for the suite; each test's program ends with it.
     static void SetUpTestSuite() {
@@ -120,7 +120,7 @@ protected:
     std::string display;
 };
 
-TEST_F(WindowUnderXvfb, SignDotsAndToolboxAtKnownPixels) {
+TEST_F(WindowE2e, SignDotsAndToolboxAtKnownPixels) {
     testing::FontFixture fonts;
     fonts.set(testing::FixtureFile::Asc16, 'T', 0, {{0, 0}, {1, 0}, {2, 0}, {1, 1}});
     const std::string home = fonts.directory();
@@ -196,7 +196,7 @@ TEST_F(WindowUnderXvfb, SignDotsAndToolboxAtKnownPixels) {
     EXPECT_GT(labelPixels, 10) << "toolbox label";
 }
 
-TEST_F(WindowUnderXvfb, SnapshotWritesOneFrameAndEnds) {
+TEST_F(WindowE2e, SnapshotWritesOneFrameAndEnds) {
     testing::FontFixture fonts;
     const std::string home = fonts.directory();
     std::ofstream(home + "SysCfg.ini") << "[LEDPARA]\nWIDTH=64\nHEIGHT=32\n";
@@ -219,7 +219,7 @@ int runToEnd(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST_F(WindowUnderXvfb, KeptDotsAndPointRunsDrawTheSamePixelsAsPoints) {
+TEST_F(WindowE2e, KeptDotsAndPointRunsDrawTheSamePixelsAsPoints) {
     // A dense sign with baked fonts, all sizes, colours, shapes and digits
     // (no clock fields: they change between the two pictures).
     const auto home = std::filesystem::temp_directory_path() / ("signdesk-runs-" + std::to_string(getpid()));

@@ -10,6 +10,19 @@
 // reference. Construction gives every record its start values; the editor's
 // start layout (toolbox positions and group defaults) is applied on top by
 // applyEditorStartValues() (start_values.h).
+//
+// Record names, kept as the layout and program files know them:
+//   string_draw  a text item: its text, font size, box, colour, data id, text
+//                kind and scroll settings, with its property and move buttons
+//   Digit_unit   an element unit: a data element (date, time, counter,
+//                register ...), a shape (dot block, line, circle, rectangle)
+//                or a table, by its slot in the element table (group::)
+//   erase_line   one removed cell border of a table
+//   graph_draw   a picture of the program file, or the rubber band
+//   led_unit     one sign module of the 8 x 32 grid
+//   menu_unit    a button of the editor: place, size, label and face colour
+//   cmd_unit     the layout writer that turns the model back into command
+//                lines (layout_writer.h)
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -38,7 +51,9 @@ inline constexpr int kCanvasOriginY = 145;
 // Index / focus value meaning "none".
 inline constexpr int kNoButton = 100;   // pressed / hovered index at start
 inline constexpr uint8_t kNoCell = 100; // marked cell column / row
-inline constexpr int32_t kNoFocus = 429; // focused element / text from here on: none
+// A focused element or text index of this or more is no focus (so the last
+// slot of either table can never hold the focus).
+inline constexpr int32_t kNoFocus = 429;
 
 // ---- Colour codes (one byte wherever a colour is stored) --------------------
 enum ColourCode : uint8_t {
@@ -114,7 +129,21 @@ inline constexpr ElementGroup kVerticalLines{153, 202};
 inline constexpr ElementGroup kRegisters{203, 352};
 inline constexpr ElementGroup kRectangles{353, 419};
 inline constexpr ElementGroup kTables{420, 429};
+// A register element's kind is its slot minus this (slot 203 is kind 41).
+inline constexpr int kRegisterKindOffset = 162;
 }  // namespace group
+
+// ---- Start rules of the text table -------------------------------------------
+// Texts below kFirstScrollingText start as static texts answering to their
+// own index; the rest start as scrolling texts answering to 50, 51, ...
+// kept to the field's 8 bits (so 421..429 answer to 0..8).
+inline constexpr int kFirstScrollingText = 215;
+inline constexpr int kFirstScrollingDataId = 50;
+constexpr uint8_t startDataId(int textIndex) {
+    return static_cast<uint8_t>(textIndex < kFirstScrollingText
+                                    ? textIndex
+                                    : kFirstScrollingDataId + (textIndex - kFirstScrollingText));
+}
 
 // ---- Records ----------------------------------------------------------------
 

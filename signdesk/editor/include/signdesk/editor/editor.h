@@ -59,6 +59,9 @@ struct WindowPlacement {
     int outerWidth = 0, outerHeight = 0;
 };
 
+// The picture focus meaning none, at start and after a right press.
+inline constexpr int kNoPicture = 10000;
+
 struct EditorState {
     PointerState pointer;
     RubberBand rubberBand;
@@ -68,7 +71,7 @@ struct EditorState {
     bool multiSelect = false;
     bool cellMode = false;
     bool coordinateDisplay = false;
-    int focusedPicture = 10000;
+    int focusedPicture = kNoPicture;
     bool copyPending = false;
     int strokeCounter = 0;
     int lastKey = 0;

@@ -16,8 +16,6 @@
 
 namespace signdesk::editor {
 
-// Focus indices at or above this mean "none" (a text focus of 429 is none too).
-inline constexpr int kNoFocus = 429;
 // Property buttons in use: all 16 of a text panel, 14 of an element panel.
 inline constexpr int kTextPanelButtons = kTextPropertyButtons;
 inline constexpr int kElementPanelButtons = 14;

@@ -6,12 +6,12 @@
 #include "signdesk/interpreter.h"
 #include "signdesk/layout_writer.h"
 #include "signdesk/model.h"
-#include "test_support.h"
+#include "signdesk/core/tests/test_support.h"
 
 namespace signdesk {
 namespace {
 
-class SigndeskWriterTest : public ::testing::Test {
+class SigndeskLayoutWriter : public ::testing::Test {
 protected:
     std::unique_ptr<ScreenModel> model = test::startedModel();
     std::array<RegionRecord, kRegionCount> regions{};
@@ -27,7 +27,7 @@ protected:
     string_draw& text(int i) { return model->texts[static_cast<size_t>(i)]; }
 };
 
-TEST_F(SigndeskWriterTest, EmptyLayoutIsTwoClearLinesAndTwoEmptyLines) {
+TEST_F(SigndeskLayoutWriter, EmptyLayoutIsTwoClearLinesAndTwoEmptyLines) {
     EXPECT_EQ(writer.layoutText(), "led clearall \nled clearall \n\n\n");
     test::ScratchDir dir;
     const std::string path = dir.file("cmd.txt");
@@ -35,14 +35,14 @@ TEST_F(SigndeskWriterTest, EmptyLayoutIsTwoClearLinesAndTwoEmptyLines) {
     EXPECT_EQ(test::readFile(path), "led clearall \nled clearall \n\n\n");
 }
 
-TEST_F(SigndeskWriterTest, SaveIntoAMissingFolderWritesNothing) {
+TEST_F(SigndeskLayoutWriter, SaveIntoAMissingFolderWritesNothing) {
     test::ScratchDir dir;
     const std::string path = dir.file("no/such/folder/cmd.txt");
     EXPECT_FALSE(writer.saveLayout(path));
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-TEST_F(SigndeskWriterTest, TextLinesByKind) {
+TEST_F(SigndeskLayoutWriter, TextLinesByKind) {
     interpreter.interpretLine(0, "led 16t 1 3 4 AB");
     EXPECT_EQ(body(), "led 16t 1 3 4 AB\n");
 
@@ -56,7 +56,7 @@ TEST_F(SigndeskWriterTest, TextLinesByKind) {
               "led 16st 0 1 1 32 16 12 10 3 Live\n");
 }
 
-TEST_F(SigndeskWriterTest, ScrollingIdsDependOnKind) {
+TEST_F(SigndeskLayoutWriter, ScrollingIdsDependOnKind) {
     string_draw& t = text(0);
     t.x = 300;
     t.y = 200;
@@ -72,7 +72,7 @@ TEST_F(SigndeskWriterTest, ScrollingIdsDependOnKind) {
     EXPECT_EQ(body(), "");
 }
 
-TEST_F(SigndeskWriterTest, LongScrollingTextsAreWrittenInPiecesAndReadBackWhole) {
+TEST_F(SigndeskLayoutWriter, LongScrollingTextsAreWrittenInPiecesAndReadBackWhole) {
     const struct {
         size_t length;
         int pieces;
@@ -107,7 +107,7 @@ TEST_F(SigndeskWriterTest, LongScrollingTextsAreWrittenInPiecesAndReadBackWhole)
     }
 }
 
-TEST_F(SigndeskWriterTest, TemperatureElementGivesThreeModuleLines) {
+TEST_F(SigndeskLayoutWriter, TemperatureElementGivesThreeModuleLines) {
     Digit_unit& e = element(5);
     e.type = kDataElement;
     e.kind = kind::kTemperature;
@@ -129,7 +129,7 @@ TEST_F(SigndeskWriterTest, TemperatureElementGivesThreeModuleLines) {
     EXPECT_NE(humidity.find(" 73 3 5 2 1 1\n"), std::string::npos);
 }
 
-TEST_F(SigndeskWriterTest, DataElementKindsAndSizes) {
+TEST_F(SigndeskLayoutWriter, DataElementKindsAndSizes) {
     Digit_unit& counter = element(1);  // kind 2 counter
     counter.x = 2 * 2 + 266;
     counter.y = 2 * 2 + 146;
@@ -142,7 +142,7 @@ TEST_F(SigndeskWriterTest, DataElementKindsAndSizes) {
     EXPECT_NE(out.find("insmod 29 800 led key 0 4 4 16 2 24 1 0 0\n"), std::string::npos) << out;
 }
 
-TEST_F(SigndeskWriterTest, ShapeAndTableLines) {
+TEST_F(SigndeskLayoutWriter, ShapeAndTableLines) {
     interpreter.interpretLine(0, "led p_mutle 1 2 3 4");
     interpreter.interpretLine(0, "led l 2 10 5 30 5");
     interpreter.interpretLine(0, "led l 6 4 1 4 9");
@@ -166,7 +166,7 @@ TEST_F(SigndeskWriterTest, ShapeAndTableLines) {
               "led end r \n");
 }
 
-TEST_F(SigndeskWriterTest, OnlyItemsStrictlyInsideTheSignAreWritten) {
+TEST_F(SigndeskLayoutWriter, OnlyItemsStrictlyInsideTheSignAreWritten) {
     // Left edge pixel, top edge pixel, toolbox, beyond the right edge (256 dots wide), just inside.
     const struct {
         int x;
@@ -178,8 +178,8 @@ TEST_F(SigndeskWriterTest, OnlyItemsStrictlyInsideTheSignAreWritten) {
         auto m = test::startedModel();
         m->texts[0].x = c.x;
         m->texts[0].y = c.y;
-        m->elements[53].x = c.x;  // the dot-block prototype
-        m->elements[53].y = c.y;
+        m->elements[group::kDotBlocks.first].x = c.x;  // the dot-block prototype
+        m->elements[group::kDotBlocks.first].y = c.y;
         cmd_unit w(*m, nullptr);
         std::string out;
         w.writeBody(out);
@@ -193,7 +193,7 @@ TEST_F(SigndeskWriterTest, OnlyItemsStrictlyInsideTheSignAreWritten) {
     EXPECT_NE(body().find("led 12t 0 17 27 Txt\n"), std::string::npos) << body();
 }
 
-TEST_F(SigndeskWriterTest, PicturePositionsGoIntoTheFirstFourRegions) {
+TEST_F(SigndeskLayoutWriter, PicturePositionsGoIntoTheFirstFourRegions) {
     for (int k : {0, 2, 5}) regions[static_cast<size_t>(k)].type = kRegionPicture;
     regions[1].type = kRegionText;
     model->pictures[0].x = 101;

@@ -1,14 +1,14 @@
 // Pointer presses, releases and hover on the editor: picking, focus,
 // prototypes, panels, bars and the start of the rubber band.
-#include "editor_fixture.h"
+#include "signdesk/editor/tests/editor_fixture.h"
 #include "signdesk/editor/panel_actions.h"
 
 namespace signdesk::editor::testing {
 namespace {
 
-using PointerTest = EditorTest;
+using PointerPress = EditorTest;
 
-TEST_F(PointerTest, TextPrototypeLeavesANewPrototypeAndDragsOntoTheSign) {
+TEST_F(PointerPress, TextPrototypeLeavesANewPrototypeAndDragsOntoTheSign) {
     ASSERT_EQ(text(0).x, 135);  // dot scale 2
     ASSERT_EQ(text(0).y, 365);
     ASSERT_FALSE(text(1).visible);
@@ -28,38 +28,38 @@ struct NestedCase {
     int expected;
 };
 
-class NestedRectangles : public EditorTest, public ::testing::WithParamInterface<NestedCase> {};
+class PointerPressNested : public EditorTest, public ::testing::WithParamInterface<NestedCase> {};
 
-TEST_P(NestedRectangles, TheInnermostWins) {
+TEST_P(PointerPressNested, TheInnermostWins) {
     const NestedCase& c = GetParam();
-    Digit_unit& a = placeElement(353, c.firstX, c.firstY);
+    Digit_unit& a = placeElement(group::kRectangles.first, c.firstX, c.firstY);
     a.width = c.firstW;
     a.height = c.firstH;
-    Digit_unit& b = placeElement(354, c.secondX, c.secondY);
+    Digit_unit& b = placeElement(group::kRectangles.first + 1, c.secondX, c.secondY);
     b.width = c.secondW;
     b.height = c.secondH;
     press(330, 210);
     EXPECT_EQ(model->focused_element, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Picking, NestedRectangles,
+INSTANTIATE_TEST_SUITE_P(Picking, PointerPressNested,
                          ::testing::Values(NestedCase{"inner_first", 320, 200, 40, 30, 300, 180, 100, 80, 353},
                                            NestedCase{"outer_first", 300, 180, 100, 80, 320, 200, 40, 30, 354},
                                            NestedCase{"side_by_side_overlap", 300, 180, 60, 60, 310, 150, 60, 100, 354}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(PointerTest, CirclesAreHitByTheirOwnRule) {
+TEST_F(PointerPress, CirclesAreHitByTheirOwnRule) {
     // Prototype circle 123 at (110, 669), width 40, height 20: hit for
     // 110 - 40*2 < x < 110 + 40 and 669 - 20 < y < 669 + 20.
     press(35, 670);
-    EXPECT_EQ(model->focused_element, 123);
-    EXPECT_TRUE(element(124).visible);
+    EXPECT_EQ(model->focused_element, group::kCircles.first);
+    EXPECT_TRUE(element(group::kCircles.first + 1).visible);
     release(35, 670);
     press(152, 670);
-    EXPECT_NE(model->focused_element, 123);
+    EXPECT_NE(model->focused_element, group::kCircles.first);
 }
 
-TEST_F(PointerTest, EmptyCanvasBelowTheTopStripClearsFocusAndSelection) {
+TEST_F(PointerPress, EmptyCanvasBelowTheTopStripClearsFocusAndSelection) {
     placeText(5, 300, 250);
     element(0).selected = 1;
     text(5).selected = 1;
@@ -71,18 +71,18 @@ TEST_F(PointerTest, EmptyCanvasBelowTheTopStripClearsFocusAndSelection) {
     EXPECT_TRUE(element(0).selected);
 
     press(600, 300);
-    EXPECT_GE(model->focused_element, 429);
+    EXPECT_GE(model->focused_element, kNoFocus);
     EXPECT_GE(model->focused_text, 429);
     EXPECT_FALSE(element(0).selected);
     EXPECT_FALSE(text(5).selected);
 }
 
-TEST_F(PointerTest, TableCellsAreMarkedAndMergedInCellMode) {
+TEST_F(PointerPress, TableCellsAreMarkedAndMergedInCellMode) {
     // Table prototype 420 at (110, 455): columns of 20, rows of 10 pixels.
     press(135, 468);
     release(135, 468);
-    Digit_unit& table = element(420);
-    ASSERT_EQ(model->focused_element, 420);
+    Digit_unit& table = element(group::kTables.first);
+    ASSERT_EQ(model->focused_element, group::kTables.first);
     EXPECT_EQ(table.marked_cell_a[0], 1);
     EXPECT_EQ(table.marked_cell_a[1], 1);
     EXPECT_EQ(table.marked_cell_b[0], kNoCell);
@@ -111,18 +111,18 @@ TEST_F(PointerTest, TableCellsAreMarkedAndMergedInCellMode) {
     EXPECT_EQ(table.marked_cell_b[0], kNoCell);
 }
 
-TEST_F(PointerTest, CellsThatDoNotTouchAreNotMerged) {
+TEST_F(PointerPress, CellsThatDoNotTouchAreNotMerged) {
     press(115, 458);  // cell (0, 0)
     release(115, 458);
     special(special::kF8);
     press(155, 468);  // cell (2, 1)
     release(155, 468);
     press(210, 50);
-    EXPECT_EQ(element(420).erase_line_count, 0);
+    EXPECT_EQ(element(group::kTables.first).erase_line_count, 0);
     EXPECT_TRUE(editor.state().cellMode);
 }
 
-TEST_F(PointerTest, FontButtonOfTheFocusedTextFollowsThePanelHitRule) {
+TEST_F(PointerPress, FontButtonOfTheFocusedTextFollowsThePanelHitRule) {
     placeText(5, 300, 250);
     press(305, 255);
     release(305, 255);
@@ -139,7 +139,7 @@ TEST_F(PointerTest, FontButtonOfTheFocusedTextFollowsThePanelHitRule) {
     EXPECT_EQ(text(5).font_size, 16);
 }
 
-TEST_F(PointerTest, ElementPanelButtonsLayOutTheDateRowAfterwards) {
+TEST_F(PointerPress, ElementPanelButtonsLayOutTheDateRowAfterwards) {
     press(85, 170);  // the year prototype at (80, 165)
     release(85, 170);
     ASSERT_EQ(model->focused_element, 0);
@@ -151,7 +151,7 @@ TEST_F(PointerTest, ElementPanelButtonsLayOutTheDateRowAfterwards) {
     EXPECT_EQ(element(3).x, element(0).x + element(0).width + (element(0).label_size + 2) * 2);
 }
 
-TEST_F(PointerTest, RightPressClearsFocusAndElementSelectionOnly) {
+TEST_F(PointerPress, RightPressClearsFocusAndElementSelectionOnly) {
     placeText(5, 300, 250).selected = 1;
     element(0).selected = 1;
     model->focused_element = 0;
@@ -163,7 +163,7 @@ TEST_F(PointerTest, RightPressClearsFocusAndElementSelectionOnly) {
     EXPECT_TRUE(text(5).selected);
 }
 
-TEST_F(PointerTest, SaveStoresLayoutAndProgramAndCloseStoresTheProgramAndEnds) {
+TEST_F(PointerPress, SaveStoresLayoutAndProgramAndCloseStoresTheProgramAndEnds) {
     press(1140, 85);
     EXPECT_EQ(editor.state().bars.file.pressed, bar::kSave);
     EXPECT_TRUE(editor.state().bars.file.pressedFlag);
@@ -177,17 +177,17 @@ TEST_F(PointerTest, SaveStoresLayoutAndProgramAndCloseStoresTheProgramAndEnds) {
     EXPECT_EQ(port.exits, std::vector<int>{0});
 }
 
-TEST_F(PointerTest, DeleteButtonHidesTheSelectionBelowTheSign) {
+TEST_F(PointerPress, DeleteButtonHidesTheSelectionBelowTheSign) {
     placeText(5, 300, 250).selected = 1;
-    placeElement(353, 400, 200).selected = 1;
+    placeElement(group::kRectangles.first, 400, 200).selected = 1;
     press(1040, 85);
-    for (int y : {text(5).y, element(353).y}) EXPECT_EQ(y, 2000);
+    for (int y : {text(5).y, element(group::kRectangles.first).y}) EXPECT_EQ(y, 2000);
     EXPECT_FALSE(text(5).visible);
-    EXPECT_FALSE(element(353).visible);
-    EXPECT_FALSE(element(353).selected);
+    EXPECT_FALSE(element(group::kRectangles.first).visible);
+    EXPECT_FALSE(element(group::kRectangles.first).selected);
 }
 
-TEST_F(PointerTest, PressOnEmptyCanvasDrawsARubberBandUntilRelease) {
+TEST_F(PointerPress, PressOnEmptyCanvasDrawsARubberBandUntilRelease) {
     press(500, 300);
     EXPECT_TRUE(editor.state().rubberBand.active);
     EXPECT_TRUE(editor.frameInputs().rubberBandMode);
@@ -198,12 +198,12 @@ TEST_F(PointerTest, PressOnEmptyCanvasDrawsARubberBandUntilRelease) {
     EXPECT_EQ(port.lastCursor(), PointerShape::Arrow);
 }
 
-TEST_F(PointerTest, PressInTheToolboxColumnStartsNoRubberBand) {
+TEST_F(PointerPress, PressInTheToolboxColumnStartsNoRubberBand) {
     press(200, 900);
     EXPECT_FALSE(editor.state().rubberBand.active);
 }
 
-TEST_F(PointerTest, HoverMarksTheBarButtonsUnderThePointer) {
+TEST_F(PointerPress, HoverMarksTheBarButtonsUnderThePointer) {
     hoverAt(1140, 85);
     EXPECT_EQ(editor.state().bars.file.hovered, bar::kSave);
     EXPECT_EQ(editor.state().bars.canvas.hovered, -1);
@@ -215,8 +215,8 @@ TEST_F(PointerTest, HoverMarksTheBarButtonsUnderThePointer) {
     EXPECT_EQ(editor.state().bars.alignment.hovered, 0);
 }
 
-TEST_F(PointerTest, HoverEndsMultiSelectModeAndShowsTheHandleCursor) {
-    Digit_unit& rect = placeElement(353, 400, 200);
+TEST_F(PointerPress, HoverEndsMultiSelectModeAndShowsTheHandleCursor) {
+    Digit_unit& rect = placeElement(group::kRectangles.first, 400, 200);
     rect.width = 60;
     rect.height = 40;
     press(410, 210);
@@ -232,10 +232,10 @@ TEST_F(PointerTest, HoverEndsMultiSelectModeAndShowsTheHandleCursor) {
     EXPECT_EQ(port.lastCursor(), PointerShape::Arrow);
 }
 
-TEST_F(PointerTest, MultiSelectPressesAddToTheSelectionWithoutFocus) {
+TEST_F(PointerPress, MultiSelectPressesAddToTheSelectionWithoutFocus) {
     placeText(5, 300, 250);
-    placeElement(353, 400, 200).width = 60;
-    element(353).height = 40;
+    placeElement(group::kRectangles.first, 400, 200).width = 60;
+    element(group::kRectangles.first).height = 40;
     special(special::kF5);
     press(305, 255);
     release(305, 255);
@@ -243,9 +243,9 @@ TEST_F(PointerTest, MultiSelectPressesAddToTheSelectionWithoutFocus) {
     press(410, 210);
     release(410, 210);
     EXPECT_TRUE(text(5).selected);
-    EXPECT_TRUE(element(353).selected);
+    EXPECT_TRUE(element(group::kRectangles.first).selected);
     EXPECT_GE(model->focused_text, 429);
-    EXPECT_GE(model->focused_element, 429);
+    EXPECT_GE(model->focused_element, kNoFocus);
     EXPECT_EQ(editor.state().selection.x, 400);
     EXPECT_EQ(editor.state().selection.width, 60);
 }

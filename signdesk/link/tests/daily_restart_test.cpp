@@ -1,0 +1,75 @@
+// The daily restart: the moment it is due and the start of the new instance.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "signdesk/link/tests/link_test_support.h"
+#include "signdesk/link/daily_restart.h"
+
+namespace signdesk::link {
+namespace {
+
+using testing::at;
+
+TEST(DailyRestart, OnlyAtFiftyFiveSecondsPastMidnight) {
+    struct Case {
+        platform::LocalTime time;
+        bool due;
+    };
+    for (const Case& c : {Case{at(0, 0, 54), false}, Case{at(0, 0, 55), true}, Case{at(0, 0, 56), false},
+                          Case{at(0, 1, 55), false}, Case{at(12, 0, 55), false}, Case{at(23, 59, 55), false}}) {
+        SCOPED_TRACE(std::to_string(c.time.hour) + ":" + std::to_string(c.time.minute) + ":" +
+                     std::to_string(c.time.second));
+        EXPECT_EQ(restartDue(c.time), c.due);
+        DailyRestart restart({"signdesk"}, {});
+        EXPECT_EQ(restart.due(c.time), c.due);
+    }
+}
+
+TEST(DailyRestart, TriedOncePerDayEvenWhenEveryFrameOfThatSecondAsks) {
+    DailyRestart restart({"signdesk"}, {});
+    EXPECT_TRUE(restart.due(at(0, 0, 55)));
+    EXPECT_FALSE(restart.due(at(0, 0, 55)));
+    EXPECT_TRUE(restart.due(at(0, 0, 55, 16)));
+}
+
+// Frames of a heavy sign can be more than a second apart.
+TEST(DailyRestart, AMomentBetweenTwoFramesStillCounts) {
+    struct Case {
+        platform::LocalTime previous, now;
+        bool due;
+    };
+    for (const Case& c : {Case{at(0, 0, 54), at(0, 0, 56), true}, Case{at(0, 0, 53), at(0, 1, 54), true},
+                          Case{at(0, 0, 54), at(0, 1, 55), false}, Case{at(0, 0, 50), at(0, 0, 54), false},
+                          Case{at(0, 0, 56), at(0, 0, 57), false}, Case{at(23, 59, 59, 14), at(0, 0, 56), false}}) {
+        SCOPED_TRACE(std::to_string(c.now.minute) + ":" + std::to_string(c.now.second));
+        DailyRestart restart({"signdesk"}, {});
+        EXPECT_FALSE(restart.due(c.previous));
+        EXPECT_EQ(restart.due(c.now), c.due);
+    }
+    // The first frame of a run says nothing about the one before it.
+    DailyRestart restart({"signdesk"}, {});
+    EXPECT_FALSE(restart.due(at(0, 0, 56)));
+}
+
+TEST(DailyRestart, StartWithoutArgumentsFailsAndReturns) {
+    EXPECT_EQ(startOwnExecutable({}, {}), EINVAL);
+    DailyRestart restart({}, {});
+    EXPECT_EQ(restart.restart(), EINVAL);
+}
+
+TEST(DailyRestart, PassesOnTheArgumentsAndEnvironmentOfTheStart) {
+    const std::vector<std::string> arguments = processStartArguments();
+    ASSERT_FALSE(arguments.empty());
+    EXPECT_NE(arguments[0].find("signdesk_link_tests"), std::string::npos);
+    // A variable set while running (as a virtual display's DISPLAY is) is not passed on.
+    ASSERT_EQ(setenv("SIGNDESK_LINK_TEST_LATE", "1", 1), 0);
+    const std::vector<std::string> environment = processStartEnvironment();
+    unsetenv("SIGNDESK_LINK_TEST_LATE");
+    EXPECT_FALSE(environment.empty());
+    for (const std::string& entry : environment) EXPECT_FALSE(entry.starts_with("SIGNDESK_LINK_TEST_LATE=")) << entry;
+}
+
+}  // namespace
+}  // namespace signdesk::link
