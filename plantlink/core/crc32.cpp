@@ -4,25 +4,40 @@
 
 #include <array>
 
+#include "plantlink/core/wire.h"
+
 namespace plantlink {
 
 namespace {
 
-constexpr std::array<uint32_t, 256> makeTable() {
-    std::array<uint32_t, 256> table{};
+// Four tables, so that the sum advances four bytes per step ("slicing by
+// four"): the 12 header bytes of every frame take three steps.
+using CrcTables = std::array<std::array<uint32_t, 256>, 4>;
+
+constexpr CrcTables makeTables() {
+    CrcTables tables{};
     for (uint32_t i = 0; i < 256; ++i) {
         uint32_t c = i;
         for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
+        tables[0][i] = c;
     }
-    return table;
+    for (size_t t = 1; t < tables.size(); ++t)
+        for (uint32_t i = 0; i < 256; ++i)
+            tables[t][i] = (tables[t - 1][i] >> 8) ^ tables[0][tables[t - 1][i] & 0xFF];
+    return tables;
 }
 
-constexpr std::array<uint32_t, 256> kTable = makeTable();
+constexpr CrcTables kTables = makeTables();
 
 uint32_t tableCrc(std::span<const uint8_t> bytes) {
     uint32_t c = 0xFFFFFFFFu;
-    for (const uint8_t b : bytes) c = kTable[(c ^ b) & 0xFF] ^ (c >> 8);
+    const uint8_t* p = bytes.data();
+    size_t left = bytes.size();
+    for (; left >= 4; p += 4, left -= 4) {
+        c ^= loadLe<uint32_t>(p);
+        c = kTables[3][c & 0xFF] ^ kTables[2][(c >> 8) & 0xFF] ^ kTables[1][(c >> 16) & 0xFF] ^ kTables[0][c >> 24];
+    }
+    for (; left > 0; ++p, --left) c = kTables[0][(c ^ *p) & 0xFF] ^ (c >> 8);
     return ~c;
 }
 

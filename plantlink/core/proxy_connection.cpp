@@ -168,7 +168,7 @@ long CProxyConnection::receiveFrame(CByteBuffer& reply, int firstTimeoutMs) {
         switch (direct ? parser_.collected(received) : parser_.feed(into.first(received))) {
         case CFrameParser::Status::Complete: {
             replyHeader_ = parser_.header();
-            parser_.takeFrame(reply);
+            if (!parser_.takeFrame(reply)) return -1;
             return static_cast<long>(reply.size());
         }
         case CFrameParser::Status::Failed:

@@ -3,6 +3,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <memory>
 #include <numeric>
 #include <random>
 
@@ -245,4 +247,107 @@ TEST(FrameParser, RestOfAFrameReceivedStraightIntoIt) {
     const auto next = frameWith(161, {1});
     ASSERT_EQ(p.feed(next), CFrameParser::Status::Complete);
     EXPECT_EQ(toVector(p.frame()), next);
+}
+
+namespace {
+
+// Frames of varying size with garbage (sync-word look-alikes among it)
+// between some of them.
+std::vector<uint8_t> mixedStream(std::vector<std::vector<uint8_t>>& frames) {
+    std::mt19937 rng(11);
+    std::vector<uint8_t> stream;
+    for (uint8_t i = 0; i < 60; ++i) {
+        std::vector<uint8_t> payload(rng() % 700);
+        for (auto& b : payload) b = static_cast<uint8_t>(rng());
+        frames.push_back(frameWith(static_cast<uint8_t>(130 + i % 7), payload));
+        if (i % 4 == 1) stream.insert(stream.end(), {0x5A, 0xA5, 0x5A, 0x5A, 0xA5, 0x33, 0x5A});
+        stream.insert(stream.end(), frames.back().begin(), frames.back().end());
+    }
+    return stream;
+}
+
+}  // namespace
+
+// A receiver reads into one buffer and overwrites it with the next read as
+// soon as the parser asks for more: frames that straddle two reads and the
+// bytes behind a delivered frame must have been taken out of it by then.
+TEST(FrameParser, OneReusedReceiveBufferYieldsEveryFrame) {
+    std::vector<std::vector<uint8_t>> frames;
+    const auto stream = mixedStream(frames);
+    for (size_t readSize : {1u, 7u, 16u, 17u, 300u, 1000u, 4096u}) {
+        CFrameParser p;
+        std::vector<uint8_t> buffer(readSize);
+        size_t found = 0;
+        for (size_t at = 0; at < stream.size(); at += readSize) {
+            const size_t n = std::min(readSize, stream.size() - at);
+            std::copy_n(stream.begin() + static_cast<long>(at), n, buffer.begin());
+            std::span<const uint8_t> chunk(buffer.data(), n);
+            CFrameParser::Status status;
+            while ((status = p.feed(chunk)) == CFrameParser::Status::Complete) {
+                ASSERT_LT(found, frames.size());
+                EXPECT_EQ(toVector(p.frame()), frames[found]) << "read size " << readSize << ", frame " << found;
+                ++found;
+                chunk = {};
+            }
+            ASSERT_EQ(status, CFrameParser::Status::NeedMore);
+            std::fill(buffer.begin(), buffer.end(), uint8_t{0x5A});  // the next read overwrites it
+        }
+        EXPECT_EQ(found, frames.size()) << "read size " << readSize;
+        EXPECT_EQ(p.pendingBytes(), 0u) << "read size " << readSize;
+    }
+}
+
+TEST(FrameParser, AFrameInsideOneChunkIsViewedWhereItLies) {
+    const auto first = frameWith(150, std::vector<uint8_t>(100, 1));
+    const auto second = frameWith(151, std::vector<uint8_t>(50, 2));
+    std::vector<uint8_t> chunk(first);
+    chunk.insert(chunk.end(), second.begin(), second.end());
+    CFrameParser p;
+    ASSERT_EQ(p.feed(chunk), CFrameParser::Status::Complete);
+    EXPECT_EQ(p.frame().data(), chunk.data());
+    ASSERT_EQ(p.feed({}), CFrameParser::Status::Complete);
+    EXPECT_EQ(p.frame().data(), chunk.data() + first.size());
+    EXPECT_EQ(toVector(p.frame()), second);
+}
+
+// The bytes behind a delivered frame are copied before a new chunk is read
+// or the frame is taken; after that the old chunk may go away (the
+// sanitizer build catches any later read of it).
+TEST(FrameParser, BytesBehindAFrameOutliveTheirChunk) {
+    const auto a = frameWith(140, {1, 2, 3});
+    const auto b = frameWith(141, std::vector<uint8_t>(30, 4));
+    const auto c = frameWith(142, {5});
+    const size_t split = 9;  // c's header straddles the two chunks
+    CFrameParser p;
+    {
+        auto first = std::make_unique<std::vector<uint8_t>>(a);
+        first->insert(first->end(), b.begin(), b.end());
+        first->insert(first->end(), c.begin(), c.begin() + split);
+        ASSERT_EQ(p.feed(*first), CFrameParser::Status::Complete);
+        EXPECT_EQ(toVector(p.frame()), a);
+        // The next read arrives before b and the start of c were asked for.
+        auto second = std::make_unique<std::vector<uint8_t>>(c.begin() + split, c.end());
+        ASSERT_EQ(p.feed(*second), CFrameParser::Status::Complete);
+        first.reset();
+        second.reset();
+    }
+    EXPECT_EQ(toVector(p.frame()), b);
+    ASSERT_EQ(p.feed({}), CFrameParser::Status::Complete);
+    EXPECT_EQ(toVector(p.frame()), c);
+    EXPECT_EQ(p.feed({}), CFrameParser::Status::NeedMore);
+
+    // Taking a frame copies what follows it in the chunk.
+    CFrameParser q;
+    CByteBuffer taken;
+    {
+        auto chunk = std::make_unique<std::vector<uint8_t>>(a);
+        chunk->insert(chunk->end(), b.begin(), b.end());
+        ASSERT_EQ(q.feed(*chunk), CFrameParser::Status::Complete);
+        ASSERT_TRUE(q.takeFrame(taken));
+        EXPECT_TRUE(q.frame().empty());
+    }
+    EXPECT_EQ(toVector(taken.bytes()), a);
+    EXPECT_EQ(q.pendingBytes(), b.size());
+    ASSERT_EQ(q.feed({}), CFrameParser::Status::Complete);
+    EXPECT_EQ(toVector(q.frame()), b);
 }
