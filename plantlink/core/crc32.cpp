@@ -29,14 +29,17 @@ constexpr CrcTables makeTables() {
 
 constexpr CrcTables kTables = makeTables();
 
+// One slicing step: four more bytes folded into the running sum.
+inline uint32_t step4(uint32_t c, const uint8_t* p) {
+    c ^= loadLe<uint32_t>(p);
+    return kTables[3][c & 0xFF] ^ kTables[2][(c >> 8) & 0xFF] ^ kTables[1][(c >> 16) & 0xFF] ^ kTables[0][c >> 24];
+}
+
 uint32_t tableCrc(std::span<const uint8_t> bytes) {
     uint32_t c = 0xFFFFFFFFu;
     const uint8_t* p = bytes.data();
     size_t left = bytes.size();
-    for (; left >= 4; p += 4, left -= 4) {
-        c ^= loadLe<uint32_t>(p);
-        c = kTables[3][c & 0xFF] ^ kTables[2][(c >> 8) & 0xFF] ^ kTables[1][(c >> 16) & 0xFF] ^ kTables[0][c >> 24];
-    }
+    for (; left >= 4; p += 4, left -= 4) c = step4(c, p);
     for (; left > 0; ++p, --left) c = kTables[0][(c ^ *p) & 0xFF] ^ (c >> 8);
     return ~c;
 }
@@ -58,6 +61,10 @@ uint32_t zlibCrc(std::span<const uint8_t> bytes) {
 
 uint32_t crc32Of(std::span<const uint8_t> bytes) {
     return bytes.size() < kTableCrcLimit ? tableCrc(bytes) : zlibCrc(bytes);
+}
+
+uint32_t headerChecksum(const uint8_t* header) {
+    return ~step4(step4(step4(0xFFFFFFFFu, header), header + 4), header + 8);
 }
 
 }  // namespace plantlink

@@ -14,4 +14,8 @@ inline constexpr size_t kTableCrcLimit = 64;  // inputs below this use the table
 
 uint32_t crc32Of(std::span<const uint8_t> bytes);
 
+// The same sum over exactly the 12 bytes a frame header's checksum covers,
+// in three fixed steps: it runs once for every frame received.
+uint32_t headerChecksum(const uint8_t* header);
+
 }  // namespace plantlink

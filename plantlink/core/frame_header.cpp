@@ -12,13 +12,13 @@ void encodeHeader(const FrameHeader& header, uint8_t* out) {
     out[9] = header.flag1;
     out[10] = header.flag2;
     out[11] = header.result;
-    storeLe<uint32_t>(out + 12, crc32Of({out, 12}));
+    storeLe<uint32_t>(out + 12, headerChecksum(out));
 }
 
 bool headerChecksumValid(std::span<const uint8_t> bytes) {
     if (bytes.size() < kHeaderSize) return false;
     if (loadLe<uint32_t>(bytes.data()) != kSyncWord) return false;
-    return crc32Of(bytes.first(12)) == loadLe<uint32_t>(bytes.data() + 12);
+    return headerChecksum(bytes.data()) == loadLe<uint32_t>(bytes.data() + 12);
 }
 
 std::optional<FrameHeader> decodeHeader(std::span<const uint8_t> bytes) {

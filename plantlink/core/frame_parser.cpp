@@ -39,7 +39,7 @@ size_t findSyncWord(const uint8_t* data, size_t size) {
 
 void CFrameParser::resetFrame() {
     frame_ = {};
-    assembly_.clear();
+    if (!assembly_.empty()) assembly_.clear();
     expected_ = 0;
     collecting_ = false;
     complete_ = false;

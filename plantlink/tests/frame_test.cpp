@@ -193,6 +193,15 @@ TEST(Crc32, ShortAndLongInputsAgreeWithZlib) {
     }
 }
 
+TEST(Crc32, HeaderChecksumAgreesWithZlib) {
+    std::mt19937 rng(3);
+    for (int round = 0; round < 200; ++round) {
+        uint8_t bytes[12];
+        for (auto& b : bytes) b = static_cast<uint8_t>(rng());
+        EXPECT_EQ(headerChecksum(bytes), static_cast<uint32_t>(::crc32(0, bytes, sizeof bytes))) << round;
+    }
+}
+
 TEST(FrameParser, ManyFramesInOneChunkComeOutInOrder) {
     std::vector<uint8_t> stream;
     std::vector<std::vector<uint8_t>> frames;
