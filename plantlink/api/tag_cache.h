@@ -1,6 +1,6 @@
 // The caches of a handle: tags by name and by id, and quality names.
 //  - Tags by name are keyed by the name exactly as the caller passed it
-//    (case-sensitive); tags by id share the same copies. A tag enters only
+//    (case-sensitive); tags by id share the same entries. A tag enters only
 //    when its error is 0, its id non-zero and its name not yet cached.
 //    Entries never expire.
 //  - Quality names are keyed by "<database>_<quality>" lower-cased (ASCII
@@ -10,35 +10,60 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "qvtapi.h"
 
 namespace plantlink {
 
+// Tags are kept as the packed records the server sent (see
+// packed_tag_record.h), names and records side by side in one growing
+// arena, found through two open-addressing tables of entry numbers. Name
+// resolution, which reads 10,000s of tags at a time, needs only the id:
+// the whole record is decoded only when a caller asks for the tag.
 class TagCache {
 public:
-    static constexpr size_t kBuckets = 52361;
     TagCache();
 
-    const t_tagitem* byName(std::string_view name) const;
-    const t_tagitem* byId(int32_t id) const;
-    // Stores a copy under `name` (and under its id) when the rules allow.
-    // True when it was stored.
-    bool store(std::string_view name, const t_tagitem& item);
+    std::optional<int32_t> idOf(std::string_view name) const;
+    // The whole tag of a cached name or id; false when not cached.
+    bool tagOf(std::string_view name, t_tagitem& item) const;
+    bool tagOfId(int32_t id, t_tagitem& item) const;
+    // Keeps a copy of one packed record under `name` (and under its id)
+    // when the rules allow. True when it was stored.
+    bool store(std::string_view name, std::span<const uint8_t> packedRecord);
     void clear();
-    size_t size() const { return byName_.size(); }
+    size_t size() const { return entries_.size(); }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    struct Entry {
+        size_t keyAt;       // the name in the arena, the record behind it
+        uint32_t keyLength;
+        uint32_t recordLength;
+        int32_t id;
     };
-    std::unordered_map<std::string, std::unique_ptr<t_tagitem>, Hash, std::equal_to<>> byName_;
-    std::unordered_map<int32_t, const t_tagitem*> byId_;
+    static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+
+    std::string_view keyOf(const Entry& e) const;
+    std::span<const uint8_t> recordOf(const Entry& e) const;
+    // The slot of a name: where it is, or the empty slot where it would go.
+    size_t nameSlot(std::string_view name, size_t hash) const;
+    size_t idSlot(int32_t id) const;
+    const Entry* findName(std::string_view name) const;
+    void growTables();
+
+    std::vector<uint8_t> arena_;
+    std::vector<Entry> entries_;
+    // Entry numbers (kEmpty where free); the name table keeps each name's
+    // hash beside its number so that a probe compares texts only on a match.
+    std::vector<uint32_t> byName_;
+    std::vector<size_t> nameHashes_;
+    std::vector<uint32_t> byId_;
 };
 
 // Seconds since 1970; tests give their own.

@@ -51,20 +51,18 @@ int32_t TagOperations::getTagAttr(t_tagitem* items, size_t count) {
 
 int32_t TagOperations::lookupTag(std::string_view name, t_tagitem& item) {
     name = cutText(name, kNameField - 1);
-    if (const t_tagitem* cached = cache_.byName(name)) {
-        item = *cached;
-        return 0;
-    }
+    if (cache_.tagOf(name, item)) return 0;
     if (!link_.connected()) return E_APIE_CONNECT;
     CByteBuffer& out = link_.scratch();
     if (!appendName(out, name)) return E_APIE_MEMORY;
     const Exchange ex = link_.exchange(CMD_GET_TAG_ATTR, out.bytes(), 1);
     if (!ex.parse()) return ex.result() != 0 ? ex.result() : E_APIE_BADREPLY;
-    std::vector<t_tagitem> decoded;
-    if (!decodeExactly(ex.payload(), 1, decoded)) return E_APIE_BADREPLY;
-    if (decoded[0].error != 0 || decoded[0].id == 0) return E_QVTE_NOTAG;
-    item = decoded[0];
-    cache_.store(name, item);
+    if (!splitPackedTagRecords(ex.payload(), 1, records_)) return E_APIE_BADREPLY;
+    t_tagitem decoded;
+    decodePackedTagRecord(records_[0], decoded);
+    if (decoded.error != 0 || decoded.id == 0) return E_QVTE_NOTAG;
+    item = decoded;
+    cache_.store(name, records_[0]);
     return 0;
 }
 
@@ -80,21 +78,22 @@ int32_t TagOperations::resolveNames(const char* names, size_t count, std::vector
         CByteBuffer& out = link_.scratch();
         for (size_t position : queue) appendName(out, nameAt(names, position));
         const Exchange ex = link_.exchange(CMD_GET_TAG_ATTR, out.bytes(), queue.size());
-        std::vector<t_tagitem> decoded;
         // A failed request, or records that cannot be matched to the names,
-        // leave the names unresolved.
-        if (ex.parse() && decodeExactly(ex.payload(), queue.size(), decoded)) {
+        // leave the names unresolved. Only the id is read here; the cache
+        // keeps each record whole.
+        if (ex.parse() && splitPackedTagRecords(ex.payload(), queue.size(), records_)) {
             for (size_t k = 0; k < queue.size(); ++k) {
-                if (decoded[k].error != 0 || decoded[k].id == 0) continue;
-                ids[queue[k]] = decoded[k].id;
-                cache_.store(nameAt(names, queue[k]), decoded[k]);
+                const PackedRecordHead head = readPackedRecordHead(records_[k]);
+                if (head.error != 0 || head.id == 0) continue;
+                ids[queue[k]] = head.id;
+                cache_.store(nameAt(names, queue[k]), records_[k]);
             }
         }
         queue.clear();
     };
     for (size_t i = 0; i < count; ++i) {
-        if (const t_tagitem* cached = cache_.byName(nameAt(names, i))) {
-            ids[i] = cached->id;
+        if (const auto id = cache_.idOf(nameAt(names, i))) {
+            ids[i] = *id;
             continue;
         }
         queue.push_back(i);

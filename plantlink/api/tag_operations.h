@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -60,6 +61,8 @@ public:
 private:
     ServerLink& link_;
     TagCache cache_;
+    // The packed records of the last tag-attribute reply, viewed in it.
+    std::vector<std::span<const uint8_t>> records_;
     QualityNameCache qualities_;
     std::vector<t_tagitem> queryList_;
     std::array<t_tagitem, kSearchCapacity> search_{};

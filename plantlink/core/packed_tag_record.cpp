@@ -16,15 +16,38 @@ void putText(char (&field)[N], std::string_view text) {
 
 }  // namespace
 
-size_t decodePackedTagRecord(std::span<const uint8_t> bytes, t_tagitem& item) {
-    std::memset(&item, 0, sizeof item);
-    if (bytes.size() < 2) return 0;
+PackedRecordHead readPackedRecordHead(std::span<const uint8_t> bytes) {
+    PackedRecordHead head;
+    if (bytes.size() < 2) return head;
     const uint16_t header = loadLe<uint16_t>(bytes.data());
-    if ((header & kPackedRecordMark) != kPackedRecordMark) return 0;
+    if ((header & kPackedRecordMark) != kPackedRecordMark) return head;
     const size_t length = header & kPackedRecordMaxLength;
     // A length that cannot hold the fixed part would make the parse read
     // past the record (or never advance).
-    if (length < kPackedRecordFixed || length > bytes.size()) return 0;
+    if (length < kPackedRecordFixed || length > bytes.size()) return head;
+    head.length = length;
+    head.id = loadLe<int32_t>(bytes.data() + 2);
+    head.error = loadLe<int16_t>(bytes.data() + 8);
+    return head;
+}
+
+bool splitPackedTagRecords(std::span<const uint8_t> bytes, size_t count, std::vector<std::span<const uint8_t>>& out) {
+    out.clear();
+    // One record more than asked for is looked at: a reply carrying extra
+    // records cannot be matched to the names either.
+    while (!bytes.empty() && out.size() <= count) {
+        const size_t length = readPackedRecordHead(bytes).length;
+        if (length == 0) break;
+        out.push_back(bytes.first(length));
+        bytes = bytes.subspan(length);
+    }
+    return out.size() == count;
+}
+
+size_t decodePackedTagRecord(std::span<const uint8_t> bytes, t_tagitem& item) {
+    std::memset(&item, 0, sizeof item);
+    const size_t length = readPackedRecordHead(bytes).length;
+    if (length == 0) return 0;
     item.id = loadLe<int32_t>(bytes.data() + 2);
     item.type = loadLe<int16_t>(bytes.data() + 6);
     item.error = loadLe<int16_t>(bytes.data() + 8);

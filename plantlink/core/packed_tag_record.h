@@ -19,6 +19,20 @@ inline constexpr uint16_t kPackedRecordMark = 0x7E00;
 inline constexpr size_t kPackedRecordFixed = 14;
 inline constexpr size_t kPackedRecordMaxLength = 0x1FF;
 
+// The fixed part of the record at the start of bytes, read without its
+// texts: what a caller needs to judge and keep the record whole. length is
+// 0 when the record is malformed (as below).
+struct PackedRecordHead {
+    size_t length = 0;
+    int32_t id = 0;
+    int16_t error = 0;
+};
+PackedRecordHead readPackedRecordHead(std::span<const uint8_t> bytes);
+
+// Splits bytes into exactly `count` records (each span one whole record);
+// false when the bytes hold fewer well-formed records or more.
+bool splitPackedTagRecords(std::span<const uint8_t> bytes, size_t count, std::vector<std::span<const uint8_t>>& out);
+
 // Decodes one record at the start of bytes into a zeroed item. Returns the
 // record length, or 0 when the record is malformed (header without the mark,
 // a length below 14 or beyond the bytes given): that ends a parse.

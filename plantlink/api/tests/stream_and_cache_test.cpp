@@ -1,11 +1,14 @@
 // The call stream's modes and positions, and the handle's caches.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "plantlink/api/serialize_stream.h"
 #include "plantlink/api/tag_cache.h"
+#include "plantlink/core/byte_buffer.h"
+#include "plantlink/core/packed_tag_record.h"
 #include "plantlink/core/wire.h"
 
 using namespace plantlink;
@@ -64,25 +67,76 @@ TEST(SerializeStream, GrowsPastManyStepsAndClearReleases) {
     EXPECT_EQ(s.bytes()[0], 'z');
 }
 
+namespace {
+
+std::vector<uint8_t> packed(const t_tagitem& item) {
+    CByteBuffer out;
+    appendPackedTagRecord(out, item);
+    return {out.data(), out.data() + out.size()};
+}
+
+}  // namespace
+
 TEST(TagCache, NamesAreCaseSensitiveAndSharedWithIds) {
     TagCache cache;
     t_tagitem item{};
     setField(item.name, "Boiler.T1");
+    setField(item.desc, "steam temperature");
     item.id = 41;
-    ASSERT_TRUE(cache.store("Boiler.T1", item));
-    EXPECT_FALSE(cache.store("Boiler.T1", item));  // already cached
-    EXPECT_EQ(cache.byName("boiler.t1"), nullptr);
-    ASSERT_NE(cache.byName("Boiler.T1"), nullptr);
-    EXPECT_EQ(cache.byId(41), cache.byName("Boiler.T1"));
+    item.type = dtFloat32;
+    ASSERT_TRUE(cache.store("Boiler.T1", packed(item)));
+    EXPECT_FALSE(cache.store("Boiler.T1", packed(item)));  // already cached
+    EXPECT_FALSE(cache.idOf("boiler.t1"));
+    ASSERT_EQ(cache.idOf("Boiler.T1"), 41);
+    t_tagitem byName{}, byId{};
+    ASSERT_TRUE(cache.tagOf("Boiler.T1", byName));
+    ASSERT_TRUE(cache.tagOfId(41, byId));
+    EXPECT_EQ(std::memcmp(&byName, &item, sizeof item), 0);
+    EXPECT_EQ(std::memcmp(&byId, &item, sizeof item), 0);
 
     t_tagitem unknown = item;
     unknown.error = 161;
-    EXPECT_FALSE(cache.store("Other", unknown));
+    EXPECT_FALSE(cache.store("Other", packed(unknown)));
     t_tagitem noId = item;
     noId.id = 0;
-    EXPECT_FALSE(cache.store("Other", noId));
+    EXPECT_FALSE(cache.store("Other", packed(noId)));
+    EXPECT_FALSE(cache.store("Other", std::vector<uint8_t>{0x01, 0x02, 0x03}));  // not a record
     cache.clear();
-    EXPECT_EQ(cache.byId(41), nullptr);
+    EXPECT_FALSE(cache.tagOfId(41, byId));
+    EXPECT_FALSE(cache.idOf("Boiler.T1"));
+}
+
+// Enough tags to make the tables grow several times: every name and id is
+// still found with its own record, and a second name of an id leaves the id
+// with its first.
+TEST(TagCache, ManyTagsSurviveTheTablesGrowing) {
+    TagCache cache;
+    char name[80];
+    for (int i = 1; i <= 20000; ++i) {
+        t_tagitem item{};
+        std::snprintf(name, sizeof name, "UNIT%d.TAG%05d.PV", i % 9, i);
+        setField(item.name, name);
+        setField(item.unit, i % 2 ? "t/h" : "MPa");
+        item.id = i;
+        ASSERT_TRUE(cache.store(name, packed(item))) << i;
+    }
+    t_tagitem alias{};
+    setField(alias.name, "ALIAS");
+    alias.id = 7;
+    ASSERT_TRUE(cache.store("ALIAS", packed(alias)));
+    EXPECT_EQ(cache.size(), 20001u);
+    for (int i = 1; i <= 20000; i += 997) {
+        std::snprintf(name, sizeof name, "UNIT%d.TAG%05d.PV", i % 9, i);
+        EXPECT_EQ(cache.idOf(name), i) << i;
+        t_tagitem item{};
+        ASSERT_TRUE(cache.tagOfId(i, item)) << i;
+        EXPECT_EQ(fieldText(item.name), name);
+        EXPECT_EQ(fieldText(item.unit), i % 2 ? "t/h" : "MPa");
+    }
+    t_tagitem seven{};
+    ASSERT_TRUE(cache.tagOfId(7, seven));
+    EXPECT_EQ(fieldText(seven.name), "UNIT7.TAG00007.PV");
+    EXPECT_EQ(cache.idOf("ALIAS"), 7);
 }
 
 TEST(QualityNameCache, KeysAndSixHundredSecondLife) {
