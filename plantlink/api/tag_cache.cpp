@@ -1,6 +1,7 @@
 #include "plantlink/api/tag_cache.h"
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <utility>
 
@@ -15,8 +16,6 @@ namespace {
 // half full, so a probe rarely goes past its first slot.
 constexpr size_t kInitialSlots = 1024;
 
-size_t hashOf(std::string_view name) { return std::hash<std::string_view>{}(name); }
-
 size_t slotOfId(int32_t id, size_t mask) {
     // Ids are often consecutive: spread them over the table.
     return (static_cast<uint32_t>(id) * 0x9E3779B1u) & mask;
@@ -26,22 +25,29 @@ size_t slotOfId(int32_t id, size_t mask) {
 
 TagCache::TagCache() { clear(); }
 
+size_t TagCache::hashOf(std::string_view name) { return std::hash<std::string_view>{}(name); }
+
 void TagCache::clear() {
     arena_.clear();
-    arena_.shrink_to_fit();
+    arenaUsed_ = 0;
     entries_.clear();
     entries_.shrink_to_fit();
     byName_.assign(kInitialSlots, kEmpty);
+    byName_.shrink_to_fit();
     nameHashes_.assign(kInitialSlots, 0);
+    nameHashes_.shrink_to_fit();
     byId_.assign(kInitialSlots, kEmpty);
+    byId_.shrink_to_fit();
 }
 
-std::string_view TagCache::keyOf(const Entry& e) const {
-    return {reinterpret_cast<const char*>(arena_.data() + e.keyAt), e.keyLength};
-}
-
-std::span<const uint8_t> TagCache::recordOf(const Entry& e) const {
-    return {arena_.data() + e.keyAt + e.keyLength, e.recordLength};
+uint8_t* TagCache::arenaSpace(size_t count) {
+    if (arena_.empty() || kArenaBlock - arenaUsed_ < count) {
+        arena_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kArenaBlock));
+        arenaUsed_ = 0;
+    }
+    uint8_t* space = arena_.back().get() + arenaUsed_;
+    arenaUsed_ += count;
+    return space;
 }
 
 size_t TagCache::nameSlot(std::string_view name, size_t hash) const {
@@ -65,9 +71,9 @@ const TagCache::Entry* TagCache::findName(std::string_view name) const {
     return n == kEmpty ? nullptr : &entries_[n];
 }
 
-std::optional<int32_t> TagCache::idOf(std::string_view name) const {
-    const Entry* e = findName(name);
-    return e ? std::optional<int32_t>(e->id) : std::nullopt;
+std::optional<int32_t> TagCache::idOf(std::string_view name, size_t hash) const {
+    const uint32_t n = byName_[nameSlot(name, hash)];
+    return n == kEmpty ? std::nullopt : std::optional<int32_t>(entries_[n].id);
 }
 
 bool TagCache::tagOf(std::string_view name, t_tagitem& item) const {
@@ -80,8 +86,16 @@ bool TagCache::tagOfId(int32_t id, t_tagitem& item) const {
     return n != kEmpty && decodePackedTagRecord(recordOf(entries_[n]), item) != 0;
 }
 
-void TagCache::growTables() {
-    const size_t slots = byName_.size() * 2;
+void TagCache::reserve(size_t more) {
+    const size_t wanted = entries_.size() + more;
+    if (wanted >= kEmpty / 2) return;
+    size_t slots = byName_.size();
+    while (wanted * 2 > slots) slots *= 2;
+    if (slots != byName_.size()) growTables(slots);
+    entries_.reserve(wanted);
+}
+
+void TagCache::growTables(size_t slots) {
     const size_t mask = slots - 1;
     const std::vector<uint32_t> oldNames = std::exchange(byName_, std::vector<uint32_t>(slots, kEmpty));
     const std::vector<size_t> oldHashes = std::exchange(nameHashes_, std::vector<size_t>(slots, 0));
@@ -101,23 +115,23 @@ void TagCache::growTables() {
     }
 }
 
-bool TagCache::store(std::string_view name, std::span<const uint8_t> packedRecord) {
+bool TagCache::store(std::string_view name, size_t hash, std::span<const uint8_t> packedRecord) {
     const PackedRecordHead head = readPackedRecordHead(packedRecord);
     if (head.length == 0 || head.error != 0 || head.id == 0) return false;
-    const std::span<const uint8_t> record = packedRecord.first(head.length);
-    const size_t hash = hashOf(name);
+    // Names come from 80-byte fields and records are at most 511 bytes, so
+    // both fit an entry's lengths and one arena block.
+    if (name.size() > kArenaBlock / 2 || entries_.size() >= kEmpty / 2) return false;
     size_t slot = nameSlot(name, hash);
     if (byName_[slot] != kEmpty) return false;
-    if (entries_.size() >= kEmpty - 1) return false;  // entry numbers would run out
     if ((entries_.size() + 1) * 2 > byName_.size()) {
-        growTables();
+        growTables(byName_.size() * 2);
         slot = nameSlot(name, hash);
     }
+    uint8_t* key = arenaSpace(name.size() + head.length);
+    std::memcpy(key, name.data(), name.size());
+    std::memcpy(key + name.size(), packedRecord.data(), head.length);
     const auto n = static_cast<uint32_t>(entries_.size());
-    const size_t keyAt = arena_.size();
-    arena_.insert(arena_.end(), name.begin(), name.end());
-    arena_.insert(arena_.end(), record.begin(), record.end());
-    entries_.push_back(Entry{keyAt, static_cast<uint32_t>(name.size()), static_cast<uint32_t>(record.size()), head.id});
+    entries_.push_back(Entry{key, static_cast<uint16_t>(name.size()), static_cast<uint16_t>(head.length), head.id});
     byName_[slot] = n;
     nameHashes_[slot] = hash;
     const size_t idAt = idSlot(head.id);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,34 +31,50 @@ class TagCache {
 public:
     TagCache();
 
-    std::optional<int32_t> idOf(std::string_view name) const;
+    // The hash a name is filed under; a caller that looks a name up and
+    // then stores it computes it once.
+    static size_t hashOf(std::string_view name);
+
+    std::optional<int32_t> idOf(std::string_view name) const { return idOf(name, hashOf(name)); }
+    std::optional<int32_t> idOf(std::string_view name, size_t hash) const;
     // The whole tag of a cached name or id; false when not cached.
     bool tagOf(std::string_view name, t_tagitem& item) const;
     bool tagOfId(int32_t id, t_tagitem& item) const;
     // Keeps a copy of one packed record under `name` (and under its id)
     // when the rules allow. True when it was stored.
-    bool store(std::string_view name, std::span<const uint8_t> packedRecord);
+    bool store(std::string_view name, std::span<const uint8_t> packedRecord) {
+        return store(name, hashOf(name), packedRecord);
+    }
+    bool store(std::string_view name, size_t hash, std::span<const uint8_t> packedRecord);
+    // Makes room for `more` tags beyond those cached, so that storing them
+    // does not grow the tables step by step.
+    void reserve(size_t more);
     void clear();
     size_t size() const { return entries_.size(); }
 
 private:
     struct Entry {
-        size_t keyAt;       // the name in the arena, the record behind it
-        uint32_t keyLength;
-        uint32_t recordLength;
+        const uint8_t* key;  // the name in the arena, the record behind it
+        uint16_t keyLength;
+        uint16_t recordLength;
         int32_t id;
     };
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+    static constexpr size_t kArenaBlock = 65536;
 
-    std::string_view keyOf(const Entry& e) const;
-    std::span<const uint8_t> recordOf(const Entry& e) const;
+    std::string_view keyOf(const Entry& e) const { return {reinterpret_cast<const char*>(e.key), e.keyLength}; }
+    std::span<const uint8_t> recordOf(const Entry& e) const { return {e.key + e.keyLength, e.recordLength}; }
     // The slot of a name: where it is, or the empty slot where it would go.
     size_t nameSlot(std::string_view name, size_t hash) const;
     size_t idSlot(int32_t id) const;
     const Entry* findName(std::string_view name) const;
-    void growTables();
+    void growTables(size_t slots);
+    // Room for count bytes in the arena; blocks are never moved, so entries
+    // point into them.
+    uint8_t* arenaSpace(size_t count);
 
-    std::vector<uint8_t> arena_;
+    std::vector<std::unique_ptr<uint8_t[]>> arena_;
+    size_t arenaUsed_ = 0;  // bytes used of the last block
     std::vector<Entry> entries_;
     // Entry numbers (kEmpty where free); the name table keeps each name's
     // hash beside its number so that a probe compares texts only on a match.

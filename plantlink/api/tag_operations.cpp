@@ -67,36 +67,48 @@ int32_t TagOperations::lookupTag(std::string_view name, t_tagitem& item) {
 }
 
 int32_t TagOperations::resolveNames(const char* names, size_t count, std::vector<int32_t>& ids) {
-    std::vector<size_t> queue;
+    // Names not cached yet, with the hash each was looked up by.
+    struct Missing {
+        size_t position;
+        size_t hash;
+    };
+    std::vector<Missing> queue;
     try {
         ids.assign(count, 0);
         queue.reserve(std::min(count, kTagBatch));
     } catch (const std::bad_alloc&) {
         return E_APIE_MEMORY;
     }
+    bool reserved = false;
     auto sendQueue = [&]() {
         CByteBuffer& out = link_.scratch();
-        for (size_t position : queue) appendName(out, nameAt(names, position));
+        for (const Missing& m : queue) appendName(out, nameAt(names, m.position));
         const Exchange ex = link_.exchange(CMD_GET_TAG_ATTR, out.bytes(), queue.size());
         // A failed request, or records that cannot be matched to the names,
         // leave the names unresolved. Only the id is read here; the cache
         // keeps each record whole.
         if (ex.parse() && splitPackedTagRecords(ex.payload(), queue.size(), records_)) {
+            if (!reserved) {
+                cache_.reserve(count);  // at most every name of the call is new
+                reserved = true;
+            }
             for (size_t k = 0; k < queue.size(); ++k) {
                 const PackedRecordHead head = readPackedRecordHead(records_[k]);
                 if (head.error != 0 || head.id == 0) continue;
-                ids[queue[k]] = head.id;
-                cache_.store(nameAt(names, queue[k]), records_[k]);
+                ids[queue[k].position] = head.id;
+                cache_.store(nameAt(names, queue[k].position), queue[k].hash, records_[k]);
             }
         }
         queue.clear();
     };
     for (size_t i = 0; i < count; ++i) {
-        if (const auto id = cache_.idOf(nameAt(names, i))) {
+        const std::string_view name = nameAt(names, i);
+        const size_t hash = TagCache::hashOf(name);
+        if (const auto id = cache_.idOf(name, hash)) {
             ids[i] = *id;
             continue;
         }
-        queue.push_back(i);
+        queue.push_back({i, hash});
         if (queue.size() == kTagBatch) sendQueue();
     }
     if (!queue.empty()) sendQueue();

@@ -20,7 +20,13 @@ bool plausibleCount(int32_t n, size_t itemSize, size_t remaining) {
 bool appendField(CByteBuffer& out, std::string_view text, size_t size) {
     if (size == 0) return true;
     text = cutText(text, size - 1);
-    return out.append(text.data(), text.size()) && out.appendZeros(size - text.size());
+    // Written in place: requests carry hundreds of these fields.
+    uint8_t* field = out.reserveTail(size);
+    if (field == nullptr) return false;
+    if (!text.empty()) std::memcpy(field, text.data(), text.size());
+    std::memset(field + text.size(), 0, size - text.size());
+    out.extend(size);
+    return true;
 }
 
 bool appendName(CByteBuffer& out, std::string_view name) { return appendField(out, name, wire::kNameSize); }
