@@ -1,6 +1,7 @@
 // History reads (by id, filtered, by name, at given times, multi-point),
 // summaries and history deletions.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "plantlink/api/history_operations.h"
@@ -20,13 +21,27 @@ void clearRecord(t_value& v, int16_t error = 0) {
     v.error = error;
 }
 
-void fromEntry(t_value& v, const wire::HistoryEntry& e) {
-    clearRecord(v);
-    v.type = e.type;
-    std::memcpy(v.value.raw, e.value, sizeof e.value);
-    if (v.type == dtString || v.type == dtBlob) std::memset(v.value.raw, 0, sizeof v.value.raw);
-    v.time = e.time;
-    v.quality = e.quality;
+// Records [from, capacity) as a call leaves the records it did not fill.
+void clearFrom(t_value* values, int32_t from, int32_t capacity) {
+    if (from < capacity) std::memset(values + from, 0, static_cast<size_t>(capacity - from) * sizeof(t_value));
+}
+
+// One 16-byte entry as a value record, written whole as three 8-byte
+// words without a branch: a range read converts 100,000s of them. The
+// record is: type, length 0 | the value bytes (none for a string or blob:
+// a received record never carries a pointer) | time, quality, error 0.
+void fromEntry(t_value& v, const uint8_t* entry) {
+    static_assert(sizeof(t_value) == 24 && offsetof(t_value, value) == 8 && offsetof(t_value, time) == 16 &&
+                  offsetof(t_value, quality) == 20 && offsetof(t_value, error) == 22);
+    static_assert(sizeof(wire::HistoryEntry) == 16 && offsetof(wire::HistoryEntry, quality) == 4 &&
+                  offsetof(wire::HistoryEntry, type) == 6 && offsetof(wire::HistoryEntry, value) == 8);
+    const uint64_t timeQualityType = loadLe<uint64_t>(entry);
+    const uint64_t type = timeQualityType >> 48;
+    const uint64_t keep = (type == dtString || type == dtBlob) ? 0 : ~uint64_t{0};
+    uint8_t* out = reinterpret_cast<uint8_t*>(&v);
+    storeLe<uint64_t>(out, type);
+    storeLe<uint64_t>(out + 8, loadLe<uint64_t>(entry + 8) & keep);
+    storeLe<uint64_t>(out + 16, timeQualityType & 0x0000FFFFFFFFFFFFull);
 }
 
 // Where the next page of a range read starts: after the last value read,
@@ -42,13 +57,10 @@ int32_t copyHistoryEntries(const Exchange& ex, size_t skip, t_value* values, int
     if (ex.frame.size() < kHeaderSize + skip) return -1;
     const size_t k = (ex.frame.size() - kHeaderSize - skip) / sizeof(wire::HistoryEntry);
     if (none) *none = k == 0;
-    Reader in(ex.payload().subspan(skip));
-    int32_t n = 0;
-    for (; static_cast<size_t>(n) < k && n < capacity; ++n) {
-        wire::HistoryEntry e{};
-        in.read(e);
-        fromEntry(values[n], e);
-    }
+    const uint8_t* entries = ex.payload().data() + skip;
+    const size_t room = capacity > 0 ? static_cast<size_t>(capacity) : 0;
+    const auto n = static_cast<int32_t>(k < room ? k : room);
+    for (int32_t i = 0; i < n; ++i) fromEntry(values[i], entries + static_cast<size_t>(i) * sizeof(wire::HistoryEntry));
     return n;
 }
 
@@ -103,10 +115,17 @@ void appendNameBlock(CByteBuffer& body, const char* names, const int32_t* times,
 int32_t HistoryOperations::getHistory(std::string_view name, int32_t start, int32_t end, int32_t interval, int32_t type,
                             std::string_view filter, t_value* values, int32_t capacity, int32_t* count) {
     if (count) *count = 0;
-    for (int32_t i = 0; i < capacity; ++i) clearRecord(values[i]);
+    // Every record the read does not fill is left cleared; the filled ones
+    // are written whole, so the array is cleared only behind them.
     t_tagitem tag{};
-    if (const int32_t r = tags_.lookupTag(name, tag)) return r;
-    if (!value::isNumeric(tag.type)) return E_QVTE_TYPE;
+    if (const int32_t r = tags_.lookupTag(name, tag)) {
+        clearFrom(values, 0, capacity);
+        return r;
+    }
+    if (!value::isNumeric(tag.type)) {
+        clearFrom(values, 0, capacity);
+        return E_QVTE_TYPE;
+    }
 
     int32_t n = 0;
     const int32_t r = readRangePages(start, end, interval, type, values, capacity, n, [&](int32_t from, int32_t read) {
@@ -129,6 +148,7 @@ int32_t HistoryOperations::getHistory(std::string_view name, int32_t start, int3
         if (stored < 0) return endOfRead(E_APIE_BADREPLY);
         return Page{stored, none || ex.flag2() == 0};
     });
+    clearFrom(values, n, capacity);
     if (count) *count = n;
     return r;
 }

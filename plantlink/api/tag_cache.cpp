@@ -1,5 +1,6 @@
 #include "plantlink/api/tag_cache.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -25,7 +26,28 @@ size_t slotOfId(int32_t id, size_t mask) {
 
 TagCache::TagCache() { clear(); }
 
-size_t TagCache::hashOf(std::string_view name) { return std::hash<std::string_view>{}(name); }
+// Names are short (at most 79 bytes): eight bytes a step with a multiply
+// to mix costs a fraction of a general-purpose string hash.
+size_t TagCache::hashOf(std::string_view name) {
+    constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+    uint64_t h = name.size() * kMix;
+    const char* p = name.data();
+    size_t left = name.size();
+    for (; left >= 8; p += 8, left -= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * kMix;
+        h ^= h >> 29;
+    }
+    if (left > 0) {
+        uint64_t word = 0;
+        std::memcpy(&word, p, left);
+        h = (h ^ word) * kMix;
+        h ^= h >> 29;
+    }
+    h *= kMix;
+    return static_cast<size_t>(h ^ (h >> 32));
+}
 
 void TagCache::clear() {
     arena_.clear();
@@ -92,7 +114,8 @@ void TagCache::reserve(size_t more) {
     size_t slots = byName_.size();
     while (wanted * 2 > slots) slots *= 2;
     if (slots != byName_.size()) growTables(slots);
-    entries_.reserve(wanted);
+    // Calls of a few hundred names each must not reallocate every time.
+    if (entries_.capacity() < wanted) entries_.reserve(std::max(wanted, entries_.capacity() * 2));
 }
 
 void TagCache::growTables(size_t slots) {

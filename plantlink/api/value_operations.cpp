@@ -63,12 +63,17 @@ int32_t ValueOperations::getSnapshot(const char* names, t_value* values, size_t 
     std::vector<int32_t> ids;
     if (const int32_t r = tags_.resolveNames(names, count, ids)) return r;
     std::vector<size_t> collected;
+    collected.reserve(count);
     CByteBuffer& out = link_.scratch();
+    // The ids are written in place, four bytes each, behind what is there.
+    uint8_t* idBytes = out.reserveTail(count * sizeof(int32_t));
+    if (idBytes == nullptr) return E_APIE_MEMORY;
     for (size_t i = 0; i < count; ++i) {
         if (ids[i] == 0) continue;
+        storeLe<int32_t>(idBytes + collected.size() * sizeof(int32_t), ids[i]);
         collected.push_back(i);
-        out.appendValue(ids[i]);
     }
+    out.extend(collected.size() * sizeof(int32_t));
     if (collected.empty()) return E_QVTE_NOTAG;
     const Exchange ex = link_.exchange(CMD_GET_SNAPSHOT, out.bytes(), collected.size());
     if (!ex.parse()) return ex.result();
