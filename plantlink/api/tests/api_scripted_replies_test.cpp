@@ -245,3 +245,55 @@ TEST(ApiScriptedValues, WrittenValuesCarryOnlyTheirOwnBytes) {
         }
     }
 }
+
+// Every entry of a page becomes a whole record whatever the caller's array
+// held before: type, value bytes (none for a string or blob: a received
+// record never carries a pointer), time and quality, length and error 0;
+// the records behind the last value read are cleared.
+TEST(ApiScriptedHistory, EntriesBecomeWholeRecordsAndTheRestIsCleared) {
+    struct Entry {
+        uint16_t type;
+        int16_t quality;
+        uint64_t value;
+    };
+    const Entry entries[] = {
+        {dtFloat64, 0, 0x400C000000000000ull},  // 3.5
+        {dtInt32, -2, 0xFFFFFFFF80000001ull},   // upper bytes as the server sent them
+        {dtString, 7, 0x1122334455667788ull},
+        {dtBlob, 0x7FFF, 0x8877665544332211ull},
+        {dtDigital, -32768, 1},
+        {0x1234, 1, 0xA5A5A5A5A5A5A5A5ull},    // an unknown type passes as it came
+    };
+    ScriptedPeer peer([&](const Request& request) {
+        if (request.command == CMD_GET_TAG_ATTR) return tagAttributes(dtFloat64);
+        Reply r;
+        r.payload.resize(20, 0);
+        int32_t time = 1000;
+        for (const Entry& e : entries) {
+            put<int32_t>(r.payload, time++);
+            put<int16_t>(r.payload, e.quality);
+            put<uint16_t>(r.payload, e.type);
+            put<uint64_t>(r.payload, e.value);
+        }
+        return r;  // flag 2 is 0: the last page
+    });
+    Handle handle(peer);
+    ASSERT_TRUE(handle.connected());
+    t_value values[10];
+    std::memset(values, 0xAB, sizeof values);
+    int32_t count = -1;
+    ASSERT_EQ(readHistory(handle.get(), false, 1000, 2000, 0, 0, values, 10, count), 0);
+    ASSERT_EQ(count, 6);
+    for (int32_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        const Entry& e = entries[i];
+        t_value expected{};
+        expected.type = e.type;
+        if (e.type != dtString && e.type != dtBlob) std::memcpy(expected.value.raw, &e.value, 8);
+        expected.time = 1000 + i;
+        expected.quality = e.quality;
+        EXPECT_EQ(std::memcmp(&values[i], &expected, sizeof expected), 0);
+    }
+    const t_value zero{};
+    for (int32_t i = count; i < 10; ++i) EXPECT_EQ(std::memcmp(&values[i], &zero, sizeof zero), 0) << i;
+}
