@@ -40,8 +40,18 @@ size_t TagCache::hashOf(std::string_view name) {
         h ^= h >> 29;
     }
     if (left > 0) {
-        uint64_t word = 0;
-        std::memcpy(&word, p, left);
+        // The last 1-7 bytes in fixed-size loads (overlapping where the
+        // length is not a power of two): no call, no loop.
+        uint64_t word;
+        if (left >= 4) {
+            uint32_t head, tail;
+            std::memcpy(&head, p, 4);
+            std::memcpy(&tail, p + left - 4, 4);
+            word = (static_cast<uint64_t>(head) << 32) | tail;
+        } else {
+            const auto b = [&](size_t i) { return static_cast<uint64_t>(static_cast<uint8_t>(p[i])); };
+            word = (b(0) << 16) | (b(left / 2) << 8) | b(left - 1);
+        }
         h = (h ^ word) * kMix;
         h ^= h >> 29;
     }
