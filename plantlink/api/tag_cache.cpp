@@ -59,25 +59,25 @@ size_t TagCache::hashOf(std::string_view name) {
     return static_cast<size_t>(h ^ (h >> 32));
 }
 
+// Like a standard container's clear(), this keeps the storage: a handle
+// that reconnects resolves the same tags again.
 void TagCache::clear() {
-    arena_.clear();
-    arenaUsed_ = 0;
     entries_.clear();
-    entries_.shrink_to_fit();
-    byName_.assign(kInitialSlots, kEmpty);
-    byName_.shrink_to_fit();
-    nameHashes_.assign(kInitialSlots, 0);
-    nameHashes_.shrink_to_fit();
-    byId_.assign(kInitialSlots, kEmpty);
-    byId_.shrink_to_fit();
+    arenaBlock_ = 0;
+    arenaUsed_ = 0;
+    const size_t slots = byName_.empty() ? kInitialSlots : byName_.size();
+    byName_.assign(slots, kEmpty);
+    nameHashes_.assign(slots, 0);
+    byId_.assign(slots, kEmpty);
 }
 
 uint8_t* TagCache::arenaSpace(size_t count) {
     if (arena_.empty() || kArenaBlock - arenaUsed_ < count) {
-        arena_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kArenaBlock));
+        if (!arena_.empty()) ++arenaBlock_;
+        if (arenaBlock_ == arena_.size()) arena_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kArenaBlock));
         arenaUsed_ = 0;
     }
-    uint8_t* space = arena_.back().get() + arenaUsed_;
+    uint8_t* space = arena_[arenaBlock_].get() + arenaUsed_;
     arenaUsed_ += count;
     return space;
 }
@@ -148,8 +148,13 @@ void TagCache::growTables(size_t slots) {
     }
 }
 
-bool TagCache::store(std::string_view name, size_t hash, std::span<const uint8_t> packedRecord) {
+bool TagCache::store(std::string_view name, std::span<const uint8_t> packedRecord) {
     const PackedRecordHead head = readPackedRecordHead(packedRecord);
+    return head.length != 0 && store(name, hashOf(name), PackedRecordView{packedRecord.first(head.length), head});
+}
+
+bool TagCache::store(std::string_view name, size_t hash, const PackedRecordView& record) {
+    const PackedRecordHead& head = record.head;
     if (head.length == 0 || head.error != 0 || head.id == 0) return false;
     // Names come from 80-byte fields and records are at most 511 bytes, so
     // both fit an entry's lengths and one arena block.
@@ -162,7 +167,7 @@ bool TagCache::store(std::string_view name, size_t hash, std::span<const uint8_t
     }
     uint8_t* key = arenaSpace(name.size() + head.length);
     std::memcpy(key, name.data(), name.size());
-    std::memcpy(key + name.size(), packedRecord.data(), head.length);
+    std::memcpy(key + name.size(), record.bytes.data(), head.length);
     const auto n = static_cast<uint32_t>(entries_.size());
     entries_.push_back(Entry{key, static_cast<uint16_t>(name.size()), static_cast<uint16_t>(head.length), head.id});
     byName_[slot] = n;

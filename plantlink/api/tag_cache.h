@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "plantlink/core/packed_tag_record.h"
 #include "qvtapi.h"
 
 namespace plantlink {
@@ -42,10 +43,9 @@ public:
     bool tagOfId(int32_t id, t_tagitem& item) const;
     // Keeps a copy of one packed record under `name` (and under its id)
     // when the rules allow. True when it was stored.
-    bool store(std::string_view name, std::span<const uint8_t> packedRecord) {
-        return store(name, hashOf(name), packedRecord);
-    }
-    bool store(std::string_view name, size_t hash, std::span<const uint8_t> packedRecord);
+    bool store(std::string_view name, std::span<const uint8_t> packedRecord);
+    // The same for a record whose fixed part the caller has read.
+    bool store(std::string_view name, size_t hash, const PackedRecordView& record);
     // Makes room for `more` tags beyond those cached, so that storing them
     // does not grow the tables step by step.
     void reserve(size_t more);
@@ -73,8 +73,10 @@ private:
     // point into them.
     uint8_t* arenaSpace(size_t count);
 
+    // Blocks stay allocated across clear() and are filled again in order.
     std::vector<std::unique_ptr<uint8_t[]>> arena_;
-    size_t arenaUsed_ = 0;  // bytes used of the last block
+    size_t arenaBlock_ = 0;  // the block being filled
+    size_t arenaUsed_ = 0;   // bytes used of it
     std::vector<Entry> entries_;
     // Entry numbers (kEmpty where free); the name table keeps each name's
     // hash beside its number so that a probe compares texts only on a match.

@@ -59,10 +59,10 @@ int32_t TagOperations::lookupTag(std::string_view name, t_tagitem& item) {
     if (!ex.parse()) return ex.result() != 0 ? ex.result() : E_APIE_BADREPLY;
     if (!splitPackedTagRecords(ex.payload(), 1, records_)) return E_APIE_BADREPLY;
     t_tagitem decoded;
-    decodePackedTagRecord(records_[0], decoded);
+    decodePackedTagRecord(records_[0].bytes, decoded);
     if (decoded.error != 0 || decoded.id == 0) return E_QVTE_NOTAG;
     item = decoded;
-    cache_.store(name, records_[0]);
+    cache_.store(name, TagCache::hashOf(name), records_[0]);
     return 0;
 }
 
@@ -70,6 +70,7 @@ int32_t TagOperations::resolveNames(const char* names, size_t count, std::vector
     // Names not cached yet, with the hash each was looked up by.
     struct Missing {
         size_t position;
+        std::string_view name;
         size_t hash;
     };
     std::vector<Missing> queue;
@@ -82,7 +83,7 @@ int32_t TagOperations::resolveNames(const char* names, size_t count, std::vector
     bool reserved = false;
     auto sendQueue = [&]() {
         CByteBuffer& out = link_.scratch();
-        for (const Missing& m : queue) appendName(out, nameAt(names, m.position));
+        for (const Missing& m : queue) appendName(out, m.name);
         const Exchange ex = link_.exchange(CMD_GET_TAG_ATTR, out.bytes(), queue.size());
         // A failed request, or records that cannot be matched to the names,
         // leave the names unresolved. Only the id is read here; the cache
@@ -93,10 +94,10 @@ int32_t TagOperations::resolveNames(const char* names, size_t count, std::vector
                 reserved = true;
             }
             for (size_t k = 0; k < queue.size(); ++k) {
-                const PackedRecordHead head = readPackedRecordHead(records_[k]);
+                const PackedRecordHead& head = records_[k].head;
                 if (head.error != 0 || head.id == 0) continue;
                 ids[queue[k].position] = head.id;
-                cache_.store(nameAt(names, queue[k].position), queue[k].hash, records_[k]);
+                cache_.store(queue[k].name, queue[k].hash, records_[k]);
             }
         }
         queue.clear();
@@ -108,7 +109,7 @@ int32_t TagOperations::resolveNames(const char* names, size_t count, std::vector
             ids[i] = *id;
             continue;
         }
-        queue.push_back({i, hash});
+        queue.push_back({i, name, hash});
         if (queue.size() == kTagBatch) sendQueue();
     }
     if (!queue.empty()) sendQueue();

@@ -62,7 +62,7 @@ private:
     ServerLink& link_;
     TagCache cache_;
     // The packed records of the last tag-attribute reply, viewed in it.
-    std::vector<std::span<const uint8_t>> records_;
+    std::vector<PackedRecordView> records_;
     QualityNameCache qualities_;
     std::vector<t_tagitem> queryList_;
     std::array<t_tagitem, kSearchCapacity> search_{};

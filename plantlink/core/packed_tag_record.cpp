@@ -31,15 +31,15 @@ PackedRecordHead readPackedRecordHead(std::span<const uint8_t> bytes) {
     return head;
 }
 
-bool splitPackedTagRecords(std::span<const uint8_t> bytes, size_t count, std::vector<std::span<const uint8_t>>& out) {
+bool splitPackedTagRecords(std::span<const uint8_t> bytes, size_t count, std::vector<PackedRecordView>& out) {
     out.clear();
     // One record more than asked for is looked at: a reply carrying extra
     // records cannot be matched to the names either.
     while (!bytes.empty() && out.size() <= count) {
-        const size_t length = readPackedRecordHead(bytes).length;
-        if (length == 0) break;
-        out.push_back(bytes.first(length));
-        bytes = bytes.subspan(length);
+        const PackedRecordHead head = readPackedRecordHead(bytes);
+        if (head.length == 0) break;
+        out.push_back({bytes.first(head.length), head});
+        bytes = bytes.subspan(head.length);
     }
     return out.size() == count;
 }

@@ -29,9 +29,15 @@ struct PackedRecordHead {
 };
 PackedRecordHead readPackedRecordHead(std::span<const uint8_t> bytes);
 
-// Splits bytes into exactly `count` records (each span one whole record);
-// false when the bytes hold fewer well-formed records or more.
-bool splitPackedTagRecords(std::span<const uint8_t> bytes, size_t count, std::vector<std::span<const uint8_t>>& out);
+// One whole record viewed where it lies, with its fixed part read.
+struct PackedRecordView {
+    std::span<const uint8_t> bytes;
+    PackedRecordHead head;
+};
+
+// Splits bytes into exactly `count` records; false when the bytes hold
+// fewer well-formed records or more.
+bool splitPackedTagRecords(std::span<const uint8_t> bytes, size_t count, std::vector<PackedRecordView>& out);
 
 // Decodes one record at the start of bytes into a zeroed item. Returns the
 // record length, or 0 when the record is malformed (header without the mark,
