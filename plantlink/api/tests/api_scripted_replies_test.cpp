@@ -269,7 +269,7 @@ TEST(ApiScriptedHistory, EntriesBecomeWholeRecordsAndTheRestIsCleared) {
     ScriptedPeer peer([&](const Request& request) {
         if (request.command == CMD_GET_TAG_ATTR) return tagAttributes(dtFloat64);
         Reply r;
-        r.payload.resize(20, 0);
+        r.payload.assign(20, 0);  // assigned, as in historyPage()
         int32_t time = 1000;
         for (const Entry& e : entries) {
             put<int32_t>(r.payload, time++);
