@@ -89,66 +89,9 @@ bool CFrameParser::keepUnread() {
     return keep(bytes);
 }
 
-CFrameParser::Status CFrameParser::feed(std::span<const uint8_t> chunk) {
-    if (complete_) resetFrame();
-    if (collecting_) {
-        const size_t missing = expected_ - assembly_.size();
-        const size_t take = chunk.size() < missing ? chunk.size() : missing;
-        if (!assembly_.append(chunk.first(take))) return fail();
-        if (assembly_.size() < expected_) return Status::NeedMore;
-        unread_ = chunk.subspan(take);
-        frame_ = assembly_.bytes();
-        collecting_ = false;
-        complete_ = true;
-        return Status::Complete;
-    }
-    if (!chunk.empty()) {
-        // The bytes of the previous chunk come first; the caller may be about
-        // to reuse its storage.
-        if (!keepUnread()) return fail();
-        if (pendingBytes() == 0) {
-            pending_.clear();
-            pendingStart_ = 0;
-            return scanInPlace(chunk);
-        }
-        if (!keep(chunk)) return fail();
-        return scanKept();
-    }
-    if (!unread_.empty()) return scanInPlace(unread_);
-    return scanKept();
-}
-
-// Scans bytes of the caller's chunk where they lie; only an unsettled tail
-// is copied, and only when no complete frame was found in front of it.
-CFrameParser::Status CFrameParser::scanInPlace(std::span<const uint8_t> bytes) {
-    size_t used = 0;
-    const Status status = scan(bytes, used);
-    if (status == Status::Failed) return status;
-    if (status == Status::Complete) {
-        unread_ = bytes.subspan(used);
-        return status;
-    }
-    unread_ = {};
-    if (!keep(bytes.subspan(used))) return fail();
-    return status;
-}
-
-CFrameParser::Status CFrameParser::scanKept() {
-    if (pendingBytes() == 0) return Status::NeedMore;
-    size_t used = 0;
-    const Status status = scan(pending_.bytes().subspan(pendingStart_), used);
-    if (status == Status::Failed) return status;
-    pendingStart_ += used;
-    // A complete frame is viewed in the kept bytes: they stay until the next
-    // feed() even when all of them are settled.
-    if (status == Status::NeedMore && pendingStart_ == pending_.size()) {
-        pending_.clear();
-        pendingStart_ = 0;
-    }
-    return status;
-}
-
-CFrameParser::Status CFrameParser::scan(std::span<const uint8_t> bytes, size_t& used) {
+// The scan runs once per delivered frame: inlined into its callers, it
+// costs no call and register saving per frame.
+[[gnu::always_inline]] inline CFrameParser::Status CFrameParser::scan(std::span<const uint8_t> bytes, size_t& used) {
     const size_t size = bytes.size();
     used = 0;
     if (size < kHeaderSize) return Status::NeedMore;
@@ -188,6 +131,65 @@ CFrameParser::Status CFrameParser::scan(std::span<const uint8_t> bytes, size_t& 
         collecting_ = true;
         return Status::NeedMore;
     }
+}
+
+// Scans bytes of the caller's chunk where they lie; only an unsettled tail
+// is copied, and only when no complete frame was found in front of it.
+[[gnu::always_inline]] inline CFrameParser::Status CFrameParser::scanInPlace(std::span<const uint8_t> bytes) {
+    size_t used = 0;
+    const Status status = scan(bytes, used);
+    if (status == Status::Failed) return status;
+    if (status == Status::Complete) {
+        unread_ = bytes.subspan(used);
+        return status;
+    }
+    unread_ = {};
+    if (!keep(bytes.subspan(used))) return fail();
+    return status;
+}
+
+CFrameParser::Status CFrameParser::feed(std::span<const uint8_t> chunk) {
+    if (complete_) resetFrame();
+    if (collecting_) {
+        const size_t missing = expected_ - assembly_.size();
+        const size_t take = chunk.size() < missing ? chunk.size() : missing;
+        if (!assembly_.append(chunk.first(take))) return fail();
+        if (assembly_.size() < expected_) return Status::NeedMore;
+        unread_ = chunk.subspan(take);
+        frame_ = assembly_.bytes();
+        collecting_ = false;
+        complete_ = true;
+        return Status::Complete;
+    }
+    if (!chunk.empty()) {
+        // The bytes of the previous chunk come first; the caller may be about
+        // to reuse its storage.
+        if (!keepUnread()) return fail();
+        if (pendingBytes() == 0) {
+            pending_.clear();
+            pendingStart_ = 0;
+            return scanInPlace(chunk);
+        }
+        if (!keep(chunk)) return fail();
+        return scanKept();
+    }
+    if (!unread_.empty()) return scanInPlace(unread_);
+    return scanKept();
+}
+
+CFrameParser::Status CFrameParser::scanKept() {
+    if (pendingBytes() == 0) return Status::NeedMore;
+    size_t used = 0;
+    const Status status = scan(pending_.bytes().subspan(pendingStart_), used);
+    if (status == Status::Failed) return status;
+    pendingStart_ += used;
+    // A complete frame is viewed in the kept bytes: they stay until the next
+    // feed() even when all of them are settled.
+    if (status == Status::NeedMore && pendingStart_ == pending_.size()) {
+        pending_.clear();
+        pendingStart_ = 0;
+    }
+    return status;
 }
 
 std::span<uint8_t> CFrameParser::spaceForRest() {
