@@ -66,8 +66,7 @@ void TagCache::clear() {
     arenaBlock_ = 0;
     arenaUsed_ = 0;
     const size_t slots = byName_.empty() ? kInitialSlots : byName_.size();
-    byName_.assign(slots, kEmpty);
-    nameHashes_.assign(slots, 0);
+    byName_.assign(slots, NameSlot{0, kEmpty});
     byId_.assign(slots, kEmpty);
 }
 
@@ -85,8 +84,8 @@ uint8_t* TagCache::arenaSpace(size_t count) {
 size_t TagCache::nameSlot(std::string_view name, size_t hash) const {
     const size_t mask = byName_.size() - 1;
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const uint32_t n = byName_[slot];
-        if (n == kEmpty || (nameHashes_[slot] == hash && keyOf(entries_[n]) == name)) return slot;
+        const NameSlot& s = byName_[slot];
+        if (s.entry == kEmpty || (s.hash == hash && keyOf(entries_[s.entry]) == name)) return slot;
     }
 }
 
@@ -99,12 +98,12 @@ size_t TagCache::idSlot(int32_t id) const {
 }
 
 const TagCache::Entry* TagCache::findName(std::string_view name) const {
-    const uint32_t n = byName_[nameSlot(name, hashOf(name))];
+    const uint32_t n = byName_[nameSlot(name, hashOf(name))].entry;
     return n == kEmpty ? nullptr : &entries_[n];
 }
 
 std::optional<int32_t> TagCache::idOf(std::string_view name, size_t hash) const {
-    const uint32_t n = byName_[nameSlot(name, hash)];
+    const uint32_t n = byName_[nameSlot(name, hash)].entry;
     return n == kEmpty ? std::nullopt : std::optional<int32_t>(entries_[n].id);
 }
 
@@ -130,16 +129,14 @@ void TagCache::reserve(size_t more) {
 
 void TagCache::growTables(size_t slots) {
     const size_t mask = slots - 1;
-    const std::vector<uint32_t> oldNames = std::exchange(byName_, std::vector<uint32_t>(slots, kEmpty));
-    const std::vector<size_t> oldHashes = std::exchange(nameHashes_, std::vector<size_t>(slots, 0));
+    const std::vector<NameSlot> old = std::exchange(byName_, std::vector<NameSlot>(slots, NameSlot{0, kEmpty}));
     // Names are unique and their hashes kept: each goes to the first free
     // slot from its hash, with no text compared.
-    for (size_t old = 0; old < oldNames.size(); ++old) {
-        if (oldNames[old] == kEmpty) continue;
-        size_t slot = oldHashes[old] & mask;
-        while (byName_[slot] != kEmpty) slot = (slot + 1) & mask;
-        byName_[slot] = oldNames[old];
-        nameHashes_[slot] = oldHashes[old];
+    for (const NameSlot& s : old) {
+        if (s.entry == kEmpty) continue;
+        size_t slot = s.hash & mask;
+        while (byName_[slot].entry != kEmpty) slot = (slot + 1) & mask;
+        byName_[slot] = s;
     }
     byId_.assign(slots, kEmpty);
     for (uint32_t n = 0; n < entries_.size(); ++n) {
@@ -160,7 +157,7 @@ bool TagCache::store(std::string_view name, size_t hash, const PackedRecordView&
     // both fit an entry's lengths and one arena block.
     if (name.size() > kArenaBlock / 2 || entries_.size() >= kEmpty / 2) return false;
     size_t slot = nameSlot(name, hash);
-    if (byName_[slot] != kEmpty) return false;
+    if (byName_[slot].entry != kEmpty) return false;
     if ((entries_.size() + 1) * 2 > byName_.size()) {
         growTables(byName_.size() * 2);
         slot = nameSlot(name, hash);
@@ -170,8 +167,7 @@ bool TagCache::store(std::string_view name, size_t hash, const PackedRecordView&
     std::memcpy(key + name.size(), record.bytes.data(), head.length);
     const auto n = static_cast<uint32_t>(entries_.size());
     entries_.push_back(Entry{key, static_cast<uint16_t>(name.size()), static_cast<uint16_t>(head.length), head.id});
-    byName_[slot] = n;
-    nameHashes_[slot] = hash;
+    byName_[slot] = NameSlot{hash, n};
     const size_t idAt = idSlot(head.id);
     if (byId_[idAt] == kEmpty) byId_[idAt] = n;  // the first entry of an id stays
     return true;

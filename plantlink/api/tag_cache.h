@@ -78,11 +78,15 @@ private:
     size_t arenaBlock_ = 0;  // the block being filled
     size_t arenaUsed_ = 0;   // bytes used of it
     std::vector<Entry> entries_;
-    // Entry numbers (kEmpty where free); the name table keeps each name's
-    // hash beside its number so that a probe compares texts only on a match.
-    std::vector<uint32_t> byName_;
-    std::vector<size_t> nameHashes_;
-    std::vector<uint32_t> byId_;
+    // The name table keeps each name's hash beside its entry number (kEmpty
+    // where free), in one slot: a probe reads one place and compares texts
+    // only on a matching hash.
+    struct NameSlot {
+        size_t hash;
+        uint32_t entry;
+    };
+    std::vector<NameSlot> byName_;
+    std::vector<uint32_t> byId_;  // entry numbers, kEmpty where free
 };
 
 // Seconds since 1970; tests give their own.
