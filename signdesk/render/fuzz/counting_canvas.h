@@ -1,7 +1,7 @@
 #pragma once
-// The recording canvas for whole frames of any size: every call goes to a
-// RecordingCanvas, except that points after the first kKeptPoints of a frame
-// are only counted. Big layouts plot millions of points; keeping each one
+// The recording canvas for whole frames of any size: every primitive goes
+// to a RecordingCanvas with the state in force, except that points after the
+// first kKeptPoints of a frame are only counted. Big layouts plot millions of points; keeping each one
 // cost far more than the painters that made it, while the painters run the
 // same way whatever the canvas keeps.
 #include <array>
@@ -65,9 +65,10 @@ private:
     }
 
     RecordingCanvas recording_;
-    Rgb colour_ = RecordingCanvas{}.color();
-    float pointSize_ = RecordingCanvas{}.pointSize();
-    float lineWidth_ = RecordingCanvas{}.lineWidth();
+    // A recording canvas's start state.
+    Rgb colour_{1.f, 1.f, 1.f};
+    float pointSize_ = 1.f;
+    float lineWidth_ = 1.f;
     int stippleFactor_ = 0;
     uint16_t stipplePattern_ = 0xFFFF;
     size_t keptPoints_ = 0;
