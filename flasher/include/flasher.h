@@ -19,7 +19,7 @@
  * Results are int32: 0 for success, otherwise
  *   E_KX_FAIL     a null link; KX_TcpOpen without libwirelink.so;
  *                 KX_ReadVersion always
- *   8             out of memory (KX_TcpOpen)
+ *   8             out of memory
  *   87            a null out pointer (KX_TcpOpen), a null image with a
  *                 non-zero length
  *   -1            the card did not acknowledge a command (failure flag set,
@@ -30,6 +30,8 @@
  *                 the card closed the link, ...), E_DRV_BADREPLY (0xE6000003)
  *                 for a reply frame of the wrong kind or length or one that
  *                 never came, or the status word of the card's reply header.
+ *   1359          an internal error of the library (a line on stderr names
+ *                 the call)
  */
 #ifndef FLASHER_H
 #define FLASHER_H

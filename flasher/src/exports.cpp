@@ -6,12 +6,17 @@
 #include "flasher/src/download.h"
 #include "flasher.h"
 #include "flasher/src/link.h"
+#include "platform/export_guard.h"
 #include "platform/result_codes.h"
 
 namespace {
 
 using platform::kInvalidParameter;
 using platform::kOutOfMemory;
+
+// No exception leaves through the C interface (a download builds its frames
+// in memory; a host may hand it an image of any size).
+constexpr platform::GuardResults kExportFailures{kOutOfMemory, platform::kInternalError};
 
 // Both users of the transport put this into the configuration's unused word.
 constexpr int32_t kReservedWord = 1024;
@@ -59,7 +64,8 @@ FLASHER_EXPORT int32_t KX_EFLASHDownLoad(KX_LINK* link, uint32_t address, const 
     if (link == nullptr) return E_KX_FAIL;
     std::span<const uint8_t> bytes;
     if (!imageBytes(image, length, bytes)) return kInvalidParameter;
-    return flasher::downloadMain(*link, address, bytes, callbacks);
+    return platform::guardExport("KX_EFLASHDownLoad", kExportFailures,
+                                 [&] { return flasher::downloadMain(*link, address, bytes, callbacks); });
 }
 
 FLASHER_EXPORT int32_t KX_NFLASHDownLoad(KX_LINK* link, uint32_t address, const void* image, uint32_t length,
@@ -67,12 +73,13 @@ FLASHER_EXPORT int32_t KX_NFLASHDownLoad(KX_LINK* link, uint32_t address, const 
     if (link == nullptr) return E_KX_FAIL;
     std::span<const uint8_t> bytes;
     if (!imageBytes(image, length, bytes)) return kInvalidParameter;
-    return flasher::downloadNand(*link, address, bytes, callbacks);
+    return platform::guardExport("KX_NFLASHDownLoad", kExportFailures,
+                                 [&] { return flasher::downloadNand(*link, address, bytes, callbacks); });
 }
 
 FLASHER_EXPORT int32_t KX_EFLASHEnboot(KX_LINK* link, uint32_t value) {
     if (link == nullptr) return E_KX_FAIL;
-    return flasher::sendBoot(*link, value);
+    return platform::guardExport("KX_EFLASHEnboot", kExportFailures, [&] { return flasher::sendBoot(*link, value); });
 }
 
 FLASHER_EXPORT void KX_Close(KX_LINK* link) {

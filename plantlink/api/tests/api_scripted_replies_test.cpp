@@ -53,7 +53,9 @@ Reply historyPage(bool byName, const std::vector<int32_t>& times, bool more) {
         put<int32_t>(r.payload, 0);  // not compressed
         put<int32_t>(r.payload, static_cast<int32_t>(times.size()));
     } else {
-        r.payload.resize(20, 0);
+        // Assigned rather than resized: GCC 12 at -O3 misreads the resize
+        // of an empty vector as a copy past its end.
+        r.payload.assign(20, 0);
     }
     for (const int32_t time : times) {
         const double value = time * 0.5;
