@@ -73,15 +73,17 @@ function(sw_add_test name)
     PROPERTIES ${props})
 endfunction()
 
-# sw_add_fuzzer(<name> SOURCES ... [LIBS ...] CORPUS <dir>)
+# sw_add_fuzzer(<name> SOURCES ... [LIBS ...] CORPUS <dir> [MAX_LEN <bytes>])
 # A fuzz target (LLVMFuzzerTestOneInput). In the normal build it links a
 # small driver that replays the corpus and then feeds mutated inputs for a
 # bounded number of rounds, so the suite exercises it briefly; with clang and
 # SW_LIBFUZZER=ON it links libFuzzer instead, and every library is compiled
 # with coverage instrumentation (see the top-level CMakeLists.txt), so that
-# libFuzzer sees the code under test and not just the harness.
+# libFuzzer sees the code under test and not just the harness. MAX_LEN is the
+# longest input the campaign gives it (4 KiB unless said): longer inputs only
+# cost time when nothing in the target reads that far.
 function(sw_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "CORPUS;RUNS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS;RUNS;MAX_LEN" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_RUNS)
     set(ARG_RUNS 20000)
   endif()
@@ -90,8 +92,12 @@ function(sw_add_fuzzer name)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-    # Where the campaign script finds the target's seed corpus.
-    file(WRITE ${CMAKE_BINARY_DIR}/fuzz-targets/${name} "${ARG_CORPUS}\n")
+    # Where the campaign script finds the target's seed corpus, and how long
+    # its inputs may grow.
+    if(NOT ARG_MAX_LEN)
+      set(ARG_MAX_LEN 4096)
+    endif()
+    file(WRITE ${CMAKE_BINARY_DIR}/fuzz-targets/${name} "${ARG_CORPUS}\nmax_len=${ARG_MAX_LEN}\n")
   else()
     add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/fuzz_driver.cpp)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})

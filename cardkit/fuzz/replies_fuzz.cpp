@@ -2,7 +2,9 @@
 // exported calls read replies of any length and content from a real loopback
 // connection into reply areas of every size, and nothing is written past
 // them. Byte 0 picks the call, byte 1 the caller's reply capacity, the rest
-// is what the card sends before it closes the connection.
+// is what the card sends before it closes the connection. The card answers
+// in a thread of its own that serves every input in turn: a new thread per
+// input cost more than the calls themselves.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -11,7 +13,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <span>
 #include <thread>
 #include <vector>
@@ -36,11 +40,40 @@ public:
             ::listen(listenFd_, 4) != 0 || ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             std::abort();
         port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
     }
     int port() const { return port_; }
 
+    // Has the card's thread answer the next client with `reply`, while the
+    // caller's thread lets the library talk; finished() waits until the card
+    // has hung up.
+    void answerNext(std::span<const uint8_t> reply) {
+        std::lock_guard lock(mutex_);
+        reply_ = reply;
+        pending_ = true;
+        changed_.notify_all();
+    }
+    void finished() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !pending_; });
+    }
+
+private:
+    void serve() {
+        for (;;) {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return pending_; });
+            const std::span<const uint8_t> reply = reply_;
+            lock.unlock();
+            answerOnce(reply);
+            lock.lock();
+            pending_ = false;
+            changed_.notify_all();
+        }
+    }
+
     // Accepts one client, waits for its first command, answers with `reply`
-    // and hangs up. Runs in its own thread while the library talks.
+    // and hangs up.
     void answerOnce(std::span<const uint8_t> reply) const {
         pollfd waiting{listenFd_, POLLIN, 0};
         if (::poll(&waiting, 1, 2000) <= 0) return;  // the client never came
@@ -54,13 +87,17 @@ public:
         ::close(fd);
     }
 
-private:
     int listenFd_ = -1;
     int port_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::span<const uint8_t> reply_;
+    bool pending_ = false;
+    std::thread thread_;  // runs until the process ends
 };
 
-const Card& card() {
-    static const Card* instance = [] {
+Card& card() {
+    static Card* instance = [] {
         InitSdk();
         return new Card;
     }();
@@ -76,13 +113,13 @@ void checkGuard(const std::vector<char>& area, size_t capacity) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
-    const Card& peer = card();
+    Card& peer = card();
     const uint8_t call = data[0] % 6;
     // Small areas, and the screen tool's 40,960 bytes.
     const size_t capacity = data[1] == 0xFF ? 40960 : 1 + data[1];
     const std::span<const uint8_t> reply(data + 2, size - 2);
 
-    std::thread answering([&] { peer.answerOnce(reply); });
+    peer.answerNext(reply);
     const int32_t handle = CreateClient("127.0.0.1", peer.port());
     if (handle > 0) {
         SDK_AREA area{};
@@ -105,6 +142,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         Destroy(handle);
     }
-    answering.join();
+    peer.finished();
     return 0;
 }

@@ -23,4 +23,5 @@ sw_add_test(cardsim_firmware_process_tests
 sw_add_fuzzer(cardsim_firmware_fuzz
   SOURCES fuzz/firmware_fuzz.cpp
   LIBS cardsim_core
-  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/cardsim_firmware_fuzz)
+  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/cardsim_firmware_fuzz
+  MAX_LEN 8192)  # runs of download frames over a small flash

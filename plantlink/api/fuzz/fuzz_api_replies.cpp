@@ -6,7 +6,11 @@
 //              u8 result, u16 payload length, payload bytes
 // When the input runs out, the peer answers with bare 16-byte headers.
 // The peer (a scripted peer) runs on a loopback socket in a thread of this
-// process.
+// process. One handle serves every input: making one costs more than all
+// its operations (a day of batch records, cache tables of fixed size), and
+// connect() starts each input as a new handle would, on a new connection
+// with empty caches; the result slots are overwritten by every read.
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -77,10 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ScriptedPeer peer([](const ScriptedPeer::Request&) { return queue.next(); });
     queue.load(plansOf(data, size));
     peer.forgetRequests();
-    t_serveritem server{};
-    std::strcpy(server.ip, "127.0.0.1");
-    server.port = peer.port();
-    CQvtApi api({&server, 1}, false);
+    static CQvtApi& api = *new CQvtApi(std::array{peer.server()}, false);
     if (api.connect() != 0) return 0;
 
     std::vector<char> three;

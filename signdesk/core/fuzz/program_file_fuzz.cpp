@@ -3,14 +3,18 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "signdesk/program_file.h"
 
 namespace {
 
+// In memory when the system offers it: every store flushes the file and its
+// directory to the disk, and on a disk that wait was most of each input.
 const std::string& scratchPath() {
-    static const std::string path = "/tmp/signdesk-program-fuzz-" + std::to_string(getpid()) + ".vsn";
+    static const std::string path = std::string(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") +
+                                    "/signdesk-program-fuzz-" + std::to_string(getpid()) + ".vsn";
     return path;
 }
 

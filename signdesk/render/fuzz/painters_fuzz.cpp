@@ -1,5 +1,6 @@
 // A layout replayed from fuzz input and drawn as a whole frame through the
-// recording canvas: the painters take whatever the layout holds (any 32-bit
+// recording canvas (which keeps the first points of a frame and counts the
+// rest, counting_canvas.h): the painters take whatever the layout holds (any 32-bit
 // number a crafted cmd.txt can carry), and one frame stays within a bound of
 // drawing work. Byte 0: bit 0 marks every item selected, bit 1 turns the
 // rubber band on, bits 2-3 choose the dot scale; the rest is the layout.
@@ -9,11 +10,11 @@
 #include <memory>
 #include <string_view>
 
+#include "counting_canvas.h"
 #include "font_fixture.h"
 #include "signdesk/derived_fields.h"
 #include "signdesk/interpreter.h"
 #include "signdesk/render/frame.h"
-#include "signdesk/render/recording_canvas.h"
 #include "signdesk/start_values.h"
 #include "signdesk/startup.h"
 
@@ -66,14 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (auto& t : model.texts) t.selected = 1;
     }
     refreshDerivedFields(model);
-    RecordingCanvas canvas;
+    fuzzing::CountingCanvas canvas;
     RenderCache cache;
     FrameInputs inputs;
     inputs.rubberBandMode = (mode & 2) != 0;
     inputs.coordinateDisplay = true;
     composeFrame(canvas, p.kit, cache, model, inputs);
-    if (canvas.ops().size() > kMaxPrimitivesPerFrame) {
-        std::fprintf(stderr, "a frame took %zu primitives\n", canvas.ops().size());
+    if (canvas.primitives() > kMaxPrimitivesPerFrame) {
+        std::fprintf(stderr, "a frame took %zu primitives\n", canvas.primitives());
         std::abort();
     }
     return 0;
