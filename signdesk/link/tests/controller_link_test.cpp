@@ -40,7 +40,11 @@ TEST(ControllerLink, KeepsOneConnectionAcrossPolls) {
     ControllerLink link(cardAt(card.port()));
 
     ASSERT_TRUE(pumpFrames(link, fixture.interpreter, [&] { return link.counters().repliesApplied >= 3; }));
-    EXPECT_EQ(card.receivedCommands().size(), 3u);
+    // The frame step that applies the third reply may already send the next
+    // poll, so the card sees every poll the link sent: three or four.
+    const uint64_t polls = link.counters().polls;
+    EXPECT_GE(polls, 3u);
+    EXPECT_EQ(card.waitForCommands(polls).size(), polls);
     EXPECT_EQ(connectionsOf(card), 1u);
 }
 
