@@ -1,8 +1,10 @@
 // The call stream's modes and positions, and the handle's caches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "plantlink/api/serialize_stream.h"
@@ -137,6 +139,40 @@ TEST(TagCache, ManyTagsSurviveTheTablesGrowing) {
     ASSERT_TRUE(cache.tagOfId(7, seven));
     EXPECT_EQ(fieldText(seven.name), "UNIT7.TAG00007.PV");
     EXPECT_EQ(cache.idOf("ALIAS"), 7);
+}
+
+// Names up to half an arena block are kept, longer ones refused; big
+// entries that leave a block's tail unused start the next block, and after
+// clear() the reused blocks hand back the new records, not the old ones.
+TEST(TagCache, NamesAtTheArenaLimitAndBlocksReused) {
+    constexpr size_t kLongest = 32768;
+    TagCache cache;
+    EXPECT_FALSE(cache.store(std::string(kLongest + 1, 'x'), packed([] {
+        t_tagitem item{};
+        item.id = 1;
+        return item;
+    }())));
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::string> names;
+        for (int i = 0; i < 12; ++i) {
+            const size_t length = i % 3 == 2 ? 40 : kLongest - static_cast<size_t>(i);
+            names.push_back(std::string(length, static_cast<char>('a' + i)) + std::to_string(round));
+            names.back().resize(std::min(names.back().size(), kLongest));
+            t_tagitem item{};
+            setField(item.name, names.back().substr(0, 20));
+            setField(item.desc, std::string(60, static_cast<char>('A' + i + round)));
+            item.id = 100 * round + i + 1;
+            ASSERT_TRUE(cache.store(names.back(), packed(item))) << round << ' ' << i;
+        }
+        for (int i = 0; i < 12; ++i) {
+            t_tagitem item{};
+            ASSERT_TRUE(cache.tagOf(names[static_cast<size_t>(i)], item)) << round << ' ' << i;
+            EXPECT_EQ(item.id, 100 * round + i + 1);
+            EXPECT_EQ(fieldText(item.desc), std::string(60, static_cast<char>('A' + i + round)));
+        }
+        cache.clear();
+        EXPECT_EQ(cache.size(), 0u);
+    }
 }
 
 TEST(QualityNameCache, KeysAndSixHundredSecondLife) {

@@ -65,12 +65,12 @@ private:
     }
 
     RecordingCanvas recording_;
-    // A recording canvas's start state.
-    Rgb colour_{1.f, 1.f, 1.f};
-    float pointSize_ = 1.f;
-    float lineWidth_ = 1.f;
-    int stippleFactor_ = 0;
-    uint16_t stipplePattern_ = 0xFFFF;
+    // Starts in the recording canvas's own state.
+    Rgb colour_ = recording_.color();
+    float pointSize_ = recording_.pointSize();
+    float lineWidth_ = recording_.lineWidth();
+    int stippleFactor_ = recording_.stippleFactor();
+    uint16_t stipplePattern_ = recording_.stipplePattern();
     size_t keptPoints_ = 0;
     size_t countedPoints_ = 0;
 };

@@ -83,6 +83,7 @@ public:
     float pointSize() const override { return pointSize_; }
     float lineWidth() const { return lineWidth_; }
     int stippleFactor() const { return stippleFactor_; }
+    uint16_t stipplePattern() const { return stipplePattern_; }
 
     // Every recorded point, in order.
     std::vector<RecordedPoint> points() const;
