@@ -1,7 +1,6 @@
 // The call stream's modes and positions, and the handle's caches.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -156,8 +155,8 @@ TEST(TagCache, NamesAtTheArenaLimitAndBlocksReused) {
         std::vector<std::string> names;
         for (int i = 0; i < 12; ++i) {
             const size_t length = i % 3 == 2 ? 40 : kLongest - static_cast<size_t>(i);
-            names.push_back(std::string(length, static_cast<char>('a' + i)) + std::to_string(round));
-            names.back().resize(std::min(names.back().size(), kLongest));
+            names.emplace_back(length, static_cast<char>('a' + i));
+            names.back().back() = static_cast<char>('0' + round);
             t_tagitem item{};
             setField(item.name, names.back().substr(0, 20));
             setField(item.desc, std::string(60, static_cast<char>('A' + i + round)));
