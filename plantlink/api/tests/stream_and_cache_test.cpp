@@ -171,6 +171,8 @@ TEST(TagCache, NamesAtTheArenaLimitAndBlocksReused) {
         }
         cache.clear();
         EXPECT_EQ(cache.size(), 0u);
+        t_tagitem gone{};
+        for (const auto& name : names) EXPECT_FALSE(cache.tagOf(name, gone)) << round;
     }
 }
 
