@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "signdesk/atomic_file.h"
+#include "platform/atomic_file.h"
 
 namespace signdesk::app {
 
@@ -32,7 +32,7 @@ bool writePng(const std::string& path, int width, int height, std::span<const ui
         return false;
     }
     encoded.resize(size);
-    return replaceFileWhole(path, encoded, error);
+    return platform::replaceFileWhole(path, encoded, error);
 }
 
 }  // namespace signdesk::app

@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "signdesk/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "signdesk/geometry.h"
 #include "signdesk/text_metrics.h"
 
@@ -217,7 +217,7 @@ std::string cmd_unit::layoutText() {
 }
 
 bool cmd_unit::saveLayout(const std::string& path, std::string* error) {
-    return replaceFileWhole(path.substr(0, kLayoutPathLimit), layoutText(), error);
+    return platform::replaceFileWhole(path.substr(0, kLayoutPathLimit), layoutText(), error);
 }
 
 }  // namespace signdesk

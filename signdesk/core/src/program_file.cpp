@@ -9,8 +9,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/atomic_file.h"
 #include "platform/code_page.h"
-#include "signdesk/atomic_file.h"
 #include "signdesk/text_metrics.h"
 
 namespace signdesk {
@@ -251,7 +251,7 @@ ProgramFileStatus ProgramFile::store(const std::string& path, std::string* error
     // A cut document would no longer be JSON: refuse rather than corrupt the file.
     if (text.size() > kProgramFileWriteLimit) return ProgramFileStatus::TooLarge;
 
-    return replaceFileWhole(path, text, error) ? ProgramFileStatus::Ok : ProgramFileStatus::NotWritten;
+    return platform::replaceFileWhole(path, text, error) ? ProgramFileStatus::Ok : ProgramFileStatus::NotWritten;
 }
 
 }  // namespace signdesk

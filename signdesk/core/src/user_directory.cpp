@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "signdesk/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "signdesk/layout_writer.h"
 #include "signdesk/startup.h"
 
@@ -52,7 +52,7 @@ bool makeUserDirectory(const ProgramDirectory& directory, std::string* error) {
     if (fs::create_directories(layout.parent_path(), ec); ec)
         return abandon("cannot make " + layout.parent_path().string(), ec);
     std::string written;
-    if (!replaceFileWhole(layout.string(), std::string(kClearAllLine) + kClearAllLine + "\n\n", &written))
+    if (!platform::replaceFileWhole(layout.string(), std::string(kClearAllLine) + kClearAllLine + "\n\n", &written))
         return abandon(written, std::make_error_code(std::errc::io_error));
     fs::rename(partial, target, ec);
     if (ec) {

@@ -1,4 +1,4 @@
-#include "signdesk/atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -20,6 +20,7 @@ namespace signdesk {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::replaceFileWhole;
 
 struct ChildRun {
     int status = -1;

@@ -1,4 +1,4 @@
-#include "signdesk/atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace signdesk {
+namespace platform {
 namespace {
 
 bool fail(std::string* error, const std::string& what) {
@@ -85,4 +85,4 @@ bool replaceFileWhole(const std::string& path, std::string_view content, std::st
     return true;
 }
 
-}  // namespace signdesk
+}  // namespace platform

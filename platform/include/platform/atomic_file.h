@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-namespace signdesk {
+namespace platform {
 
 // Replaces `path` by `content`. An existing target keeps its permission bits;
 // a symbolic link is followed, so the file it names is replaced. Returns
 // false with the failed step and its reason in `error` (when given).
 bool replaceFileWhole(const std::string& path, std::string_view content, std::string* error = nullptr);
 
-}  // namespace signdesk
+}  // namespace platform
