@@ -11,8 +11,8 @@
 #include <string>
 
 #include "cardkit.h"
-#include "ratio_reporter.h"
-#include "testing/cardsim_process.h"
+#include "bench/common/ratio_reporter.h"
+#include "tools/cardsim/testing/cardsim_process.h"
 
 namespace {
 

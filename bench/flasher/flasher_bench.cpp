@@ -22,7 +22,7 @@
 
 #include "flasher.h"
 #include "platform/clock.h"
-#include "testing/firmware_sim_process.h"
+#include "tools/cardsim/testing/firmware_sim_process.h"
 
 namespace {
 

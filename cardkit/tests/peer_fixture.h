@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cardkit.h"
-#include "testing/cardsim_process.h"
+#include "tools/cardsim/testing/cardsim_process.h"
 
 namespace cardkit::testing {
 

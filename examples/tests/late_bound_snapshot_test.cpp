@@ -1,7 +1,7 @@
 // The late-bound C example as a user runs it, against tagsim.
 #include <gtest/gtest.h>
 
-#include "testing/tagsim_process.h"
+#include "tools/tagsim/testing/tagsim_process.h"
 
 using namespace tagsim::testing;
 

@@ -14,8 +14,8 @@
 #include "flasher.h"
 #include "flasher/tests/flasher_test_support.h"
 #include "platform/named_mutex.h"
-#include "testing/cardsim_process.h"
-#include "testing/firmware_sim_process.h"
+#include "tools/cardsim/testing/cardsim_process.h"
+#include "tools/cardsim/testing/firmware_sim_process.h"
 
 namespace flasher::testing {
 namespace {

@@ -12,8 +12,8 @@
 #include "flasher/tests/flasher_test_support.h"
 #include "platform/program_dir.h"
 #include "platform/testing/temp_dir.h"
-#include "testing/cardsim_process.h"
-#include "testing/firmware_sim_process.h"
+#include "tools/cardsim/testing/cardsim_process.h"
+#include "tools/cardsim/testing/firmware_sim_process.h"
 
 namespace flasher::testing {
 namespace {

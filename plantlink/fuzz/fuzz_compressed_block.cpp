@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "lzo_block.h"
-#include "payload_codec.h"
-#include "reply_rule.h"
+#include "plantlink/core/lzo_block.h"
+#include "plantlink/core/payload_codec.h"
+#include "plantlink/core/reply_rule.h"
 
 using namespace plantlink;
 

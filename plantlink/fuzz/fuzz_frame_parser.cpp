@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "frame_header.h"
-#include "frame_parser.h"
+#include "plantlink/core/frame_header.h"
+#include "plantlink/core/frame_parser.h"
 
 using namespace plantlink;
 

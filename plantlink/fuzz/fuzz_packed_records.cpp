@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "packed_tag_record.h"
+#include "plantlink/core/packed_tag_record.h"
 
 using namespace plantlink;
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "packed_tag_record.h"
-#include "tag_list_chunk.h"
+#include "plantlink/core/packed_tag_record.h"
+#include "plantlink/core/tag_list_chunk.h"
 
 using namespace plantlink;
 

@@ -10,7 +10,7 @@
 #include "plantlink/core/packed_tag_record.h"
 #include "plantlink/core/payload_codec.h"
 #include "plantlink/core/tag_list_chunk.h"
-#include "support/bytes.h"
+#include "plantlink/tests/support/bytes.h"
 
 using namespace plantlink;
 using plantlink::testing::ByteString;

@@ -13,7 +13,7 @@
 #include "plantlink/core/crc32.h"
 #include "plantlink/core/frame_header.h"
 #include "plantlink/core/frame_parser.h"
-#include "support/bytes.h"
+#include "plantlink/tests/support/bytes.h"
 
 using namespace plantlink;
 using plantlink::testing::ByteString;

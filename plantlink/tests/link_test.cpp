@@ -15,8 +15,8 @@
 #include "plantlink/core/payload_codec.h"
 #include "plantlink/core/reply_rule.h"
 #include "plantlink/core/server_choice.h"
-#include "support/exchange.h"
-#include "testing/tagsim_process.h"
+#include "plantlink/tests/support/exchange.h"
+#include "tools/tagsim/testing/tagsim_process.h"
 
 using namespace plantlink;
 using namespace plantlink::testing;

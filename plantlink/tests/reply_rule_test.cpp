@@ -3,7 +3,7 @@
 
 #include "plantlink/core/commands.h"
 #include "plantlink/core/reply_rule.h"
-#include "support/bytes.h"
+#include "plantlink/tests/support/bytes.h"
 
 using namespace plantlink;
 using plantlink::testing::ByteString;

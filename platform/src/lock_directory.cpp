@@ -1,4 +1,4 @@
-#include "lock_directory.h"
+#include "platform/src/lock_directory.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

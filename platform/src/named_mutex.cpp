@@ -6,7 +6,7 @@
 #include <map>
 #include <mutex>
 
-#include "lock_directory.h"
+#include "platform/src/lock_directory.h"
 #include "platform/clock.h"
 
 namespace platform {

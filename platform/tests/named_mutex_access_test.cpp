@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "child_process.h"
+#include "platform/tests/child_process.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/named_mutex.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "child_process.h"
+#include "platform/tests/child_process.h"
 #include "platform/testing/temp_dir.h"
 
 using platform::NamedMutex;

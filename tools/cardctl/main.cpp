@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/command_line.h"
-#include "src/invocation.h"
-#include "src/run.h"
+#include "tools/cardctl/src/invocation.h"
+#include "tools/cardctl/src/run.h"
 
 int main(int argc, char** argv) {
     cardctl::Invocation invocation;

@@ -4,11 +4,11 @@
 #include <random>
 #include <string>
 
-#include "src/control_loop.h"
-#include "src/firmware_endpoint.h"
-#include "src/options.h"
-#include "src/tcp_server.h"
-#include "src/text_side.h"
+#include "tools/cardsim/src/control_loop.h"
+#include "tools/cardsim/src/firmware_endpoint.h"
+#include "tools/cardsim/src/options.h"
+#include "tools/cardsim/src/tcp_server.h"
+#include "tools/cardsim/src/text_side.h"
 
 using namespace cardsim;
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/command_line.h"
-#include "src/arguments.h"
-#include "src/run.h"
+#include "tools/flashcard/src/arguments.h"
+#include "tools/flashcard/src/run.h"
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/command_line.h"
-#include "src/bake.h"
-#include "src/options.h"
+#include "tools/fontbake/src/bake.h"
+#include "tools/fontbake/src/options.h"
 
 int main(int argc, char** argv) {
     fontbake::Options options;

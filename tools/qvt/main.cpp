@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/host_port.h"
-#include "src/commands.h"
-#include "src/options.h"
-#include "src/password.h"
+#include "tools/qvt/src/commands.h"
+#include "tools/qvt/src/options.h"
+#include "tools/qvt/src/password.h"
 
 using namespace qvt;
 

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "src/options.h"
-#include "src/server.h"
-#include "src/tag_file.h"
+#include "tools/tagsim/src/options.h"
+#include "tools/tagsim/src/server.h"
+#include "tools/tagsim/src/tag_file.h"
 
 namespace {
 

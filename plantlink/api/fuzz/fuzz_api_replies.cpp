@@ -21,7 +21,7 @@
 #include "plantlink/api/serialize_stream.h"
 #include "plantlink/api/value_record.h"
 #include "plantlink/core/commands.h"
-#include "scripted_peer.h"
+#include "plantlink/api/tests/scripted_peer.h"
 
 using namespace plantlink;
 using plantlink::testing::ScriptedPeer;

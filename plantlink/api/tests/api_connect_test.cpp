@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "api_fixture.h"
+#include "plantlink/api/tests/api_fixture.h"
 
 using namespace plantlink::testing;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "qvtapi.h"
-#include "testing/tagsim_process.h"
+#include "tools/tagsim/testing/tagsim_process.h"
 
 namespace plantlink::testing {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "api_fixture.h"
+#include "plantlink/api/tests/api_fixture.h"
 #include "plantlink/api/api_handle.h"
 #include "plantlink/core/commands.h"
 

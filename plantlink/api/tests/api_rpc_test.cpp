@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "api_fixture.h"
+#include "plantlink/api/tests/api_fixture.h"
 #include "plantlink/core/commands.h"
 
 using namespace plantlink;

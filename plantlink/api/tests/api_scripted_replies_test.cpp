@@ -13,7 +13,7 @@
 #include "plantlink/core/packed_tag_record.h"
 #include "plantlink/core/wire.h"
 #include "qvtapi.h"
-#include "scripted_peer.h"
+#include "plantlink/api/tests/scripted_peer.h"
 
 using namespace plantlink;
 using namespace plantlink::testing;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "api_fixture.h"
+#include "plantlink/api/tests/api_fixture.h"
 #include "plantlink/api/value_record.h"
 #include "plantlink/core/commands.h"
 

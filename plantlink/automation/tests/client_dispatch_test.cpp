@@ -8,7 +8,7 @@
 
 #include "plantlink/automation/tests/late_bound.h"
 #include "plantlink/core/commands.h"
-#include "testing/tagsim_process.h"
+#include "tools/tagsim/testing/tagsim_process.h"
 
 using namespace plantlink;
 using namespace plantlink::testing;

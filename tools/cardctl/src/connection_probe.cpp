@@ -1,4 +1,4 @@
-#include "connection_probe.h"
+#include "tools/cardctl/src/connection_probe.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "invocation.h"
+#include "tools/cardctl/src/invocation.h"
 
 #include <getopt.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/host_port.h"
-#include "text_argument.h"
+#include "tools/cardctl/src/text_argument.h"
 
 namespace cardctl {
 

@@ -1,13 +1,13 @@
-#include "run.h"
+#include "tools/cardctl/src/run.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "cardkit.h"
-#include "connection_probe.h"
+#include "tools/cardctl/src/connection_probe.h"
 #include "platform/byte_escape.h"
-#include "text_argument.h"
+#include "tools/cardctl/src/text_argument.h"
 
 namespace cardctl {
 

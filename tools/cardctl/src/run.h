@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdio>
 
-#include "invocation.h"
+#include "tools/cardctl/src/invocation.h"
 
 namespace cardctl {
 

@@ -1,4 +1,4 @@
-#include "text_argument.h"
+#include "tools/cardctl/src/text_argument.h"
 
 #include <vector>
 

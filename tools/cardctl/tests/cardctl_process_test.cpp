@@ -1,7 +1,7 @@
 // cardctl as a program against cardsim.
 #include <gtest/gtest.h>
 
-#include "testing/cardsim_process.h"
+#include "tools/cardsim/testing/cardsim_process.h"
 
 namespace cardctl {
 namespace {

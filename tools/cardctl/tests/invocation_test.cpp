@@ -1,4 +1,4 @@
-#include "src/invocation.h"
+#include "tools/cardctl/src/invocation.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "src/firmware_card.h"
-#include "src/firmware_frame.h"
+#include "tools/cardsim/src/firmware_card.h"
+#include "tools/cardsim/src/firmware_frame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "src/fault_switch.h"
-#include "src/heartbeat_script.h"
+#include "tools/cardsim/src/fault_switch.h"
+#include "tools/cardsim/src/heartbeat_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -1,4 +1,4 @@
-#include "control_loop.h"
+#include "tools/cardsim/src/control_loop.h"
 
 #include <pthread.h>
 

@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "fault_switch.h"
-#include "stop_signal.h"
-#include "text_side.h"
-#include "traffic_log.h"
+#include "tools/cardsim/src/fault_switch.h"
+#include "tools/cardsim/src/stop_signal.h"
+#include "tools/cardsim/src/text_side.h"
+#include "tools/cardsim/src/traffic_log.h"
 
 namespace cardsim {
 

@@ -1,4 +1,4 @@
-#include "fault_switch.h"
+#include "tools/cardsim/src/fault_switch.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "firmware_card.h"
+#include "tools/cardsim/src/firmware_card.h"
 
 #include <zlib.h>
 

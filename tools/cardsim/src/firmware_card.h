@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "firmware_frame.h"
-#include "flash_store.h"
+#include "tools/cardsim/src/firmware_frame.h"
+#include "tools/cardsim/src/flash_store.h"
 
 namespace cardsim {
 

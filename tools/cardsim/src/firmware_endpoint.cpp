@@ -1,4 +1,4 @@
-#include "firmware_endpoint.h"
+#include "tools/cardsim/src/firmware_endpoint.h"
 
 #include <cstdio>
 

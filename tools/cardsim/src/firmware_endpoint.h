@@ -2,13 +2,13 @@
 #include <memory>
 #include <string>
 
-#include "fault_switch.h"
-#include "firmware_card.h"
-#include "firmware_options.h"
-#include "firmware_side.h"
-#include "stop_signal.h"
-#include "tcp_server.h"
-#include "traffic_log.h"
+#include "tools/cardsim/src/fault_switch.h"
+#include "tools/cardsim/src/firmware_card.h"
+#include "tools/cardsim/src/firmware_options.h"
+#include "tools/cardsim/src/firmware_side.h"
+#include "tools/cardsim/src/stop_signal.h"
+#include "tools/cardsim/src/tcp_server.h"
+#include "tools/cardsim/src/traffic_log.h"
 
 namespace cardsim {
 

@@ -1,4 +1,4 @@
-#include "firmware_frame.h"
+#include "tools/cardsim/src/firmware_frame.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
-#include "firmware_options.h"
+#include "tools/cardsim/src/firmware_options.h"
 
 #include <charconv>
 
-#include "firmware_frame.h"
+#include "tools/cardsim/src/firmware_frame.h"
 
 namespace cardsim {
 

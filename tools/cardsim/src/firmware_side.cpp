@@ -1,4 +1,4 @@
-#include "firmware_side.h"
+#include "tools/cardsim/src/firmware_side.h"
 
 #include <cerrno>
 #include <cstdio>

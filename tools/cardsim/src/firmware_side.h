@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "fault_switch.h"
-#include "firmware_card.h"
-#include "firmware_frame.h"
-#include "firmware_options.h"
-#include "tcp_server.h"
-#include "traffic_log.h"
+#include "tools/cardsim/src/fault_switch.h"
+#include "tools/cardsim/src/firmware_card.h"
+#include "tools/cardsim/src/firmware_frame.h"
+#include "tools/cardsim/src/firmware_options.h"
+#include "tools/cardsim/src/tcp_server.h"
+#include "tools/cardsim/src/traffic_log.h"
 
 namespace cardsim {
 

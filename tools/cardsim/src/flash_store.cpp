@@ -1,4 +1,4 @@
-#include "flash_store.h"
+#include "tools/cardsim/src/flash_store.h"
 
 #include <algorithm>
 #include <cstdio>

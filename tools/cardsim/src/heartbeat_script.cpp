@@ -1,4 +1,4 @@
-#include "heartbeat_script.h"
+#include "tools/cardsim/src/heartbeat_script.h"
 
 #include <algorithm>
 #include <charconv>

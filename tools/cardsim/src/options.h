@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "fault_switch.h"
-#include "firmware_options.h"
+#include "tools/cardsim/src/fault_switch.h"
+#include "tools/cardsim/src/firmware_options.h"
 
 namespace cardsim {
 

@@ -1,4 +1,4 @@
-#include "tcp_server.h"
+#include "tools/cardsim/src/tcp_server.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

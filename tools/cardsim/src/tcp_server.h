@@ -11,8 +11,8 @@
 #include <string_view>
 #include <thread>
 
-#include "stop_signal.h"
-#include "traffic_log.h"
+#include "tools/cardsim/src/stop_signal.h"
+#include "tools/cardsim/src/traffic_log.h"
 
 namespace cardsim {
 

@@ -1,4 +1,4 @@
-#include "text_side.h"
+#include "tools/cardsim/src/text_side.h"
 
 #include <ctime>
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "fault_switch.h"
-#include "heartbeat_script.h"
-#include "tcp_server.h"
-#include "traffic_log.h"
+#include "tools/cardsim/src/fault_switch.h"
+#include "tools/cardsim/src/heartbeat_script.h"
+#include "tools/cardsim/src/tcp_server.h"
+#include "tools/cardsim/src/traffic_log.h"
 
 namespace cardsim {
 

@@ -1,4 +1,4 @@
-#include "traffic_log.h"
+#include "tools/cardsim/src/traffic_log.h"
 
 #include <platform/clock.h>
 

@@ -1,4 +1,4 @@
-#include "cardsim_process.h"
+#include "tools/cardsim/testing/cardsim_process.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

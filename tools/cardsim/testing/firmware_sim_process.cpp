@@ -1,4 +1,4 @@
-#include "firmware_sim_process.h"
+#include "tools/cardsim/testing/firmware_sim_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,7 +14,7 @@
 #include <sstream>
 #include <thread>
 
-#include "cardsim_process.h"
+#include "tools/cardsim/testing/cardsim_process.h"
 
 extern char** environ;
 

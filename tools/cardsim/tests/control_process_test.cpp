@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "testing/cardsim_process.h"
-#include "testing/raw_client.h"
+#include "tools/cardsim/testing/cardsim_process.h"
+#include "tools/cardsim/testing/raw_client.h"
 
 namespace cardsim::testing {
 namespace {

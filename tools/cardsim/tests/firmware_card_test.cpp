@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "firmware_test_frames.h"
-#include "src/firmware_card.h"
-#include "src/firmware_frame.h"
-#include "src/flash_store.h"
+#include "tools/cardsim/tests/firmware_test_frames.h"
+#include "tools/cardsim/src/firmware_card.h"
+#include "tools/cardsim/src/firmware_frame.h"
+#include "tools/cardsim/src/flash_store.h"
 
 namespace cardsim {
 namespace {

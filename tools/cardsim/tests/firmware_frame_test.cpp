@@ -1,9 +1,9 @@
 // The firmware side's frame checks, reply layout and fault points.
 #include <gtest/gtest.h>
 
-#include "firmware_test_frames.h"
-#include "src/firmware_frame.h"
-#include "src/firmware_options.h"
+#include "tools/cardsim/tests/firmware_test_frames.h"
+#include "tools/cardsim/src/firmware_frame.h"
+#include "tools/cardsim/src/firmware_options.h"
 
 namespace cardsim {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <chrono>
 
-#include "firmware_test_frames.h"
-#include "testing/cardsim_process.h"
-#include "testing/firmware_sim_process.h"
-#include "testing/raw_client.h"
+#include "tools/cardsim/tests/firmware_test_frames.h"
+#include "tools/cardsim/testing/cardsim_process.h"
+#include "tools/cardsim/testing/firmware_sim_process.h"
+#include "tools/cardsim/testing/raw_client.h"
 
 namespace cardsim::testing {
 namespace {

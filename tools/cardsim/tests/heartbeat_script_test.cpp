@@ -1,4 +1,4 @@
-#include "src/heartbeat_script.h"
+#include "tools/cardsim/src/heartbeat_script.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "src/fault_switch.h"
-#include "src/options.h"
-#include "src/tcp_server.h"
+#include "tools/cardsim/src/fault_switch.h"
+#include "tools/cardsim/src/options.h"
+#include "tools/cardsim/src/tcp_server.h"
 
 namespace cardsim {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/cardsim_process.h"
-#include "testing/raw_client.h"
+#include "tools/cardsim/testing/cardsim_process.h"
+#include "tools/cardsim/testing/raw_client.h"
 
 namespace cardsim::testing {
 namespace {

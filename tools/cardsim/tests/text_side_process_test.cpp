@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "testing/cardsim_process.h"
-#include "testing/raw_client.h"
+#include "tools/cardsim/testing/cardsim_process.h"
+#include "tools/cardsim/testing/raw_client.h"
 
 namespace cardsim::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "arguments.h"
+#include "tools/flashcard/src/arguments.h"
 
 #include <getopt.h>
 

@@ -1,4 +1,4 @@
-#include "failure.h"
+#include "tools/flashcard/src/failure.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "arguments.h"
+#include "tools/flashcard/src/arguments.h"
 
 namespace flashcard {
 

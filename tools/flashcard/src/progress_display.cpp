@@ -1,4 +1,4 @@
-#include "progress_display.h"
+#include "tools/flashcard/src/progress_display.h"
 
 #include <algorithm>
 

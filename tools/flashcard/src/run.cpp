@@ -1,4 +1,4 @@
-#include "run.h"
+#include "tools/flashcard/src/run.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "failure.h"
+#include "tools/flashcard/src/failure.h"
 #include "flasher.h"
 #include "platform/clock.h"
 #include "platform/program_dir.h"
 #include "platform/terminal_text.h"
-#include "progress_display.h"
-#include "update_log.h"
+#include "tools/flashcard/src/progress_display.h"
+#include "tools/flashcard/src/update_log.h"
 
 namespace flashcard {
 

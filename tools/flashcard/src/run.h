@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdio>
 
-#include "arguments.h"
+#include "tools/flashcard/src/arguments.h"
 
 namespace flashcard {
 

@@ -1,4 +1,4 @@
-#include "update_log.h"
+#include "tools/flashcard/src/update_log.h"
 
 #include <cstdio>
 #include <cstdlib>

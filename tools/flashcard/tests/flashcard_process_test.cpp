@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "testing/cardsim_process.h"
-#include "testing/firmware_sim_process.h"
+#include "tools/cardsim/testing/cardsim_process.h"
+#include "tools/cardsim/testing/firmware_sim_process.h"
 
 namespace flashcard {
 namespace {

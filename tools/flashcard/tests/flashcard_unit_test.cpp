@@ -8,10 +8,10 @@
 
 #include "flasher.h"
 #include "platform/testing/temp_dir.h"
-#include "src/arguments.h"
-#include "src/failure.h"
-#include "src/progress_display.h"
-#include "src/update_log.h"
+#include "tools/flashcard/src/arguments.h"
+#include "tools/flashcard/src/failure.h"
+#include "tools/flashcard/src/progress_display.h"
+#include "tools/flashcard/src/update_log.h"
 
 namespace flashcard {
 namespace {

@@ -1,4 +1,4 @@
-#include "bake.h"
+#include "tools/fontbake/src/bake.h"
 
 #include <fontconfig/fontconfig.h>
 

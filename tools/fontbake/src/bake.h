@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "glyph_sources.h"
+#include "tools/fontbake/src/glyph_sources.h"
 #include "signdesk/render/bitmap_fonts.h"
 
 namespace fontbake {

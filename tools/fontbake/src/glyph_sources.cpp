@@ -1,4 +1,4 @@
-#include "glyph_sources.h"
+#include "tools/fontbake/src/glyph_sources.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,4 +1,4 @@
-#include "options.h"
+#include "tools/fontbake/src/options.h"
 
 #include <getopt.h>
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "bake.h"
+#include "tools/fontbake/src/bake.h"
 
 namespace fontbake {
 

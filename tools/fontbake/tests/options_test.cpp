@@ -1,5 +1,5 @@
 // fontbake's command line, parsed without baking.
-#include "src/options.h"
+#include "tools/fontbake/src/options.h"
 
 #include <gtest/gtest.h>
 

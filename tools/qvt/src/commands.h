@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "options.h"
+#include "tools/qvt/src/options.h"
 #include "platform/terminal_text.h"
 #include "qvtapi.h"
 

@@ -1,11 +1,11 @@
-#include "commands_common.h"
+#include "tools/qvt/src/commands_common.h"
 
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
-#include "time_text.h"
+#include "tools/qvt/src/time_text.h"
 
 namespace qvt {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
+#include "tools/qvt/src/commands.h"
 
 namespace qvt {
 

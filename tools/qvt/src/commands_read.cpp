@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
-#include "commands_common.h"
-#include "time_text.h"
+#include "tools/qvt/src/commands.h"
+#include "tools/qvt/src/commands_common.h"
+#include "tools/qvt/src/time_text.h"
 
 namespace qvt {
 

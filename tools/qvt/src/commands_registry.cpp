@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "commands.h"
+#include "tools/qvt/src/commands.h"
 #include "qvtauto.h"
 
 namespace qvt {

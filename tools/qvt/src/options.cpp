@@ -1,4 +1,4 @@
-#include "options.h"
+#include "tools/qvt/src/options.h"
 
 #include <getopt.h>
 

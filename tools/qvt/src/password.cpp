@@ -1,4 +1,4 @@
-#include "password.h"
+#include "tools/qvt/src/password.h"
 
 #include <fcntl.h>
 #include <string.h>

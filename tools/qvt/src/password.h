@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "options.h"
+#include "tools/qvt/src/options.h"
 
 namespace qvt {
 

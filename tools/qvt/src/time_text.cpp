@@ -1,4 +1,4 @@
-#include "time_text.h"
+#include "tools/qvt/src/time_text.h"
 
 #include <cstdio>
 #include <ctime>

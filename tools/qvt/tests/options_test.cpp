@@ -1,5 +1,5 @@
 // qvt's command line, parsed without a server.
-#include "src/options.h"
+#include "tools/qvt/src/options.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/tagsim_process.h"
+#include "tools/tagsim/testing/tagsim_process.h"
 
 using namespace tagsim::testing;
 

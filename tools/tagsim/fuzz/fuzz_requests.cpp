@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "frame_header.h"
-#include "src/handlers.h"
-#include "src/tag_file.h"
+#include "plantlink/core/frame_header.h"
+#include "tools/tagsim/src/handlers.h"
+#include "tools/tagsim/src/tag_file.h"
 
 using namespace tagsim;
 

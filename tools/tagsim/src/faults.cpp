@@ -1,4 +1,4 @@
-#include "faults.h"
+#include "tools/tagsim/src/faults.h"
 
 #include <sys/stat.h>
 

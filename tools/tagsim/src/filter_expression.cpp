@@ -1,4 +1,4 @@
-#include "filter_expression.h"
+#include "tools/tagsim/src/filter_expression.h"
 
 #include <cctype>
 #include <cstdlib>

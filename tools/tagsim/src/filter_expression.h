@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "history.h"
+#include "tools/tagsim/src/history.h"
 
 namespace tagsim {
 

@@ -1,12 +1,12 @@
-#include "handlers.h"
+#include "tools/tagsim/src/handlers.h"
 
 #include <cstring>
 #include <mutex>
 #include <shared_mutex>
 
-#include "commands.h"
-#include "frame_header.h"
-#include "wire_layouts.h"
+#include "plantlink/core/commands.h"
+#include "plantlink/core/frame_header.h"
+#include "plantlink/core/wire_layouts.h"
 
 namespace tagsim {
 

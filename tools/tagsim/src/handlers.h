@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "byte_buffer.h"
-#include "server_context.h"
-#include "wire.h"
+#include "plantlink/core/byte_buffer.h"
+#include "tools/tagsim/src/server_context.h"
+#include "plantlink/core/wire.h"
 
 namespace tagsim {
 

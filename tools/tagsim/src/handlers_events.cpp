@@ -1,10 +1,10 @@
 // Sequence-of-events records: write, read and delete.
 #include <algorithm>
 
-#include "commands.h"
-#include "handlers.h"
-#include "payload_codec.h"
-#include "wire_layouts.h"
+#include "plantlink/core/commands.h"
+#include "tools/tagsim/src/handlers.h"
+#include "plantlink/core/payload_codec.h"
+#include "plantlink/core/wire_layouts.h"
 
 namespace tagsim {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "commands.h"
-#include "filter_expression.h"
-#include "frame_header.h"
-#include "handlers.h"
-#include "history.h"
-#include "payload_codec.h"
-#include "wire_layouts.h"
+#include "plantlink/core/commands.h"
+#include "tools/tagsim/src/filter_expression.h"
+#include "plantlink/core/frame_header.h"
+#include "tools/tagsim/src/handlers.h"
+#include "tools/tagsim/src/history.h"
+#include "plantlink/core/payload_codec.h"
+#include "plantlink/core/wire_layouts.h"
 
 namespace tagsim {
 

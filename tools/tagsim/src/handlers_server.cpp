@@ -8,12 +8,12 @@
 #include <fstream>
 #include <string>
 
-#include "commands.h"
-#include "frame_header.h"
-#include "handlers.h"
-#include "lzo_block.h"
-#include "payload_codec.h"
-#include "wire_layouts.h"
+#include "plantlink/core/commands.h"
+#include "plantlink/core/frame_header.h"
+#include "tools/tagsim/src/handlers.h"
+#include "plantlink/core/lzo_block.h"
+#include "plantlink/core/payload_codec.h"
+#include "plantlink/core/wire_layouts.h"
 
 namespace tagsim {
 

@@ -2,14 +2,14 @@
 #include <algorithm>
 #include <ctime>
 
-#include "commands.h"
-#include "handlers.h"
-#include "packed_tag_record.h"
-#include "payload_codec.h"
-#include "tag_file.h"
-#include "tag_list_chunk.h"
-#include "wildcard.h"
-#include "wire_layouts.h"
+#include "plantlink/core/commands.h"
+#include "tools/tagsim/src/handlers.h"
+#include "plantlink/core/packed_tag_record.h"
+#include "plantlink/core/payload_codec.h"
+#include "tools/tagsim/src/tag_file.h"
+#include "plantlink/core/tag_list_chunk.h"
+#include "tools/tagsim/src/wildcard.h"
+#include "plantlink/core/wire_layouts.h"
 
 namespace tagsim {
 

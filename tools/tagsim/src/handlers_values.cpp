@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "commands.h"
-#include "handlers.h"
-#include "history.h"
-#include "payload_codec.h"
-#include "wire_layouts.h"
+#include "plantlink/core/commands.h"
+#include "tools/tagsim/src/handlers.h"
+#include "tools/tagsim/src/history.h"
+#include "plantlink/core/payload_codec.h"
+#include "plantlink/core/wire_layouts.h"
 
 namespace tagsim {
 

@@ -1,4 +1,4 @@
-#include "history.h"
+#include "tools/tagsim/src/history.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "tag_database.h"
+#include "tools/tagsim/src/tag_database.h"
 
 namespace tagsim {
 

@@ -1,4 +1,4 @@
-#include "options.h"
+#include "tools/tagsim/src/options.h"
 
 #include <fcntl.h>
 #include <getopt.h>
@@ -13,8 +13,8 @@
 #include <sstream>
 
 #include "platform/host_port.h"
-#include "version.h"
-#include "wire.h"
+#include "plantlink/core/version.h"
+#include "plantlink/core/wire.h"
 
 namespace tagsim {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "faults.h"
+#include "tools/tagsim/src/faults.h"
 #include "qvtapi.h"
-#include "tag_database.h"
-#include "tag_file.h"
+#include "tools/tagsim/src/tag_database.h"
+#include "tools/tagsim/src/tag_file.h"
 
 namespace tagsim {
 

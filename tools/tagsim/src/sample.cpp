@@ -1,4 +1,4 @@
-#include "sample.h"
+#include "tools/tagsim/src/sample.h"
 
 #include <cmath>
 #include <limits>

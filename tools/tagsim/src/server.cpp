@@ -1,4 +1,4 @@
-#include "server.h"
+#include "tools/tagsim/src/server.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -15,10 +15,10 @@
 #include <cstring>
 #include <random>
 
-#include "frame_header.h"
-#include "frame_parser.h"
-#include "handlers.h"
-#include "wire.h"
+#include "plantlink/core/frame_header.h"
+#include "plantlink/core/frame_parser.h"
+#include "tools/tagsim/src/handlers.h"
+#include "plantlink/core/wire.h"
 
 namespace tagsim {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "server_context.h"
+#include "tools/tagsim/src/server_context.h"
 
 namespace tagsim {
 

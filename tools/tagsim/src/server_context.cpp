@@ -1,4 +1,4 @@
-#include "server_context.h"
+#include "tools/tagsim/src/server_context.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

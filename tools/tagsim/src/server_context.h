@@ -7,9 +7,9 @@
 #include <mutex>
 #include <string>
 
-#include "faults.h"
-#include "tag_database.h"
-#include "users.h"
+#include "tools/tagsim/src/faults.h"
+#include "tools/tagsim/src/tag_database.h"
+#include "tools/tagsim/src/users.h"
 
 namespace tagsim {
 

@@ -1,4 +1,4 @@
-#include "tag_database.h"
+#include "tools/tagsim/src/tag_database.h"
 
 #include <algorithm>
 #include <cctype>

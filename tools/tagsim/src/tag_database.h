@@ -18,9 +18,9 @@
 #include <utility>
 #include <vector>
 
-#include "payload_codec.h"
+#include "plantlink/core/payload_codec.h"
 #include "qvtapi.h"
-#include "sample.h"
+#include "tools/tagsim/src/sample.h"
 
 namespace tagsim {
 

@@ -1,11 +1,11 @@
-#include "tag_file.h"
+#include "tools/tagsim/src/tag_file.h"
 
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
 #include <optional>
 
-#include "history.h"
+#include "tools/tagsim/src/history.h"
 #include "platform/code_page.h"
 
 namespace tagsim {

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tag_database.h"
+#include "tools/tagsim/src/tag_database.h"
 
 namespace tagsim {
 

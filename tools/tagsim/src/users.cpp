@@ -1,8 +1,8 @@
-#include "users.h"
+#include "tools/tagsim/src/users.h"
 
 #include <cctype>
 
-#include "password_digest.h"
+#include "plantlink/core/password_digest.h"
 #include "qvtapi.h"
 
 namespace tagsim {

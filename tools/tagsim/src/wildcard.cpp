@@ -1,4 +1,4 @@
-#include "wildcard.h"
+#include "tools/tagsim/src/wildcard.h"
 
 namespace tagsim {
 

@@ -1,4 +1,4 @@
-#include "tagsim_process.h"
+#include "tools/tagsim/testing/tagsim_process.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

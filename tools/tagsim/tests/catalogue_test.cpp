@@ -5,17 +5,17 @@
 #include <cstring>
 #include <random>
 
-#include "commands.h"
-#include "lzo_block.h"
-#include "packed_tag_record.h"
-#include "payload_codec.h"
+#include "plantlink/core/commands.h"
+#include "plantlink/core/lzo_block.h"
+#include "plantlink/core/packed_tag_record.h"
+#include "plantlink/core/payload_codec.h"
 #include "platform/code_page.h"
-#include "reply_rule.h"
-#include "support/bytes.h"
-#include "support/exchange.h"
-#include "tag_list_chunk.h"
-#include "testing/tagsim_process.h"
-#include "wire_layouts.h"
+#include "plantlink/core/reply_rule.h"
+#include "plantlink/tests/support/bytes.h"
+#include "plantlink/tests/support/exchange.h"
+#include "plantlink/core/tag_list_chunk.h"
+#include "tools/tagsim/testing/tagsim_process.h"
+#include "plantlink/core/wire_layouts.h"
 
 using namespace plantlink;
 using namespace plantlink::testing;

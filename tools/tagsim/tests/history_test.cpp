@@ -2,12 +2,12 @@
 // file and the fault rules.
 #include <gtest/gtest.h>
 
-#include "src/faults.h"
-#include "src/filter_expression.h"
-#include "src/history.h"
-#include "src/tag_file.h"
-#include "src/users.h"
-#include "src/wildcard.h"
+#include "tools/tagsim/src/faults.h"
+#include "tools/tagsim/src/filter_expression.h"
+#include "tools/tagsim/src/history.h"
+#include "tools/tagsim/src/tag_file.h"
+#include "tools/tagsim/src/users.h"
+#include "tools/tagsim/src/wildcard.h"
 
 using namespace tagsim;
 

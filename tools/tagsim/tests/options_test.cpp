@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "src/options.h"
+#include "tools/tagsim/src/options.h"
 #include "platform/testing/child_program.h"
-#include "testing/tagsim_process.h"
+#include "tools/tagsim/testing/tagsim_process.h"
 
 using namespace tagsim;
 using tagsim::testing::TempDir;

@@ -13,14 +13,14 @@
 #include <cstring>
 #include <thread>
 
-#include "commands.h"
-#include "frame_header.h"
-#include "payload_codec.h"
-#include "reply_rule.h"
-#include "support/bytes.h"
-#include "support/exchange.h"
-#include "testing/tagsim_process.h"
-#include "wire_layouts.h"
+#include "plantlink/core/commands.h"
+#include "plantlink/core/frame_header.h"
+#include "plantlink/core/payload_codec.h"
+#include "plantlink/core/reply_rule.h"
+#include "plantlink/tests/support/bytes.h"
+#include "plantlink/tests/support/exchange.h"
+#include "tools/tagsim/testing/tagsim_process.h"
+#include "plantlink/core/wire_layouts.h"
 
 using namespace plantlink;
 using namespace plantlink::testing;
