@@ -221,9 +221,16 @@ py::object valueOf(const t_value& v) {
     }
 }
 
+// A text for a C call that ends at its first NUL: one inside it would cut it
+// short (a path naming another file), so it is refused as open() refuses it.
+const char* wholeText(const std::string& text) {
+    if (text.find('\0') != std::string::npos) throw py::value_error("embedded null byte");
+    return text.c_str();
+}
+
 py::tuple create(const std::string& classOrProgId) {
     QVT_OBJECT* p = nullptr;
-    const int32_t status = qvt_obj_create(classOrProgId.c_str(), &p);
+    const int32_t status = qvt_obj_create(wholeText(classOrProgId), &p);
     if (status != QVT_S_OK) return py::make_tuple(status, py::none());
     return py::make_tuple(status, py::cast(new Object(p), py::return_value_policy::take_ownership));
 }
@@ -322,9 +329,9 @@ PYBIND11_MODULE(_plantlink, m) {
     m.def("status_name", [](int32_t status) { return std::string(qvt_status_name(status)); });
     m.def("version", [] { return QVT_GetVersion(); });
     m.def("register", [](const std::string& path, std::optional<std::string> library) {
-        return qvt_register(path.c_str(), library ? library->c_str() : nullptr);
+        return qvt_register(wholeText(path), library ? wholeText(*library) : nullptr);
     }, py::arg("path"), py::arg("library") = py::none());
-    m.def("unregister", [](const std::string& path) { return qvt_unregister(path.c_str()); });
+    m.def("unregister", [](const std::string& path) { return qvt_unregister(wholeText(path)); });
     m.attr("INVOKE_METHOD") = QVT_INVOKE_METHOD;
     m.attr("INVOKE_PROPERTYGET") = QVT_INVOKE_PROPERTYGET;
     m.attr("INVOKE_PROPERTYPUT") = QVT_INVOKE_PROPERTYPUT;

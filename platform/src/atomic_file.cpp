@@ -1,13 +1,16 @@
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace platform {
 namespace {
@@ -40,6 +43,25 @@ std::string resolvedTarget(const std::string& path) {
     return target;
 }
 
+// Sixteen hex digits from the kernel's random source (the clock and the
+// address of a local when that source fails), so that nobody can plant a
+// file under the temporary name in advance.
+std::string unguessableSuffix() {
+    uint64_t bits = 0;
+    if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+        timespec now {};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        bits = static_cast<uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(&now);
+    }
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text(16, '0');
+    for (char& c : text) {
+        c = kDigits[bits & 0xF];
+        bits >>= 4;
+    }
+    return text;
+}
+
 // Flushes the directory entry of a rename to the disk. The file is already
 // replaced whatever this gives: a failure here only weakens durability.
 void syncDirectoryOf(const std::string& path) {
@@ -53,15 +75,15 @@ void syncDirectoryOf(const std::string& path) {
 
 }  // namespace
 
-bool replaceFileWhole(const std::string& path, std::string_view content, std::string* error) {
-    const std::string target = resolvedTarget(path);
+bool replaceFileWhole(const std::string& path, std::string_view content, std::string* error, AtLink atLink) {
+    const std::string target = atLink == AtLink::Follow ? resolvedTarget(path) : path;
     // The temporary file is created in the target's directory, so the rename
     // stays on one file system; O_EXCL makes a name nobody else holds.
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        temporary = target + ".tmp-" + unguessableSuffix();
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return fail(error, "cannot create a temporary file beside " + target);

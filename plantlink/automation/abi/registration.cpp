@@ -1,16 +1,19 @@
 #include "plantlink/automation/abi/registration.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "plantlink/automation/classes/class_table.h"
 #include "plantlink/automation/runtime/status.h"
+#include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 
 namespace plantlink::automation {
 
@@ -52,6 +55,9 @@ using namespace plantlink::automation;
 
 namespace {
 
+// A registry file of ours is a few kilobytes; anything longer is not one.
+constexpr size_t kRegistryLimit = 1 << 20;
+
 // The path of this library as loaded.
 std::string ownPath() {
     Dl_info info{};
@@ -61,13 +67,19 @@ std::string ownPath() {
     return resolved;
 }
 
-bool readWhole(const char* path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
+// Whether nobody else can put a file or a link in the registry's place: its
+// directory is closed to others, or it is sticky (others cannot replace what
+// is ours) and whatever stands at the path is a file of ours.
+bool placeIsOurs(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat info {};
+    if (::stat(directory.c_str(), &info) != 0) return false;
+    if ((info.st_mode & S_IWOTH) == 0) return true;
+    if ((info.st_mode & S_ISVTX) == 0) return false;
+    struct stat file {};
+    if (::lstat(path.c_str(), &file) != 0) return errno == ENOENT;
+    return S_ISREG(file.st_mode) && file.st_uid == ::geteuid();
 }
 
 }  // namespace
@@ -79,25 +91,18 @@ QVT_API int32_t qvt_register(const char* path, const char* library) {
     try {
         const std::string libraryPath = library && library[0] ? std::string(library) : ownPath();
         if (libraryPath.empty() || libraryPath.find('\n') != std::string::npos) return E_INVALIDARG;
+        if (!placeIsOurs(path)) return E_FAIL;
         // A file of another kind is never overwritten.
         std::string existing;
-        if (readWhole(path, existing) && !existing.empty() && !isRegistryText(existing)) return E_FAIL;
-        const std::string text = registryText(libraryPath);
-        // Written beside the target and renamed over it: readers see the old
-        // or the new file, never half of one.
-        const std::string temporary = std::string(path) + ".tmp" + std::to_string(getpid());
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush()) {
-                std::remove(temporary.c_str());
-                return E_FAIL;
-            }
-        }
-        if (std::rename(temporary.c_str(), path) != 0) {
-            std::remove(temporary.c_str());
+        const platform::ReadOutcome read = platform::readRegularFile(path, kRegistryLimit, existing);
+        if (read != platform::ReadOutcome::Missing &&
+            (read != platform::ReadOutcome::Read || (!existing.empty() && !isRegistryText(existing))))
             return E_FAIL;
-        }
-        return S_OK;
+        // Readers see the old or the new file, never half of one; a link put
+        // in the file's place is replaced, not followed.
+        return platform::replaceFileWhole(path, registryText(libraryPath), nullptr, platform::AtLink::Replace)
+                   ? S_OK
+                   : E_FAIL;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
@@ -106,8 +111,11 @@ QVT_API int32_t qvt_register(const char* path, const char* library) {
 QVT_API int32_t qvt_unregister(const char* path) {
     if (path == nullptr || path[0] == 0) return E_INVALIDARG;
     try {
+        if (!placeIsOurs(path)) return E_FAIL;
         std::string text;
-        if (!readWhole(path, text) || !isRegistryText(text)) return E_FAIL;
+        if (platform::readRegularFile(path, kRegistryLimit, text) != platform::ReadOutcome::Read ||
+            !isRegistryText(text))
+            return E_FAIL;
         return std::remove(path) == 0 ? S_OK : E_FAIL;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;

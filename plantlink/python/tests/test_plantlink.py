@@ -237,6 +237,20 @@ class WithoutServer(unittest.TestCase):
             with self.assertRaises(pl.StatusError):
                 pl.unregister(path)
 
+    def test_a_path_with_a_nul_is_refused_as_open_refuses_it(self):
+        with tempfile.TemporaryDirectory() as directory:
+            cut = os.path.join(directory, "cut")
+            for call in (lambda: pl.register(cut + "\0.reg"),
+                         lambda: pl.register(cut, "/opt/plant\0/libplantlink.so"),
+                         lambda: pl.unregister(cut + "\0.reg")):
+                with self.assertRaises(ValueError):
+                    call()
+            self.assertEqual(os.listdir(directory), [])
+            pl.register(cut)
+            with self.assertRaises(ValueError):
+                pl.unregister(cut + "\0")
+            self.assertTrue(os.path.exists(cut))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -8,9 +8,17 @@
 
 namespace platform {
 
-// Replaces `path` by `content`. An existing target keeps its permission bits;
-// a symbolic link is followed, so the file it names is replaced. Returns
-// false with the failed step and its reason in `error` (when given).
-bool replaceFileWhole(const std::string& path, std::string_view content, std::string* error = nullptr);
+// What a save does with a symbolic link at the target's path.
+enum class AtLink {
+    Follow,   // the file it names is replaced; the link stays
+    Replace,  // the link itself is replaced by the file (rename never follows it)
+};
+
+// Replaces `path` by `content`. An existing target keeps its permission bits.
+// The temporary file gets a name nobody can guess, is created exclusively and
+// never through a link. Returns false with the failed step and its reason in
+// `error` (when given).
+bool replaceFileWhole(const std::string& path, std::string_view content, std::string* error = nullptr,
+                      AtLink atLink = AtLink::Follow);
 
 }  // namespace platform
