@@ -109,9 +109,10 @@ int32_t CQvtClient::GetTagAttribute(Text tagName, IQvtTagItem** item, int32_t* r
     t_tagitem record{};
     toField(record.name, sizeof record.name, *name, kNameFieldText);
     // One CMD_GET_TAG_ATTR for this tag; the caches stay as they are. The
-    // server reports an unknown tag in the record, which is this call's result.
+    // server reports an unknown tag in the record, with a code of its own:
+    // whatever it is, the tag is not there.
     *result = QVT_GetTagAttr(handle(), &record, 1);
-    if (*result == 0 && record.error != 0) *result = record.error;
+    if (*result == 0 && record.error != 0) *result = E_QVTE_NOTAG;
     if (*result != 0) return E_FAIL;
     return handOutCopy<CQvtTagItem>(record, item);
 }
