@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <optional>
 #include <string>
@@ -250,6 +251,9 @@ py::tuple invoke(Object& self, int32_t id, int32_t kind, py::sequence args, std:
     qvt_variant_init(&result);
     int32_t status = 0;
     {
+        // The call takes the call locks of the object and of its object
+        // arguments: other threads may run meanwhile, and calls on the same
+        // objects wait for this one.
         py::gil_scoped_release unlocked;
         status = qvt_obj_invoke(self.get(), id, kind, variants.data(), static_cast<int32_t>(variants.size()), &result);
     }
@@ -291,27 +295,40 @@ std::string className(Object& self) {
     return name ? name : "";
 }
 
+// Every record of a value array made into a Python object by `make`, read
+// under the array's call lock so that no other thread resizes it meanwhile.
+// The interpreter lock stays held: nothing that holds the call lock waits
+// for it.
+template <class Make>
+py::list eachRecord(Object& self, Make make) {
+    struct Visit {
+        Make& make;
+        py::list out;
+        std::exception_ptr failure;
+    } visit{make, py::list(), nullptr};
+    const auto visitor = [](void* context, const t_value* data, int32_t count) -> int32_t {
+        auto& v = *static_cast<Visit*>(context);
+        try {
+            v.out = py::list(static_cast<size_t>(count));
+            for (int32_t i = 0; i < count; ++i) v.out[static_cast<size_t>(i)] = v.make(data[i]);
+        } catch (...) {
+            v.failure = std::current_exception();
+        }
+        return QVT_S_OK;
+    };
+    if (qvt_obj_values_visit(self.get(), visitor, &visit) != QVT_S_OK) throw py::type_error("not a value array");
+    if (visit.failure) std::rethrow_exception(visit.failure);
+    return std::move(visit.out);
+}
+
 // (time, quality, error, type, value) of every record of a value array.
 py::list records(Object& self) {
-    const t_value* data = nullptr;
-    int32_t count = 0;
-    if (qvt_obj_values_data(self.get(), &data, &count) != QVT_S_OK) throw py::type_error("not a value array");
-    py::list out(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-        const t_value& v = data[i];
-        out[static_cast<size_t>(i)] = py::make_tuple(v.time, v.quality, v.error, v.type, valueOf(v));
-    }
-    return out;
+    return eachRecord(self, [](const t_value& v) { return py::make_tuple(v.time, v.quality, v.error, v.type, valueOf(v)); });
 }
 
 // The value alone of every record.
 py::list plainValues(Object& self) {
-    const t_value* data = nullptr;
-    int32_t count = 0;
-    if (qvt_obj_values_data(self.get(), &data, &count) != QVT_S_OK) throw py::type_error("not a value array");
-    py::list out(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) out[static_cast<size_t>(i)] = valueOf(data[i]);
-    return out;
+    return eachRecord(self, [](const t_value& v) { return valueOf(v); });
 }
 
 }  // namespace

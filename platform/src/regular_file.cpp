@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/unique_fd.h"
@@ -22,10 +23,12 @@ ReadOutcome readRegularFile(const std::string& path, size_t limit, std::string& 
     if (::fstat(fd.get(), &info) != 0) return ReadOutcome::Failed;
     if (!S_ISREG(info.st_mode)) return ReadOutcome::NotRegular;
     if (static_cast<unsigned long long>(info.st_size) > limit) return ReadOutcome::TooLarge;
-    // The size may change while reading: one byte past the bound is enough to tell.
-    text.resize(limit + 1);
+    // The size may change while reading: room for one byte more than it
+    // said, grown up to one byte past the bound, is enough to tell.
+    text.resize(static_cast<size_t>(info.st_size) + 1);
     size_t used = 0;
-    while (used < text.size()) {
+    while (used <= limit) {
+        if (used == text.size()) text.resize(std::min(limit + 1, text.size() * 2));
         const ssize_t n = ::read(fd.get(), text.data() + used, text.size() - used);
         if (n < 0) {
             if (errno == EINTR) continue;

@@ -1,8 +1,11 @@
 // The C interface of the object layer: creation, interface queries,
 // reference counts, late-bound calls and type information.
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string_view>
+#include <vector>
 
 #include "plantlink/automation/classes/class_table.h"
 #include "platform/export_guard.h"
@@ -37,6 +40,35 @@ int32_t createObject(const ClassInfo* info, const Guid* iid, QVT_OBJECT** object
     created->Release();
     if (status == S_OK) *object = toObject(static_cast<Dispatch*>(asked));
     return status;
+}
+
+// The call locks of an object and of every object passed to it, taken in
+// address order (so that two calls on the same objects never wait for each
+// other) and given back when the call ends.
+class CallLocks {
+public:
+    CallLocks(Dispatch* target, std::span<const QVT_VARIANT> args) {
+        locks_.push_back(&target->callLock());
+        for (const QVT_VARIANT& a : args)
+            if (a.vt == QVT_VT_OBJECT && a.u.object != nullptr) locks_.push_back(&toUnknown(a.u.object)->callLock());
+        std::sort(locks_.begin(), locks_.end());
+        locks_.erase(std::unique(locks_.begin(), locks_.end()), locks_.end());
+        for (std::mutex* m : locks_) m->lock();
+    }
+    ~CallLocks() {
+        for (auto m = locks_.rbegin(); m != locks_.rend(); ++m) (*m)->unlock();
+    }
+    CallLocks(const CallLocks&) = delete;
+    CallLocks& operator=(const CallLocks&) = delete;
+
+private:
+    std::vector<std::mutex*> locks_;
+};
+
+CQvtValues* valueArray(QVT_OBJECT* object) {
+    Dispatch* d = toUnknown(object);
+    if (&d->classInfo() != &CQvtValues::kClass) return nullptr;
+    return static_cast<CQvtValues*>(static_cast<IQvtValues*>(d));
 }
 
 }  // namespace
@@ -108,7 +140,10 @@ QVT_API int32_t qvt_obj_invoke(QVT_OBJECT* object, int32_t id, int32_t kind, QVT
                                QVT_VARIANT* result) {
     if (object == nullptr || count < 0 || (count > 0 && args == nullptr)) return E_INVALIDARG;
     return guarded("qvt_obj_invoke", [&] {
-        return toUnknown(object)->Invoke(id, kind, std::span<QVT_VARIANT>(args, static_cast<size_t>(count)), result);
+        const std::span<QVT_VARIANT> arguments(args, static_cast<size_t>(count));
+        Dispatch* target = toUnknown(object);
+        const CallLocks locked(target, arguments);
+        return target->Invoke(id, kind, arguments, result);
     });
 }
 
@@ -131,12 +166,19 @@ QVT_API int32_t qvt_obj_values_data(QVT_OBJECT* object, const t_value** records,
     if (object == nullptr || records == nullptr || count == nullptr) return E_INVALIDARG;
     *records = nullptr;
     *count = 0;
-    Dispatch* d = toUnknown(object);
-    if (&d->classInfo() != &CQvtValues::kClass) return E_NOINTERFACE;
-    auto* values = static_cast<CQvtValues*>(static_cast<IQvtValues*>(d));
+    CQvtValues* values = valueArray(object);
+    if (values == nullptr) return E_NOINTERFACE;
     *records = values->records();
     *count = values->count();
     return S_OK;
+}
+
+QVT_API int32_t qvt_obj_values_visit(QVT_OBJECT* object, QVT_VALUES_VISITOR visit, void* context) {
+    if (object == nullptr || visit == nullptr) return E_INVALIDARG;
+    CQvtValues* values = valueArray(object);
+    if (values == nullptr) return E_NOINTERFACE;
+    const std::lock_guard locked(values->callLock());
+    return visit(context, values->records(), values->count());
 }
 
 }  // extern "C"

@@ -8,7 +8,9 @@
 //   then, per argument, the bytes its variant is made of (see argument()).
 // Objects returned by calls are kept (up to eight) and passed back as
 // object arguments. A client is never connected: it would reach out to
-// whatever the input names.
+// whatever the input names. Making a client costs more than all its calls
+// (a day of batch records, cache tables of fixed size), so one client serves
+// every input: what it keeps from one input to the next is its server list.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -155,9 +157,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int steps = 0; !in.done() && steps < 200; ++steps) {
         const uint8_t step = in.byte();
         if ((step & 7) == 0 || objects.empty()) {
+            static QVT_OBJECT* const client = [] {
+                QVT_OBJECT* c = nullptr;
+                qvt_obj_create(kClasses[0], &c);
+                return c;
+            }();
+            const size_t which = in.byte() % 9;
             QVT_OBJECT* o = nullptr;
-            if (objects.size() < kMaxObjects && qvt_obj_create(kClasses[in.byte() % 9], &o) == QVT_S_OK)
+            if (objects.size() >= kMaxObjects) continue;
+            if (which == 0) {
+                qvt_obj_addref(client);
+                objects.push_back(client);
+            } else if (qvt_obj_create(kClasses[which], &o) == QVT_S_OK) {
                 objects.push_back(o);
+            }
             continue;
         }
         call(in, objects);

@@ -15,6 +15,10 @@
  * output (its return value; for members with a result code, that code) lands
  * in `*result`. Every filled variant is the caller's: qvt_variant_clear it.
  *
+ * Threads: an object may be shared between threads. Each qvt_obj_invoke holds
+ * the call lock of the object and of every object among its arguments, so
+ * calls on one object (a client among them) run one after another.
+ *
  * All functions return a status (QVT_S_OK or one of the QVT_E_... / QVT_DISP_E_
  * codes below) unless they say otherwise. */
 #ifndef PLANTLINK_QVTAUTO_H
@@ -167,8 +171,14 @@ QVT_API int32_t qvt_obj_member_info(QVT_OBJECT* object, int32_t index, QVT_MEMBE
 
 /* The value records of a QvtValues object (Count of them), for reading many
  * values without a call per value. Valid until the object changes or is
- * released. */
+ * released: for an object no other thread calls meanwhile. */
 QVT_API int32_t qvt_obj_values_data(QVT_OBJECT* object, const t_value** records, int32_t* count);
+
+/* The same records handed to `visit` while the object's call lock is held,
+ * so that no call from another thread changes them meanwhile; its result is
+ * the result. The visitor must not call into the same object. */
+typedef int32_t (*QVT_VALUES_VISITOR)(void* context, const t_value* records, int32_t count);
+QVT_API int32_t qvt_obj_values_visit(QVT_OBJECT* object, QVT_VALUES_VISITOR visit, void* context);
 
 /* ---- Registration ------------------------------------------------------- */
 

@@ -1,5 +1,6 @@
-// The shared part of every class: the atomic reference count, the interface
-// query, and late-bound calls through the interface's member table.
+// The shared part of every class: the atomic reference count, the call lock,
+// the interface query, and late-bound calls through the interface's member
+// table.
 #pragma once
 
 #include <atomic>
@@ -51,12 +52,14 @@ public:
     }
     const InterfaceInfo& interfaceInfo() const override { return *Interface::info(); }
     const ClassInfo& classInfo() const override { return Derived::kClass; }
+    std::mutex& callLock() override { return callLock_; }
 
 protected:
     virtual ~ObjectBase() { liveObjects().fetch_sub(1, std::memory_order_relaxed); }
 
 private:
     std::atomic<uint32_t> refs_{1};
+    std::mutex callLock_;
 };
 
 }  // namespace plantlink::automation

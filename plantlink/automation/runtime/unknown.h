@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -39,6 +40,9 @@ public:
     virtual int32_t Invoke(int32_t id, int32_t kind, std::span<QVT_VARIANT> args, QVT_VARIANT* result) = 0;
     virtual const InterfaceInfo& interfaceInfo() const = 0;
     virtual const ClassInfo& classInfo() const = 0;
+    // Held by every call through the C interface, so that an object shared
+    // between threads sees one call at a time.
+    virtual std::mutex& callLock() = 0;
 
 protected:
     ~Dispatch() = default;

@@ -3,6 +3,7 @@
 import datetime
 import os
 import tempfile
+import threading
 import time
 import unittest
 
@@ -46,6 +47,44 @@ class AgainstTagsim(unittest.TestCase):
 
     def tearDown(self):
         self.client.DisConnect()
+
+    def test_objects_shared_between_threads(self):
+        # One thread resizes a value array and reopens the client while
+        # another reads the array's records and snapshots through the client.
+        values = pl.QvtValues()
+        values.Count = 10
+        names = [f"T{i}" for i in range(64)]
+        done = threading.Event()
+        failures = []
+
+        def writer():
+            try:
+                for round in range(400):
+                    values.Count = 1 + (round * 37) % 300
+                    values.Init(pl.QvtDataType.dtFloat64)
+                    if round % 20 == 0:
+                        self.client.GroupOpen("127.0.0.1", self.peer.port, "tester", "secret", False)
+                        self.client.Connect()
+            except Exception as e:  # noqa: BLE001 - handed to the main thread
+                failures.append(e)
+            finally:
+                done.set()
+
+        thread = threading.Thread(target=writer)
+        thread.start()
+        reads = 0
+        while not done.is_set() or reads == 0:
+            for record in values.records():
+                self.assertIn(record.type, (pl.QvtDataType.dtVoid, pl.QvtDataType.dtFloat64))
+            self.assertLessEqual(len(values.values()), 300)
+            try:
+                self.client.GetSnapshot(names)
+            except pl.ResultError as e:
+                # The other thread's GroupOpen leaves the client unconnected for a moment.
+                self.assertEqual(e.code, 193)
+            reads += 1
+        thread.join()
+        self.assertEqual(failures, [])
 
     def test_snapshot_of_600_names_goes_out_in_512_and_88(self):
         before = len(self.peer.requests(CMD_GET_SNAPSHOT))
