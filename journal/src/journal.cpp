@@ -1,4 +1,5 @@
 // The logger table and its process-wide state: at most one open log.
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "platform/code_page.h"
 #include "platform/export_guard.h"
 #include "platform/result_codes.h"
+#include "journal/src/quick_format.h"
 #include "journal/src/wide_format.h"
 
 namespace journal {
@@ -137,18 +139,11 @@ __attribute__((format(printf, 5, 6))) int32_t logPrint(int32_t level, const char
     va_list args;
     va_start(args, format);
     dropOnFailure("LOG_OPS print", [&] {
-        // Formatted straight into the record, behind its header.
-        RecordBuffer buffer;
-        std::string& record = buffer.text();
-        startRecord(record);
-        appendHeaderTail(record, log->tag(), level, file, function, line);
-        const size_t at = record.size();
-        record.resize(at + kMessageArea);
-        const int n = std::vsnprintf(record.data() + at, kMessageArea, format, args);
+        char message[kMessageArea];
+        const auto quick = quickFormat(message, kMessageArea, format, args);
+        const int n = quick ? static_cast<int>(std::min<size_t>(*quick, kMessageArea)) : std::vsnprintf(message, kMessageArea, format, args);
         if (n < 0 || static_cast<size_t>(n) >= kMessageArea) return;  // does not fit: dropped
-        record.resize(at + static_cast<size_t>(n));
-        finishMessage(record, std::string_view(record).substr(at));
-        log->write(record, platform::currentThreadId());
+        writeMessage(*log, level, file, function, line, std::string_view(message, static_cast<size_t>(n)));
     });
     va_end(args);
     return 0;

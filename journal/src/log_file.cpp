@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/file_lock.h"
@@ -16,6 +17,12 @@ namespace journal {
 namespace {
 constexpr size_t kMaxMutexName = 259;
 constexpr int kAppend = O_APPEND | O_CLOEXEC | O_NOCTTY;
+
+// The mapped mutex's word that tells whether the file ends with a whole
+// record (a mutex just made says it is not known).
+constexpr size_t kTailWord = 0;
+constexpr uint64_t kTailUnknown = 0;
+constexpr uint64_t kTailWhole = 1;
 
 // Writes all of `bytes` unless the file refuses; the count written.
 size_t writeAll(int fd, const char* bytes, size_t size) {
@@ -33,6 +40,13 @@ size_t writeAll(int fd, const char* bytes, size_t size) {
     return done;
 }
 }  // namespace
+
+std::string recordMutexName(const struct stat& info) {
+    char name[64];
+    std::snprintf(name, sizeof name, "log-%llx-%llx", static_cast<unsigned long long>(info.st_dev),
+                  static_cast<unsigned long long>(info.st_ino));
+    return name;
+}
 
 std::optional<std::string> mutexNameForPath(std::string_view path) {
     std::string name = "Global\\";
@@ -72,6 +86,13 @@ int32_t LogFile::open(int32_t threshold, const char* path, const char* tag, std:
     log->file_.reset(fd);
     log->readable_ = (log->openFlags_ & O_ACCMODE) == O_RDWR;
     log->forkGeneration_ = platform::forkGeneration();
+    // The mapped mutex serves only when every writer of the file can reach
+    // it; when it cannot be had, the file's own lock still orders the writers.
+    struct stat info {};
+    if (::fstat(fd, &info) == 0) {
+        platform::MappedMutex* mutex = platform::MappedMutex::open(recordMutexName(info));
+        if (mutex != nullptr && mutex->onlyItsUsersMayWrite(fd)) log->mapped_.store(mutex, std::memory_order_relaxed);
+    }
     log->threshold_ = threshold;
     if (tag != nullptr) log->tag_ = tag;
     out = std::move(log);
@@ -113,31 +134,67 @@ void LogFile::reopenAfterFork() {
     wholeEnd_ = -1;
 }
 
-bool LogFile::tailIsTorn(off_t end) {
-    if (end <= 0 || end == wholeEnd_ || !readable_) return false;
+bool LogFile::tailIsTorn(off_t end, off_t wholeEnd) {
+    if (end <= 0 || end == wholeEnd || !readable_) return false;
     char last = '\n';
     return ::pread(file_.get(), &last, 1, end - 1) == 1 && last != '\n';
 }
 
-void LogFile::write(std::string& record, std::optional<uint32_t> stampFor) {
-    std::lock_guard threads(threads_);
-    reopenAfterFork();
-    const int fd = file_.get();
-    const RecordLock lock(fd);
+char* LogFile::stamp(std::string& record, std::optional<uint32_t> stampFor) {
     char* start = record.data() + kStampRoom;
-    if (stampFor) {
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        start = stamp_.writeBefore(start, *stampFor, now);
-    }
-    const off_t end = ::lseek(fd, 0, SEEK_END);
-    if (tailIsTorn(end)) {
+    if (!stampFor) return start;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return stamp_.writeBefore(start, *stampFor, now);
+}
+
+size_t LogFile::append(std::string& record, char* start, bool freshLine) {
+    if (freshLine) {
         start -= 2;
         std::memcpy(start, "\r\n", 2);
     }
     const size_t size = static_cast<size_t>(record.data() + record.size() - start);
-    const size_t written = writeAll(fd, start, size);
-    wholeEnd_ = written == size && end >= 0 ? end + static_cast<off_t>(size) : -1;
+    return writeAll(file_.get(), start, size) == size ? size : 0;
+}
+
+bool LogFile::writeUnderMappedMutex(std::string& record, std::optional<uint32_t> stampFor) {
+    platform::MappedMutex* mutex = mapped_.load(std::memory_order_relaxed);
+    if (mutex == nullptr) return false;
+    const int rc = mutex->lock();
+    if (rc != 0 && rc != platform::kHolderDied) {
+        // Beyond repair (a holder died and its heir gave it up): every writer
+        // finds it so and falls back to the file's own lock.
+        mapped_.store(nullptr, std::memory_order_relaxed);
+        return false;
+    }
+    char* start = stamp(record, stampFor);
+    // The file is known to end with a whole record when the last holder
+    // wrote its record whole and did not die. This process looks at the
+    // end itself once (the word may be about a file that had this inode
+    // before), and again after a holder died or a write fell short.
+    uint64_t& tail = mutex->word(kTailWord);
+    const bool known = tailSeen_ && rc == 0 && tail == kTailWhole;
+    const bool torn = !known && tailIsTorn(::lseek(file_.get(), 0, SEEK_END), -1);
+    tail = append(record, start, torn) != 0 ? kTailWhole : kTailUnknown;
+    tailSeen_ = true;
+    mutex->unlock();
+    return true;
+}
+
+void LogFile::writeUnderFileLock(std::string& record, std::optional<uint32_t> stampFor) {
+    std::lock_guard threads(threads_);
+    reopenAfterFork();
+    const RecordLock lock(file_.get());
+    char* start = stamp(record, stampFor);
+    // Whoever may write the log takes this lock, and anybody may append
+    // without it: the end of the file is looked at before every record.
+    const off_t end = ::lseek(file_.get(), 0, SEEK_END);
+    const size_t written = append(record, start, tailIsTorn(end, wholeEnd_));
+    wholeEnd_ = written != 0 && end >= 0 ? end + static_cast<off_t>(written) : -1;
+}
+
+void LogFile::write(std::string& record, std::optional<uint32_t> stampFor) {
+    if (!writeUnderMappedMutex(record, stampFor)) writeUnderFileLock(record, stampFor);
 }
 
 }  // namespace journal

@@ -1,12 +1,16 @@
 #include "platform/src/lock_directory.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace platform {
 
@@ -40,7 +44,7 @@ int openPrivateDirectory(const std::string& path, LockDirectory& out) {
     if (::fstat(fd.get(), &info) != 0) return errno;
     if (!ownedByUs(info)) return EACCES;
     if ((info.st_mode & kGroupAndOthers) != 0 && ::fchmod(fd.get(), 0700) != 0) return errno;
-    out = LockDirectory{std::move(fd), path, false};
+    out = LockDirectory{std::move(fd), path, false, info.st_gid};
     return 0;
 }
 
@@ -59,7 +63,7 @@ int openSharedDirectory(const std::string& path, LockDirectory& out) {
     if (::fstat(fd.get(), &info) != 0) return errno;
     if (!ownedByUs(info) && info.st_uid != 0) return EACCES;
     if ((info.st_mode & kOthers) != 0) return EACCES;
-    out = LockDirectory{std::move(fd), path, true};
+    out = LockDirectory{std::move(fd), path, true, info.st_gid};
     return 0;
 }
 
@@ -105,25 +109,17 @@ int openLockDirectory(LockDirectory& out) {
     return openPrivateDirectory(base + "/signworks-" + std::to_string(::geteuid()), out);
 }
 
-int openLockFile(const LockDirectory& directory, const std::string& fileName, UniqueFd& out) {
+int openLockFile(const LockDirectory& directory, const std::string& fileName, UniqueFd& out, Create create) {
     const mode_t mode = directory.shared ? 0660 : 0600;
-    const int fd = ::openat(directory.fd.get(), fileName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
-                            mode);
+    const int flags = O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | (create == Create::IfMissing ? O_CREAT : 0);
+    const int fd = ::openat(directory.fd.get(), fileName.c_str(), flags, mode);
     if (fd < 0) return errno == ELOOP ? EACCES : errno;
     UniqueFd file(fd);
     struct stat info {};
     if (::fstat(fd, &info) != 0) return errno;
     if (!S_ISREG(info.st_mode)) return EACCES;
     if (ownedByUs(info)) {
-        // A read lock blocks the exclusive one: only the directory's users
-        // may open the file at all, and in a group's directory all of them
-        // (the umask may have cut the group's bits).
-        if ((info.st_mode & 0777) != mode && ::fchmod(fd, mode) != 0) return errno;
-        if (directory.shared) {
-            struct stat dir {};
-            // The group's members must be able to open what we created.
-            if (::fstat(directory.fd.get(), &dir) == 0 && info.st_gid != dir.st_gid) (void)::fchown(fd, -1, dir.st_gid);
-        }
+        if (const int rc = adoptLockFile(directory, fd); rc != 0) return rc;
     } else if (!directory.shared || (info.st_mode & kOthers) != 0) {
         return EACCES;
     }
@@ -131,9 +127,55 @@ int openLockFile(const LockDirectory& directory, const std::string& fileName, Un
     return 0;
 }
 
-std::string lockFileName(std::string_view mutexName) {
+int adoptLockFile(const LockDirectory& directory, int fd) {
+    const mode_t mode = directory.shared ? 0660 : 0600;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return errno;
+    // A read lock blocks the exclusive one: only the directory's users may
+    // open the file at all, and in a group's directory all of them (the
+    // umask may have cut the group's bits).
+    if ((info.st_mode & 0777) != mode && ::fchmod(fd, mode) != 0) return errno;
+    // The group's members must be able to open what we created.
+    if (directory.shared && info.st_gid != directory.group) (void)::fchown(fd, -1, directory.group);
+    return 0;
+}
+
+namespace {
+
+bool isMemberOf(uid_t user, gid_t group) {
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return false;
+    if (entry.pw_gid == group) return true;
+    int count = 64;
+    std::vector<gid_t> groups(static_cast<size_t>(count));
+    if (::getgrouplist(entry.pw_name, entry.pw_gid, groups.data(), &count) < 0) {
+        groups.resize(static_cast<size_t>(count));
+        if (::getgrouplist(entry.pw_name, entry.pw_gid, groups.data(), &count) < 0) return false;
+    }
+    groups.resize(static_cast<size_t>(count));
+    for (const gid_t g : groups)
+        if (g == group) return true;
+    return false;
+}
+
+}  // namespace
+
+bool onlyItsUsersMayWrite(bool sharedDirectory, gid_t directoryGroup, int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return false;
+    if ((info.st_mode & S_IWOTH) != 0) return false;
+    // Named users and groups of an access list may write past the mode.
+    if (::fgetxattr(fd, "system.posix_acl_access", nullptr, 0) > 0) return false;
+    if (!sharedDirectory) return ownedByUs(info) && (info.st_mode & S_IWGRP) == 0;
+    if ((info.st_mode & S_IWGRP) != 0 && info.st_gid != directoryGroup) return false;
+    return isMemberOf(info.st_uid, directoryGroup);
+}
+
+std::string lockFileName(std::string_view mutexName, std::string_view prefix) {
     constexpr size_t kReadableLimit = 200;  // file names end at 255 bytes
-    std::string name = "mutex-";
+    std::string name(prefix);
     for (const unsigned char c : mutexName) {
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
                            c == '-' || c == '_';

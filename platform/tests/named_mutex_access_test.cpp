@@ -8,39 +8,21 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 
 #include "platform/tests/child_process.h"
+#include "platform/testing/scoped_environment.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/mapped_mutex.h"
 #include "platform/named_mutex.h"
 
 using platform::NamedMutex;
 using namespace platformtest;
+using platform::testing::ScopedEnvironment;
 
 namespace {
-
-// Sets an environment variable for one test and restores it afterwards.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value != nullptr)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 class NamedMutexAccess : public ::testing::Test {
 protected:
@@ -178,6 +160,68 @@ TEST_F(NamedMutexAccess, AGroupSharesAMutexInTheDirectoryItIsGiven) {
     int error = 0;
     EXPECT_EQ(NamedMutex::open(name_ + "-open", &error), nullptr);
     EXPECT_EQ(error, EACCES);
+}
+
+// The mapped mutex lives in the same directory: memory nobody but its users
+// can map, so nobody else can hold it, rewrite it or cut its file short.
+TEST_F(NamedMutexAccess, AnotherUserCanNeitherOpenNorHoldNorBlockTheMappedMutex) {
+    platform::MappedMutex* mutex = platform::MappedMutex::open(name_);
+    ASSERT_NE(mutex, nullptr);
+    const std::string ourFile = (runtime_ / "signworks" / platform::mappedMutexFileName(name_)).string();
+    struct stat info {};
+    ASSERT_EQ(::stat(ourFile.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    Signal held, release;
+    const pid_t stranger = spawn([&] {
+        if (!becomeStranger()) return 10;
+        // Not even by its name: the directory does not let it in.
+        if (::open(ourFile.c_str(), O_RDWR) >= 0 || errno != EACCES) return 11;
+        if (::truncate(ourFile.c_str(), 0) == 0 || errno != EACCES) return 12;
+        // The same name is another mutex for another user.
+        platform::MappedMutex* theirs = platform::MappedMutex::open(name_);
+        if (theirs == nullptr || theirs->lock() != 0) return 13;
+        held.raise();
+        release.await();
+        return 0;
+    });
+    held.await();
+    auto ours = std::async(std::launch::async, [&] { return mutex->lock() == 0 && mutex->unlock() == 0; });
+    ASSERT_EQ(ours.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "another user's hold reached us";
+    EXPECT_TRUE(ours.get());
+    release.raise();
+    EXPECT_EQ(exitCodeOf(stranger), 0);
+}
+
+TEST_F(NamedMutexAccess, AGroupSharesAMappedMutexInTheDirectoryItIsGiven) {
+    const auto shared = root_ / "shared";
+    ScopedEnvironment sharedDir("SIGNWORKS_LOCK_DIR", shared.c_str());
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 0770), 0);
+    ASSERT_EQ(::chown(shared.c_str(), 0, kStranger), 0);
+    // A member makes it and holds it; we map the member's file.
+    Signal held, release;
+    const pid_t member = spawn([&] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kStranger) != 0 || ::setuid(kStranger) != 0) return 10;
+        platform::MappedMutex* theirs = platform::MappedMutex::open(name_);
+        if (theirs == nullptr || theirs->lock() != 0) return 11;
+        held.raise();
+        release.await();
+        return theirs->unlock() == 0 ? 0 : 12;
+    });
+    held.await();
+    struct stat info {};
+    ASSERT_EQ(::stat((shared / platform::mappedMutexFileName(name_)).c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kStranger);
+    EXPECT_EQ(info.st_mode & 0777, 0660u);
+    EXPECT_EQ(info.st_gid, kStranger) << "the group's members must be able to map it";
+    platform::MappedMutex* mutex = platform::MappedMutex::open(name_);
+    ASSERT_NE(mutex, nullptr);
+    auto ours = std::async(std::launch::async, [&] { return mutex->lock() == 0 && mutex->unlock() == 0; });
+    EXPECT_EQ(ours.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout) << "a member of the group holds it";
+    release.raise();
+    EXPECT_EQ(exitCodeOf(member), 0);
+    ASSERT_EQ(ours.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(ours.get());
 }
 
 }  // namespace

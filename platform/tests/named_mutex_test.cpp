@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "platform/tests/child_process.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/runtime_directory_environment.h"
 
 using platform::NamedMutex;
 using namespace platformtest;
@@ -22,19 +22,8 @@ using namespace platformtest;
 namespace {
 
 // Every test process keeps its lock files in a runtime directory of its own.
-class PrivateRuntimeDirectory : public ::testing::Environment {
-public:
-    void SetUp() override {
-        directory_ = std::make_unique<platform::testing::TempDir>("named-mutex-runtime");
-        ASSERT_TRUE(directory_->created());
-        ::setenv("XDG_RUNTIME_DIR", directory_->path().c_str(), 1);
-    }
-    void TearDown() override { directory_.reset(); }
-
-private:
-    std::unique_ptr<platform::testing::TempDir> directory_;
-};
-[[maybe_unused]] auto* const g_runtime = ::testing::AddGlobalTestEnvironment(new PrivateRuntimeDirectory);
+[[maybe_unused]] auto* const g_runtime =
+    ::testing::AddGlobalTestEnvironment(new platform::testing::RuntimeDirectoryEnvironment);
 
 std::string uniqueName(const char* what) {
     return std::string("Global\\test-") + what + "-" + std::to_string(::getpid()) + "-" +

@@ -1,0 +1,119 @@
+// The quick formatter writes exactly what vsnprintf writes, or hands the
+// format back to it.
+#include "journal/src/quick_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace {
+
+struct Formatted {
+    std::optional<size_t> length;  // nullopt: handed back
+    std::string text;
+};
+
+Formatted quick(size_t room, const char* format, ...) {
+    char area[512];
+    std::fill(area, area + sizeof area, '#');
+    va_list args;
+    va_start(args, format);
+    const auto length = journal::quickFormat(area, room, format, args);
+    va_end(args);
+    return {length, std::string(area, std::min(room, sizeof area))};
+}
+
+Formatted library(size_t room, const char* format, ...) {
+    char area[512];
+    std::fill(area, area + sizeof area, '#');
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(area, room, format, args);
+    va_end(args);
+    return {static_cast<size_t>(length), std::string(area, std::min(room, sizeof area))};
+}
+
+template <typename... Args>
+void expectSame(const char* format, Args... args) {
+    for (const size_t room : {size_t{512}, size_t{5}, size_t{1}}) {
+        const Formatted ours = quick(room, format, args...);
+        const Formatted theirs = library(room, format, args...);
+        ASSERT_TRUE(ours.length.has_value()) << "handed back: " << format;
+        EXPECT_EQ(*ours.length, *theirs.length) << format;
+        EXPECT_EQ(ours.text, theirs.text) << format << " in " << room << " bytes";
+    }
+}
+
+TEST(QuickFormat, IntegersAsTheCLibraryWritesThem) {
+    const char* formats[] = {"%d",   "%5d",  "%-5d|", "%05d", "%.3d", "%8.3d", "%-8.3d|", "%08.3d",
+                             "%.0d", "%3.0d", "%i",   "%x",   "%X",   "%08X",  "%u",      "%-3u|"};
+    const int values[] = {0, 1, -1, 7, -42, 123456, INT_MAX, INT_MIN};
+    for (const char* format : formats)
+        for (const int value : values) expectSame(format, value);
+    for (const long value : {0L, -1L, LONG_MIN, LONG_MAX}) {
+        expectSame("%ld", value);
+        expectSame("%lx", value);
+        expectSame("%12lu", value);
+    }
+    for (const long long value : {0LL, LLONG_MIN, LLONG_MAX}) {
+        expectSame("%lld", value);
+        expectSame("%-20llX|", value);
+    }
+    expectSame("%zu %zd %zx", size_t{0}, static_cast<ptrdiff_t>(-5), SIZE_MAX);
+}
+
+TEST(QuickFormat, FixedPointAsTheCLibraryWritesIt) {
+    const char* formats[] = {"%f", "%.2f", "%.0f", "%10.3f", "%-10.3f|", "%010.3f", "%.17f", "%lf", "%3.1f"};
+    // Ties both ways, values that do not round-trip, signs, extremes.
+    const double values[] = {0.0,   -0.0, 0.125, 0.375, 2.5,      3.5,     -0.001, 123.456, 1e20, 1e-7,
+                             0.005, 1.005, 0.1,  -2.675, 9.9999999, DBL_MIN, 1e300, 4503599627370497.5};
+    for (const char* format : formats)
+        for (const double value : values) expectSame(format, value);
+    expectSame("%.0f", DBL_MAX);
+    expectSame("%.3f", -DBL_MAX);
+}
+
+TEST(QuickFormat, TextsCharactersAndMixedFormats) {
+    expectSame("%s", "");
+    expectSame("%s|%10s|%-10s|%.2s|%5.1s|", "abc", "abc", "abc", "abc", "abc");
+    expectSame("%c%3c%-3c|", 'x', 'y', 'z');
+    expectSame("%c", 0);  // a NUL character counts and is written
+    expectSame("100%% sure");
+    expectSame("record %d value %.2f", 41, 20.5);
+    expectSame("W%ld#%ld %s", 3L, 99L, std::string(300, 'q').c_str());
+    expectSame("plain text without conversions");
+}
+
+TEST(QuickFormat, AnythingElseIsHandedBack) {
+    char area[64];
+    const auto handedBack = [&](const char* format, auto value) {
+        return ![&](const char* f, ...) {
+            va_list args;
+            va_start(args, f);
+            const auto length = journal::quickFormat(area, sizeof area, f, args);
+            va_end(args);
+            return length.has_value();
+        }(format, value);
+    };
+    EXPECT_TRUE(handedBack("%e", 1.5));
+    EXPECT_TRUE(handedBack("%g", 1.5));
+    EXPECT_TRUE(handedBack("%p", static_cast<void*>(area)));
+    EXPECT_TRUE(handedBack("%+d", 1));
+    EXPECT_TRUE(handedBack("% d", 1));
+    EXPECT_TRUE(handedBack("%#x", 1));
+    EXPECT_TRUE(handedBack("%*d", 1));
+    EXPECT_TRUE(handedBack("%hd", 1));
+    EXPECT_TRUE(handedBack("%Lf", 1.5L));
+    EXPECT_TRUE(handedBack("%f", HUGE_VAL));
+    EXPECT_TRUE(handedBack("%s", static_cast<const char*>(nullptr)));
+    EXPECT_TRUE(handedBack("%5%", 0));
+    EXPECT_TRUE(handedBack("%99999d", 1));
+    EXPECT_TRUE(handedBack("%n", static_cast<int*>(nullptr)));
+}
+
+}  // namespace
