@@ -10,7 +10,8 @@ until --kills kills are done; the last ones then run to the end. The check:
 every record is whole, except at most the last record of a killed writer,
 which may be cut short but is then followed by a fresh line; no record is
 glued onto another; every writer's records are in order with none missing
-(a killed writer's up to where it died), and every surviving writer wrote
+(a killed writer's up to where it died); the time stamps of the file never
+go back (they are taken under the lock); and every surviving writer wrote
 all of its records. Prints the figures; exits 1 when the check fails.
 """
 import argparse
@@ -24,7 +25,7 @@ import sys
 import tempfile
 import time
 
-STAMP = r"0x(?P<tid>[0-9a-f]+) \d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3} "
+STAMP = r"0x(?P<tid>[0-9a-f]+) (?P<time>\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3}) "
 PRINT = re.compile(STAMP + r"\[S\] \[INFO\] W(?P<id>\d+)#(?P<n>\d+) (?P<payload>[a-z]*)$")
 DUMP = re.compile(STAMP + r"\[D(?P<id>\d+)#(?P<n>\d+)\] \[INFO\] (?P<row>.*)$")
 DUMP_BYTES = 128 * 1024
@@ -77,7 +78,7 @@ def run(args):
     slots = [start() for _ in range(args.writers)]
     kills = 0
     while kills < args.kills:
-        time.sleep(rng.uniform(0.05, 0.6))
+        time.sleep(rng.uniform(0.01, 0.15))
         running = [i for i, w in enumerate(slots) if w.proc.poll() is None]
         if not running:
             break
@@ -145,6 +146,14 @@ def check(log, writers):
         else:
             expected_next[ident] = n + 1
 
+    last_time = [""]
+
+    def in_time(stamp, index):
+        # "YYYY-MM-DD hh:mm:ss.mmm" orders as text.
+        if stamp < last_time[0]:
+            problems.append("line %d: stamp %s before %s" % (index + 1, stamp, last_time[0]))
+        last_time[0] = stamp
+
     i = 0  # line number
     while True:
         raw = next_line()
@@ -154,6 +163,8 @@ def check(log, writers):
         whole_line = text.endswith("\r")
         body = text[:-1] if whole_line else text
         m = PRINT.match(body)
+        if m:
+            in_time(m["time"], i)
         if m and whole_line:
             ident, n = int(m["id"]), int(m["n"])
             if m["payload"] == payload(ident, n):
@@ -165,6 +176,7 @@ def check(log, writers):
             continue
         d = DUMP.match(body)
         if d:
+            in_time(d["time"], i)
             ident, n = int(d["id"]), int(d["n"])
             rows = dump_rows(ident, n)
             got = [d["row"]]

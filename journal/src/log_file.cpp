@@ -175,7 +175,8 @@ bool LogFile::writeUnderMappedMutex(std::string& record, std::optional<uint32_t>
     uint64_t& tail = mutex->word(kTailWord);
     const bool known = tailSeen_ && rc == 0 && tail == kTailWhole;
     const bool torn = !known && tailIsTorn(::lseek(file_.get(), 0, SEEK_END), -1);
-    tail = append(record, start, torn) != 0 ? kTailWhole : kTailUnknown;
+    const uint64_t now = append(record, start, torn) != 0 ? kTailWhole : kTailUnknown;
+    if (tail != now) tail = now;  // written only on change: the next holder's copy of the line stays valid
     tailSeen_ = true;
     mutex->unlock();
     return true;

@@ -33,11 +33,13 @@ void writeRecords(const LOG_OPS* log, int writer) {
     }
 }
 
-// Splits the file into records and checks each against what its writer wrote.
+// Splits the file into records and checks each against what its writer
+// wrote, and that the file is in the order of the time stamps.
 void checkRecords(const std::string& text, int writers) {
-    static const std::regex printRecord(R"(^0x[0-9a-f]+ \S+ \S+ \[LOAD\] \[INFO\] W(\d+)#(\d+) ([a-z]*)$)");
-    static const std::regex dumpRecord(R"(^0x[0-9a-f]+ \S+ \S+ \[W(\d+)#(\d+)\] \[INFO\] (.*)$)");
+    static const std::regex printRecord(R"(^0x[0-9a-f]+ (\S+ \S+) \[LOAD\] \[INFO\] W(\d+)#(\d+) ([a-z]*)$)");
+    static const std::regex dumpRecord(R"(^0x[0-9a-f]+ (\S+ \S+) \[W(\d+)#(\d+)\] \[INFO\] (.*)$)");
     std::map<int, int> next;  // writer -> next expected index
+    std::string lastStamp;    // "YYYY-MM-DD hh:mm:ss.mmm" orders as text
     std::istringstream in(text);
     std::string line;
     std::smatch m;
@@ -46,15 +48,18 @@ void checkRecords(const std::string& text, int writers) {
         ASSERT_EQ(line.back(), '\r') << "record without its line end";
         line.pop_back();
         int writer, index;
+        std::string stamp;
         if (std::regex_match(line, m, printRecord)) {
-            writer = std::stoi(m[1]);
-            index = std::stoi(m[2]);
-            ASSERT_EQ(m[3].str(), payloadFor(writer, index)) << "torn record of writer " << writer;
+            stamp = m[1].str();
+            writer = std::stoi(m[2]);
+            index = std::stoi(m[3]);
+            ASSERT_EQ(m[4].str(), payloadFor(writer, index)) << "torn record of writer " << writer;
         } else if (std::regex_match(line, m, dumpRecord)) {
-            writer = std::stoi(m[1]);
-            index = std::stoi(m[2]);
+            stamp = m[1].str();
+            writer = std::stoi(m[2]);
+            index = std::stoi(m[3]);
             const size_t count = static_cast<size_t>(index % 70);
-            std::string body = m[3].str() + "\r";  // the line end taken off above
+            std::string body = m[4].str() + "\r";  // the line end taken off above
             // Continuation lines of the dump (32 bytes each) follow directly,
             // and after a full last line the record's own line end.
             size_t extra = count > 0 ? (count - 1) / 32 : 0;
@@ -76,6 +81,8 @@ void checkRecords(const std::string& text, int writers) {
         } else {
             FAIL() << "not a whole record: " << line.substr(0, 120);
         }
+        ASSERT_GE(stamp, lastStamp) << "out of time order";
+        lastStamp = stamp;
         ASSERT_EQ(index, next[writer]) << "lost or reordered record of writer " << writer;
         next[writer] = index + 1;
     }
@@ -83,8 +90,8 @@ void checkRecords(const std::string& text, int writers) {
     for (const auto& [writer, count] : next) EXPECT_EQ(count, kRecordsPerWriter) << "writer " << writer;
 }
 
-TEST_F(LogTest, ProcessesAppendingToOneFileNeverInterleave) {
-    const std::string file = path("shared.log");
+TEST_P(LockedLogTest, ProcessesAppendingToOneFileNeverInterleave) {
+    const std::string file = logFile("shared.log");
     constexpr int kProcesses = 4;
     std::vector<pid_t> children;
     for (int p = 0; p < kProcesses; ++p) {
@@ -107,8 +114,8 @@ TEST_F(LogTest, ProcessesAppendingToOneFileNeverInterleave) {
     checkRecords(read(file), kProcesses);
 }
 
-TEST_F(LogTest, ThreadsOfOneProcessNeverInterleave) {
-    const std::string file = path("threads.log");
+TEST_P(LockedLogTest, ThreadsOfOneProcessNeverInterleave) {
+    const std::string file = logFile("threads.log");
     ASSERT_EQ(log_->open(1, file.c_str(), "LOAD"), 0);
     std::thread a(writeRecords, log_, 0), b(writeRecords, log_, 1);
     a.join();
@@ -116,5 +123,7 @@ TEST_F(LogTest, ThreadsOfOneProcessNeverInterleave) {
     log_->close();
     checkRecords(read(file), 2);
 }
+
+SW_FOR_BOTH_LOCKS(LockedLogTest);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,7 +11,15 @@
 #include <string>
 
 #include "journal.h"
+#include "journal/src/log_file.h"
+#include "platform/testing/runtime_directory_environment.h"
 #include "platform/testing/temp_dir.h"
+
+// The mapped mutexes of the test program's logs go with it.
+inline auto* const g_runtimeDirectory =
+    ::testing::AddGlobalTestEnvironment(new platform::testing::RuntimeDirectoryEnvironment);
+
+using LockKind = journal::LogFile::Lock;
 
 // Each test gets a fresh directory and a fresh logger table (LOG_Get drops
 // whatever log an earlier test left open).
@@ -25,6 +35,18 @@ protected:
         log_->close();
     }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    // A log file, holding `content`, whose writers take that lock: one only
+    // this user may write (the mapped mutex), or one others may write too
+    // (the file's own lock).
+    std::string logFor(const std::string& name, LockKind lock, const std::string& content = "") const {
+        const std::string file = path(name);
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+        EXPECT_EQ(::fchmod(fd, lock == LockKind::Mapped ? 0644 : 0666), 0);
+        ::close(fd);
+        return file;
+    }
 
 public:
     static std::string read(const std::string& file) {
@@ -45,3 +67,18 @@ protected:
     std::filesystem::path dir_;
     const LOG_OPS* log_ = nullptr;
 };
+
+// The tests that hold for both locks.
+class LockedLogTest : public LogTest, public ::testing::WithParamInterface<LockKind> {
+protected:
+    std::string logFile(const std::string& name, const std::string& content = "") const {
+        return logFor(name, GetParam(), content);
+    }
+};
+
+inline std::string lockName(const ::testing::TestParamInfo<LockKind>& info) {
+    return info.param == LockKind::Mapped ? "MappedMutex" : "FileLock";
+}
+
+#define SW_FOR_BOTH_LOCKS(suite) \
+    INSTANTIATE_TEST_SUITE_P(Locks, suite, ::testing::Values(LockKind::Mapped, LockKind::OpenFile), lockName)

@@ -39,7 +39,7 @@ int waitExit(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-TEST_F(LogTest, ATornTailIsEndedBeforeTheNextRecord) {
+TEST_P(LockedLogTest, ATornTailIsEndedBeforeTheNextRecord) {
     struct Case {
         const char* what;
         std::string before;  // what the file holds when the log is opened
@@ -55,8 +55,13 @@ TEST_F(LogTest, ATornTailIsEndedBeforeTheNextRecord) {
     };
     int n = 0;
     for (const auto& c : cases) {
-        const std::string file = path("torn" + std::to_string(n++) + ".log");
-        std::ofstream(file, std::ios::binary) << c.before;
+        // What is appended by a program that takes no lock at all is looked
+        // for only by writers under the file's lock (they cannot tell it from
+        // one of theirs). Under the mapped mutex every writer is one of ours
+        // and says when it cut a record (AShortWriteLeavesTheNextRecordOnAFreshLine);
+        // what was there before is looked at by every process once.
+        if (!c.between.empty() && GetParam() == LockKind::Mapped) continue;
+        const std::string file = logFile("torn" + std::to_string(n++) + ".log", c.before);
         ASSERT_EQ(log_->open(1, file.c_str(), "T"), 0);
         log_->print(1, nullptr, nullptr, 0, "first");
         std::ofstream(file, std::ios::binary | std::ios::app) << c.between;
@@ -75,12 +80,16 @@ TEST_F(LogTest, ATornTailIsEndedBeforeTheNextRecord) {
     }
 }
 
-TEST_F(LogTest, AWriterKilledInTheMiddleOfARecordLeavesNoGluedRecord) {
+TEST_P(LockedLogTest, AWriterKilledInTheMiddleOfARecordLeavesNoGluedRecord) {
     // Dumps of 1 MiB take many pages to write: a kill lands inside one.
     constexpr int32_t kBytes = 1 << 20;
     int torn = 0;
     for (int attempt = 0; attempt < 6; ++attempt) {
-        const std::string file = path("killed" + std::to_string(attempt) + ".log");
+        const std::string file = logFile("killed" + std::to_string(attempt) + ".log");
+        // Our log is open and written to before the writer starts, so that
+        // our next record learns of the cut from the lock, not from opening.
+        ASSERT_EQ(log_->open(1, file.c_str(), "T"), 0);
+        log_->print(1, nullptr, nullptr, 0, "before the writer");
         const pid_t writer = ::fork();
         ASSERT_GE(writer, 0);
         if (writer == 0) {
@@ -100,8 +109,9 @@ TEST_F(LogTest, AWriterKilledInTheMiddleOfARecordLeavesNoGluedRecord) {
         EXPECT_EQ(waitExit(writer), 128 + SIGKILL);
         if (!endsWithLineEnd(read(file))) ++torn;
 
-        ASSERT_EQ(log_->open(1, file.c_str(), "T"), 0);
-        log_->print(1, nullptr, nullptr, 0, "after the kill");
+        // The writer may have died holding the lock: it is ours all the same.
+        auto print = std::async(std::launch::async, [&] { log_->print(1, nullptr, nullptr, 0, "after the kill"); });
+        ASSERT_EQ(print.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the dead writer kept the lock";
         log_->close();
         expectLastRecordOnAFreshLine(read(file), "after the kill");
     }
@@ -109,9 +119,12 @@ TEST_F(LogTest, AWriterKilledInTheMiddleOfARecordLeavesNoGluedRecord) {
     std::printf("%d of 6 kills tore a record\n", torn);
 }
 
-TEST_F(LogTest, AShortWriteLeavesTheNextRecordOnAFreshLine) {
-    const std::string file = path("short.log");
+TEST_P(LockedLogTest, AShortWriteLeavesTheNextRecordOnAFreshLine) {
+    const std::string file = logFile("short.log");
     const std::string longText(300, 'w');
+    // Open and written to first: the cut is learnt of from the lock.
+    ASSERT_EQ(log_->open(1, file.c_str(), "T"), 0);
+    log_->print(1, nullptr, nullptr, 0, "ours before");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -131,22 +144,30 @@ TEST_F(LogTest, AShortWriteLeavesTheNextRecordOnAFreshLine) {
         limit.rlim_cur = old;
         ::setrlimit(RLIMIT_FSIZE, &limit);
         own->print(1, nullptr, nullptr, 0, "same writer");
+        // Cut once more, and left so for the other writer.
+        ::stat(file.c_str(), &info);
+        limit.rlim_cur = static_cast<rlim_t>(info.st_size) + 100;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+        own->print(1, nullptr, nullptr, 0, "%s", longText.c_str());
         ::_exit(0);
     }
     ASSERT_EQ(waitExit(child), 0);
-    const std::string text = read(file);
+    std::string text = read(file);
+    EXPECT_FALSE(endsWithLineEnd(text));
+    text.resize(text.rfind("0x"));
     expectLastRecordOnAFreshLine(text, "same writer");
     EXPECT_EQ(text.find(longText), std::string::npos) << "the cut record cannot be whole";
-    ASSERT_EQ(log_->open(1, file.c_str(), "T"), 0);
     log_->print(1, nullptr, nullptr, 0, "other writer");
     expectLastRecordOnAFreshLine(read(file), "other writer");
 }
 
-// A process that holds a lock on the log file until it is told to go or is
-// killed.
+// A process that holds a lock of the log until it is told to go or is
+// killed: the file's own lock (for writing or reading), or the log's mapped
+// mutex.
 class LockHolder {
 public:
-    LockHolder(const std::string& file, short type, bool asStranger) {
+    enum Kind { kFileLock, kReadLock, kMappedMutex };
+    LockHolder(const std::string& file, Kind kind, bool asStranger) {
         int ready[2];
         EXPECT_EQ(::pipe(ready), 0);
         pid_ = ::fork();
@@ -154,11 +175,19 @@ public:
             ::close(ready[0]);
             if (asStranger && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
                 ::_exit(10);
-            const int fd = ::open(file.c_str(), type == F_RDLCK ? O_RDONLY : O_RDWR);
-            struct flock range {};
-            range.l_type = type;
-            range.l_whence = SEEK_SET;
-            if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &range) != 0) ::_exit(11);
+            const int fd = ::open(file.c_str(), kind == kReadLock ? O_RDONLY : O_RDWR);
+            if (fd < 0) ::_exit(11);
+            if (kind == kMappedMutex) {
+                struct stat info {};
+                platform::MappedMutex* mutex =
+                    ::fstat(fd, &info) == 0 ? platform::MappedMutex::open(journal::recordMutexName(info)) : nullptr;
+                if (mutex == nullptr || mutex->lock() != 0) ::_exit(12);
+            } else {
+                struct flock range {};
+                range.l_type = static_cast<short>(kind == kReadLock ? F_RDLCK : F_WRLCK);
+                range.l_whence = SEEK_SET;
+                if (::fcntl(fd, F_OFD_SETLK, &range) != 0) ::_exit(13);
+            }
             (void)!::write(ready[1], "x", 1);
             ::pause();
             ::_exit(0);
@@ -182,11 +211,11 @@ private:
     bool held_ = false;
 };
 
-TEST_F(LogTest, AnotherWritersLockIsWaitedForAndTakenOverWhenItsHolderDies) {
-    const std::string file = path("held.log");
+TEST_P(LockedLogTest, AnotherWritersLockIsWaitedForAndTakenOverWhenItsHolderDies) {
+    const std::string file = logFile("held.log");
     ASSERT_EQ(log_->open(1, file.c_str(), "T"), 0);
     log_->print(1, nullptr, nullptr, 0, "before");
-    LockHolder holder(file, F_WRLCK, false);
+    LockHolder holder(file, GetParam() == LockKind::Mapped ? LockHolder::kMappedMutex : LockHolder::kFileLock, false);
     ASSERT_TRUE(holder.held());
     auto print = std::async(std::launch::async, [&] { log_->print(1, nullptr, nullptr, 0, "waited"); });
     EXPECT_EQ(print.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
@@ -197,13 +226,13 @@ TEST_F(LogTest, AnotherWritersLockIsWaitedForAndTakenOverWhenItsHolderDies) {
     expectLastRecordOnAFreshLine(read(file), "waited");
 }
 
-TEST_F(LogTest, AReaderOfTheLogCannotHoldItsWritersUp) {
+TEST_P(LockedLogTest, AReaderOfTheLogCannotHoldItsWritersUp) {
     if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
     ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
-    const std::string file = path("read.log");
+    const std::string file = logFile("read.log");
     ASSERT_EQ(log_->open(1, file.c_str(), "T"), 0);
     ASSERT_EQ(::chmod(file.c_str(), 0644), 0);  // everybody may read it
-    LockHolder reader(file, F_RDLCK, true);
+    LockHolder reader(file, LockHolder::kReadLock, true);
     ASSERT_TRUE(reader.held());
     auto print = std::async(std::launch::async, [&] { log_->print(1, nullptr, nullptr, 0, "written anyway"); });
     ASSERT_EQ(print.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "a reader held the log up";
@@ -259,5 +288,7 @@ TEST_F(LogTest, ARecordThatCannotBeComposedIsDroppedAndTheLogStaysUsable) {
     log_->print(1, nullptr, nullptr, 0, "next process");
     expectLastRecordOnAFreshLine(read(file), "next process");
 }
+
+SW_FOR_BOTH_LOCKS(LockedLogTest);
 
 }  // namespace

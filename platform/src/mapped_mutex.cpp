@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <linux/futex.h>
+
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -112,6 +115,27 @@ int create(const LockDirectory& directory, const std::string& fileName, MappedMu
     return 0;
 }
 
+// How long a locker waits in user space for the holder to let go before it
+// sleeps in the kernel. A holder keeps the mutex for about one write, a few
+// microseconds: waiting for it on the processor spares the locker's sleep
+// and the holder's wake-up call, and above all the trip through the
+// scheduler of a sleeper woken up (tens of microseconds on a busy machine).
+constexpr auto kSpinLimit = std::chrono::microseconds(20);
+
+void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+// True while a thread holds the mutex (the word of a robust mutex holds
+// the holder's thread id).
+bool isHeld(const pthread_mutex_t& mutex) {
+    return (__atomic_load_n(&mutex.__data.__lock, __ATOMIC_RELAXED) & FUTEX_TID_MASK) != 0;
+}
+
 struct Registry {
     std::mutex lock;
     std::map<std::string, std::unique_ptr<MappedMutex>, std::less<>> mutexes;  // by file path
@@ -160,7 +184,15 @@ MappedMutex* MappedMutex::open(std::string_view name, int* error) {
 }
 
 int MappedMutex::lock() {
-    const int rc = ::pthread_mutex_lock(&page_->mutex);
+    int rc = ::pthread_mutex_trylock(&page_->mutex);
+    if (rc == EBUSY) {
+        const auto until = std::chrono::steady_clock::now() + kSpinLimit;
+        do {
+            for (int i = 0; i < 64 && isHeld(page_->mutex); ++i) relax();
+            rc = ::pthread_mutex_trylock(&page_->mutex);
+        } while (rc == EBUSY && std::chrono::steady_clock::now() < until);
+    }
+    if (rc == EBUSY) rc = ::pthread_mutex_lock(&page_->mutex);
     if (rc != EOWNERDEAD) return rc;
     // The holder died: the mutex is ours, and usable again once marked so.
     ::pthread_mutex_consistent(&page_->mutex);
