@@ -18,7 +18,7 @@ class Output {
 public:
     Output(char* out, size_t room) : out_(out), room_(room) {}
     void put(std::string_view text) {
-        if (length_ + 1 < room_) {
+        if (!text.empty() && length_ + 1 < room_) {
             const size_t fits = std::min(text.size(), room_ - 1 - length_);
             std::memcpy(out_ + length_, text.data(), fits);
         }
