@@ -18,31 +18,28 @@ struct Formatted {
     std::string text;
 };
 
-Formatted quick(size_t room, const char* format, ...) {
-    char area[512];
-    std::fill(area, area + sizeof area, '#');
-    va_list args;
-    va_start(args, format);
-    const auto length = journal::quickFormat(area, room, format, args);
-    va_end(args);
-    return {length, std::string(area, std::min(room, sizeof area))};
+using Formatter = std::optional<size_t> (*)(char*, size_t, const char*, va_list);
+
+std::optional<size_t> library(char* out, size_t room, const char* format, va_list args) {
+    return static_cast<size_t>(std::vsnprintf(out, room, format, args));
 }
 
-Formatted library(size_t room, const char* format, ...) {
+// The area as the formatter left it (bytes it did not write stay '#').
+Formatted formatWith(Formatter formatter, size_t room, const char* format, ...) {
     char area[512];
     std::fill(area, area + sizeof area, '#');
     va_list args;
     va_start(args, format);
-    const int length = std::vsnprintf(area, room, format, args);
+    const auto length = formatter(area, room, format, args);
     va_end(args);
-    return {static_cast<size_t>(length), std::string(area, std::min(room, sizeof area))};
+    return {length, std::string(area, std::min(room, sizeof area))};
 }
 
 template <typename... Args>
 void expectSame(const char* format, Args... args) {
     for (const size_t room : {size_t{512}, size_t{5}, size_t{1}}) {
-        const Formatted ours = quick(room, format, args...);
-        const Formatted theirs = library(room, format, args...);
+        const Formatted ours = formatWith(journal::quickFormat, room, format, args...);
+        const Formatted theirs = formatWith(library, room, format, args...);
         ASSERT_TRUE(ours.length.has_value()) << "handed back: " << format;
         EXPECT_EQ(*ours.length, *theirs.length) << format;
         EXPECT_EQ(ours.text, theirs.text) << format << " in " << room << " bytes";
