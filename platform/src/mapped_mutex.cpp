@@ -1,5 +1,6 @@
 #include "platform/mapped_mutex.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/mman.h>
@@ -136,6 +137,25 @@ bool isHeld(const pthread_mutex_t& mutex) {
     return (__atomic_load_n(&mutex.__data.__lock, __ATOMIC_RELAXED) & FUTEX_TID_MASK) != 0;
 }
 
+// Files of earlier boots are of no use to anybody (no process of this boot
+// maps them): the first process to make a file of this boot clears them.
+void removeEarlierBoots(const LockDirectory& directory) {
+    const int fd = ::openat(directory.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* entries = ::fdopendir(fd);
+    if (entries == nullptr) {
+        ::close(fd);
+        return;
+    }
+    const std::string ours = "mapped-" + bootTag() + "-";
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view name(entry->d_name);
+        if (name.starts_with("mapped-") && !name.starts_with(ours))
+            (void)::unlinkat(directory.fd.get(), entry->d_name, 0);
+    }
+    ::closedir(entries);
+}
+
 struct Registry {
     std::mutex lock;
     std::map<std::string, std::unique_ptr<MappedMutex>, std::less<>> mutexes;  // by file path
@@ -173,6 +193,7 @@ MappedMutex* MappedMutex::open(std::string_view name, int* error) {
     int rc = openExisting(directory, fileName, page);
     for (int attempt = 0; rc == ENOENT && attempt < 3; ++attempt) {
         rc = create(directory, fileName, page);
+        if (rc == 0) removeEarlierBoots(directory);
         if (rc == EEXIST) rc = openExisting(directory, fileName, page);
     }
     if (rc != 0) return fail(rc);

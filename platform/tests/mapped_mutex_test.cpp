@@ -144,4 +144,19 @@ TEST(MappedMutex, AFileThatIsNoWholeMutexIsRefused) {
     }
 }
 
+TEST(MappedMutex, MakingAFileClearsThoseOfEarlierBoots) {
+    ASSERT_NE(MappedMutex::open(uniqueName("first")), nullptr);  // the directory exists
+    const std::string directory = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/signworks/";
+    const std::string thisBoot = platform::mappedMutexFileName("");  // "mapped-<boot>-"
+    ASSERT_EQ(thisBoot.size(), std::string("mapped-").size() + 17);
+    const std::string earlier = directory + "mapped-0123456789abcdef-log-1-2";
+    const std::string current = directory + thisBoot + "kept";
+    const std::string other = directory + "mutex-kept";
+    for (const auto& file : {earlier, current, other}) std::ofstream(file) << "x";
+    ASSERT_NE(MappedMutex::open(uniqueName("made")), nullptr);
+    EXPECT_NE(::access(earlier.c_str(), F_OK), 0) << "a file of an earlier boot stayed";
+    EXPECT_EQ(::access(current.c_str(), F_OK), 0);
+    EXPECT_EQ(::access(other.c_str(), F_OK), 0);
+}
+
 }  // namespace
