@@ -188,9 +188,9 @@ int main(int argc, char** argv) {
     // One cache per canvas, as in the program (only the rubber band would
     // load a texture, and it has none).
     RenderCache cache, keptCache;
-    auto glFrame = [&](Canvas& canvas, ScreenModel& model, RenderCache& withCache) {
-        return [&] {
-            composeFrame(canvas, kit, withCache, model, inputs);
+    auto glFrame = [&](Canvas& canvas, ScreenModel& model, RenderCache& withCache, BlockOutput* blocks = nullptr) {
+        return [&, blocks] {
+            composeFrame(canvas, kit, withCache, model, inputs, blocks);
             glFinish();
             glutSwapBuffers();
         };
@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
     int step = 0;
     auto editedFrame = [&] {
         dense->texts[7].x += (step++ % 2 == 0) ? 2 : -2;
-        composeFrame(kept, kit, keptCache, *dense, inputs);
+        composeFrame(kept, kit, keptCache, *dense, inputs, kept.blockOutput());
         glFinish();
         glutSwapBuffers();
     };
@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
     glFrame(batched, *dense, cache)();
     glFrame(immediate, *dense, cache)();
     glFrame(runs, *dense, cache)();
-    glFrame(kept, *dense, keptCache)();
+    glFrame(kept, *dense, keptCache, kept.blockOutput())();
     recording.clearRecording();
     composeFrame(recording, kit, cache, *dense, inputs);
     size_t points = recording.points().size();
@@ -220,7 +220,7 @@ int main(int argc, char** argv) {
         cpuBatched.push_back(lastCpuMs);
         ru.push_back(timeMs(glFrame(runs, *dense, cache), 1));
         cpuRuns.push_back(lastCpuMs);
-        ke.push_back(timeMs(glFrame(kept, *dense, keptCache), 1));
+        ke.push_back(timeMs(glFrame(kept, *dense, keptCache, kept.blockOutput()), 1));
         cpuKept.push_back(lastCpuMs);
         ed.push_back(timeMs(editedFrame, 1));
         cpuEdited.push_back(lastCpuMs);

@@ -82,7 +82,7 @@ void drawFrame(App& app) {
     if (!app.calibrated) calibrate(app);
     ScreenModel& model = app.session->model();
     refreshDerivedFields(model);
-    render::composeFrame(app.canvas, *app.kit, app.cache, model, app.inputs);
+    render::composeFrame(app.canvas, *app.kit, app.cache, model, app.inputs, app.canvas.blockOutput());
     if (!app.output.snapshot.empty()) writeSnapshotAndExit(app);
     writeScreenshotWhenDue(app);
     glutSwapBuffers();
@@ -99,7 +99,7 @@ void drawFrameForeground(App& app) {
     ScreenModel& model = app.session->model();
     // What happened since the back half (a card's reply) shows in this frame.
     refreshDerivedFields(model);
-    render::drawFrameForeground(app.canvas, *app.kit, app.cache, model, app.inputs);
+    render::drawFrameForeground(app.canvas, *app.kit, app.cache, model, app.inputs, app.canvas.blockOutput());
     if (!app.output.snapshot.empty()) writeSnapshotAndExit(app);
     writeScreenshotWhenDue(app);
     glutSwapBuffers();

@@ -81,7 +81,7 @@ void drawFrameBackground(Canvas& canvas, const RenderKit& kit, const ScreenModel
 }
 
 void drawFrameForeground(Canvas& canvas, const RenderKit& kit, RenderCache& cache, const ScreenModel& model,
-                         const FrameInputs& inputs) {
+                         const FrameInputs& inputs, BlockOutput* blocks) {
     // One clock reading for the whole frame: every element shows the same
     // time, and the kept output of clock elements is keyed by it.
     const platform::LocalTime now = kit.clock();
@@ -92,7 +92,7 @@ void drawFrameForeground(Canvas& canvas, const RenderKit& kit, RenderCache& cach
     PixelArea layerRegion = cache.takeBlackCanvas();
     layerRegion.left = std::max(layerRegion.left, kRightOfToolboxGrid);
     drawToolboxGrid(canvas);
-    FrameDots dots(canvas, cache, model.dot_scale, kit.text.files(), layerRegion);
+    FrameDots dots(canvas, blocks, cache, model.dot_scale, kit.text.files(), layerRegion);
 
     // Tables first, so that every other element lies over them.
     for (int pass = 0; pass < 2; ++pass) {
@@ -147,9 +147,9 @@ void drawFrameForeground(Canvas& canvas, const RenderKit& kit, RenderCache& cach
 }
 
 void composeFrame(Canvas& canvas, const RenderKit& kit, RenderCache& cache, const ScreenModel& model,
-                  const FrameInputs& inputs) {
+                  const FrameInputs& inputs, BlockOutput* blocks) {
     drawFrameBackground(canvas, kit, cache, model);
-    drawFrameForeground(canvas, kit, cache, model, inputs);
+    drawFrameForeground(canvas, kit, cache, model, inputs, blocks);
 }
 
 }  // namespace signdesk::render

@@ -4,31 +4,31 @@
 #include "signdesk/render/pixel_blocks.h"
 
 namespace signdesk::render {
-namespace {
-
-}  // namespace
-
-FrameDots::FrameDots(Canvas& canvas, RenderCache& cache, uint8_t dotScale, const BitmapFontFiles& fonts,
-                     const PixelArea& layerRegion)
-    : canvas_(canvas), cache_(cache), dotScale_(dotScale), fonts_(fonts), keeping_(!isEmpty(canvas.blockArea())) {
-    if (keeping_) cache_.signLayer().begin(intersection(layerRegion, canvas.blockArea()));
+FrameDots::FrameDots(Canvas& canvas, BlockOutput* blocks, RenderCache& cache, uint8_t dotScale,
+                     const BitmapFontFiles& fonts, const PixelArea& layerRegion)
+    : canvas_(canvas),
+      blocks_(blocks && !isEmpty(blocks->blockArea()) ? blocks : nullptr),
+      cache_(cache),
+      dotScale_(dotScale),
+      fonts_(fonts) {
+    if (blocks_) cache_.signLayer().begin(intersection(layerRegion, blocks_->blockArea()));
 }
 
 void FrameDots::beforeLive() {
-    if (keeping_) cache_.signLayer().present(canvas_);
+    if (blocks_) cache_.signLayer().present(*blocks_);
 }
 
 void FrameDots::drawKept(int slot, const KeptDots& kept) {
     SignLayer& layer = cache_.signLayer();
     if (layer.active()) layer.add(slot, kept);
-    else canvas_.fillPixelRects(kept.rects);
+    else blocks_->fillPixelRects(kept.rects, kept.version);
     // What the painter would have left behind, for the next painter.
     canvas_.setColor(kept.colourAfter);
     canvas_.setPointSize(kept.pointSizeAfter);
 }
 
 void FrameDots::drawPlain(int slot, std::span<const uint8_t> record, uint32_t reading, const Painter& paint) {
-    KeptDots* kept = keeping_ ? cache_.keptDots(slot) : nullptr;
+    KeptDots* kept = blocks_ ? cache_.keptDots(slot) : nullptr;
     if (!kept) {
         paint(Surface{canvas_, dotScale_});
         return;

@@ -149,7 +149,7 @@ bool GlCanvas::pixelImagesCopyExactly(int windowHeight) {
     const PixelImageId image = createPixelImage(kWidth, kHeight);
     if (image == 0) return false;
     updatePixelImage(image, {0, 0, kWidth, kHeight}, bgra, kWidth * 4);
-    copyPixelImage(image, kLeft, kTop);
+    copyPixelImage(image, kLeft, kTop, {kLeft, kTop, kLeft + kWidth, kTop + kHeight});
     const PixelRect rect{kLeft, kTop + kHeight, kLeft + 2, kTop + 2 * kHeight, 0x336699};
     fillPixelRects({&rect, 1});
     glFinish();
@@ -178,12 +178,12 @@ bool GlCanvas::pixelImagesCopyExactly(int windowHeight) {
 }
 
 PixelArea GlCanvas::blockArea() const {
-    if (!blockOutput()) return {};
+    if (!offersBlockOutput()) return {};
     const auto v = viewport();
     return {0, 0, v[2], v[3]};
 }
 
-void GlCanvas::fillPixelRects(std::span<const PixelRect> rects) {
+void GlCanvas::fillPixelRects(std::span<const PixelRect> rects, uint64_t /*identity*/) {
     flushPoints();
     for (const PixelRect& r : rects) {
         const Rgb c = rgbOf(r.rgb);
@@ -252,17 +252,38 @@ void GlCanvas::updatePixelImage(PixelImageId id, const PixelArea& area, std::spa
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 }
 
-void GlCanvas::copyPixelImage(PixelImageId id, int left, int top) {
+void GlCanvas::copyPixelImage(PixelImageId id, int left, int top, const PixelArea& windowPart) {
     PixelImage* image = pixelImage(id);
     if (!image) return;
+    const PixelArea part = intersection(windowPart, {left, top, left + image->width, top + image->height});
+    if (isEmpty(part)) return;
     flushPoints();
-    // Window rows run down, GL rows up: the image's first row lands on the
-    // window row `top`.
+    // Window rows run down, GL rows up: image row r lands on window row
+    // top + r. The part is copied as it is, so no clip is needed (and a
+    // clipped blit is no longer a plain copy on Mesa).
     const int windowHeight = viewport()[3];
+    if (clipped_) glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, image->framebuffer);
-    glBlitFramebuffer(0, 0, image->width, image->height, left, windowHeight - top, left + image->width,
-                      windowHeight - top - image->height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(part.left - left, part.top - top, part.right - left, part.bottom - top, part.left,
+                      windowHeight - part.top, part.right, windowHeight - part.bottom, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (clipped_) glEnable(GL_SCISSOR_TEST);
+}
+
+void GlCanvas::setClip(const PixelArea& area) {
+    flushPoints();
+    const int windowHeight = viewport()[3];
+    glScissor(area.left, windowHeight - area.bottom, std::max(0, area.right - area.left),
+              std::max(0, area.bottom - area.top));
+    glEnable(GL_SCISSOR_TEST);
+    clipped_ = true;
+}
+
+void GlCanvas::clearClip() {
+    flushPoints();
+    glDisable(GL_SCISSOR_TEST);
+    clipped_ = false;
 }
 
 void GlCanvas::releasePixelImage(PixelImageId id) {

@@ -112,7 +112,7 @@ void SignLayer::recompose(const PixelArea& area) {
     lastRecomposed_ += static_cast<uint64_t>(area.right - area.left) * static_cast<uint64_t>(area.bottom - area.top);
 }
 
-void SignLayer::present(Canvas& canvas) {
+void SignLayer::present(BlockOutput& canvas) {
     if (!active_) return;
     active_ = false;
     lastRecomposed_ = 0;
@@ -125,7 +125,7 @@ void SignLayer::present(Canvas& canvas) {
     if (image_ == 0) image_ = canvas.createPixelImage(width, height);
     if (image_ == 0) {
         // No picture after all: every kept block goes as a rectangle.
-        for (const Member& m : members_) canvas.fillPixelRects(m.dots->rects);
+        for (const Member& m : members_) canvas.fillPixelRects(m.dots->rects, m.version);
         shown_.clear();
         return;
     }
@@ -141,11 +141,11 @@ void SignLayer::present(Canvas& canvas) {
     pictureRegion_ = region_;
     shown_ = members_;
     // An empty picture is the black the canvas already shows.
-    if (!members_.empty()) canvas.copyPixelImage(image_, region_.left, region_.top);
+    if (!members_.empty()) canvas.copyPixelImage(image_, region_.left, region_.top, region_);
     drawOutside(canvas);
 }
 
-void SignLayer::drawOutside(Canvas& canvas) {
+void SignLayer::drawOutside(BlockOutput& canvas) {
     outside_.clear();
     for (const Member& m : members_) {
         if (contains(region_, m.bounds)) continue;
@@ -154,7 +154,7 @@ void SignLayer::drawOutside(Canvas& canvas) {
     if (!outside_.empty()) canvas.fillPixelRects(outside_);
 }
 
-void SignLayer::release(Canvas& canvas) {
+void SignLayer::release(BlockOutput& canvas) {
     if (image_ != 0) canvas.releasePixelImage(image_);
     image_ = 0;
     shown_.clear();

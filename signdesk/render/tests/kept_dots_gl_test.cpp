@@ -137,7 +137,7 @@ protected:
         keptCanvas = std::make_unique<GlCanvas>();
         pointCanvas = std::make_unique<GlCanvas>();
         keptCanvas->calibrate(kWindowWidth, kWindowHeight);
-        ASSERT_TRUE(keptCanvas->blockOutput()) << "this renderer offers no pixel-exact block output";
+        ASSERT_NE(keptCanvas->blockOutput(), nullptr) << "this renderer offers no pixel-exact block output";
         GlCanvas::reshape(kWindowWidth, kWindowHeight);
         const auto choice = chooseUiFont("");
         faces = UiFaces::open(choice.file, choice.faceIndex, nullptr);
@@ -153,7 +153,7 @@ protected:
         RenderKit kit{painter, ui.get()};
         kit.clock = [this] { return now; };
         refreshDerivedFields(*model);
-        composeFrame(canvas, kit, renderCache, *model, inputs);
+        composeFrame(canvas, kit, renderCache, *model, inputs, canvas.blockOutput());
         glFinish();
         std::vector<uint8_t> pixels(static_cast<size_t>(kWindowWidth) * kWindowHeight * 3);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);

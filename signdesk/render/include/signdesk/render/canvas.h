@@ -24,24 +24,6 @@ struct PointF {
 
 using TextureId = uint32_t;  // 0 = no texture
 
-// Whole pixels [left, right) x [top, bottom).
-struct PixelArea {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
-    friend bool operator==(const PixelArea&, const PixelArea&) = default;
-};
-
-// Whole window pixels [left, right) x [top, bottom) in one 8-bit colour
-// 0xRRGGBB: the block a point covers, or a run of touching blocks.
-struct PixelRect {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
-    uint32_t rgb = 0;
-    friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
-
-// A picture of window pixels kept by the canvas and copied 1:1 into the
-// window (no blending, no translation); 0 = none.
-using PixelImageId = uint32_t;
-
 // Texture filtering of an uploaded image.
 enum class TextureFilter : uint8_t { Nearest, Linear };
 
@@ -85,25 +67,6 @@ public:
     // source alpha).
     virtual void texturedQuad(TextureId texture, float left, float top, float right, float bottom,
                               bool blend) = 0;
-
-    // --- pixel-exact output, for painter output kept between frames ---
-    // The window pixels where this canvas is known to cover a point of
-    // integer size 1..kMaxBlockPointSize at integer (x, y) with exactly
-    // pointBlock() (pixel_blocks.h) and to draw the calls below
-    // pixel-exactly; empty when it is not. Only there may painters' points
-    // be replaced by the blocks they cover.
-    virtual PixelArea blockArea() const { return {}; }
-    // Each rectangle in its colour, in order (the current colour is not used).
-    virtual void fillPixelRects(std::span<const PixelRect> /*rects*/) {}
-    // A picture of width x height pixels (0 when not offered), its content
-    // replaced a rectangle at a time from B, G, R, A bytes, rows top first,
-    // `rowBytes` apart; copied with its top-left corner at window pixel
-    // (left, top).
-    virtual PixelImageId createPixelImage(int /*width*/, int /*height*/) { return 0; }
-    virtual void updatePixelImage(PixelImageId /*image*/, const PixelArea& /*area*/, std::span<const uint8_t> /*bgra*/,
-                                  int /*rowBytes*/) {}
-    virtual void copyPixelImage(PixelImageId /*image*/, int /*left*/, int /*top*/) {}
-    virtual void releasePixelImage(PixelImageId /*image*/) {}
 
     // --- frame ---
     // Clears colour and depth to opaque black.

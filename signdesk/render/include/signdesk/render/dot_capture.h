@@ -8,6 +8,7 @@
 // the real canvas instead.
 #include <vector>
 
+#include "signdesk/render/block_output.h"
 #include "signdesk/render/canvas.h"
 
 namespace signdesk::render {

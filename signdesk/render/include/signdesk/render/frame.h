@@ -35,11 +35,11 @@ void drawFrameBackground(Canvas& canvas, const RenderKit& kit, const ScreenModel
 // buffers). Items in their plain form whose record, dot scale, starting
 // canvas state and clock reading are unchanged since the last frame are
 // drawn from their kept output where the canvas offers block output
-// (frame_dots.h): the pixels are the painters' own.
+// (frame_dots.h) when the frame has `blocks`: the pixels are the painters' own.
 void drawFrameForeground(Canvas& canvas, const RenderKit& kit, RenderCache& cache, const ScreenModel& model,
-                         const FrameInputs& inputs);
+                         const FrameInputs& inputs, BlockOutput* blocks = nullptr);
 // Both halves.
 void composeFrame(Canvas& canvas, const RenderKit& kit, RenderCache& cache, const ScreenModel& model,
-                  const FrameInputs& inputs);
+                  const FrameInputs& inputs, BlockOutput* blocks = nullptr);
 
 }  // namespace signdesk::render

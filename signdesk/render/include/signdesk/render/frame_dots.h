@@ -21,10 +21,11 @@ class FrameDots {
 public:
     using Painter = std::function<void(const Surface&)>;
 
+    // `blocks`: the frame's block output (none: every item is painted).
     // `layerRegion`: window pixels known to be plain black below the first
     // items (empty: no layer). `fonts` tells whether a painter met a missing
     // font file (such output is not kept: the file may appear later).
-    FrameDots(Canvas& canvas, RenderCache& cache, uint8_t dotScale, const BitmapFontFiles& fonts,
+    FrameDots(Canvas& canvas, BlockOutput* blocks, RenderCache& cache, uint8_t dotScale, const BitmapFontFiles& fonts,
               const PixelArea& layerRegion);
 
     // The plain form of the item in `slot` (RenderCache::elementSlot /
@@ -41,10 +42,10 @@ private:
     void drawKept(int slot, const KeptDots& kept);
 
     Canvas& canvas_;
+    BlockOutput* blocks_;
     RenderCache& cache_;
     uint8_t dotScale_;
     const BitmapFontFiles& fonts_;
-    bool keeping_;
 };
 
 // The bytes of a plain record, as its key.

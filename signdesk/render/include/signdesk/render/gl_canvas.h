@@ -22,11 +22,12 @@
 // with a framebuffer blit (a plain copy on Mesa: no per-pixel shading).
 #include <vector>
 
+#include "signdesk/render/block_output.h"
 #include "signdesk/render/canvas.h"
 
 namespace signdesk::render {
 
-class GlCanvas final : public Canvas {
+class GlCanvas final : public Canvas, public BlockOutput {
 public:
     GlCanvas();
     ~GlCanvas() override;
@@ -59,13 +60,19 @@ public:
     void clear() override;
     void flush() override { flushPoints(); }
 
+    // Block output (usable for frames only when blockOutput() offers it).
     PixelArea blockArea() const override;
-    void fillPixelRects(std::span<const PixelRect> rects) override;
+    void fillPixelRects(std::span<const PixelRect> rects, uint64_t identity = 0) override;
     PixelImageId createPixelImage(int width, int height) override;
     void updatePixelImage(PixelImageId image, const PixelArea& area, std::span<const uint8_t> bgra,
                           int rowBytes) override;
-    void copyPixelImage(PixelImageId image, int left, int top) override;
+    void copyPixelImage(PixelImageId image, int left, int top, const PixelArea& windowPart) override;
     void releasePixelImage(PixelImageId image) override;
+
+    // Drawing from now on reaches only these window pixels (glScissor);
+    // clearClip() lets it reach the whole window again.
+    void setClip(const PixelArea& area);
+    void clearClip();
 
     // Checks the renderer's point coverage on the current context (drawing
     // into and then clearing the back buffer) and turns run merging on when
@@ -77,7 +84,10 @@ public:
     // Block output may be refused even when calibration allowed it (to draw
     // and measure the frame the way it is drawn without kept output).
     void setBlockOutput(bool on) { blocksWanted_ = on; }
-    bool blockOutput() const { return runs_ && blocksWork_ && blocksWanted_; }
+    // The block output for frames: this canvas once calibration found it
+    // pixel-exact and it is wanted, otherwise none.
+    BlockOutput* blockOutput() { return runs_ && blocksWork_ && blocksWanted_ ? this : nullptr; }
+    bool offersBlockOutput() const { return runs_ && blocksWork_ && blocksWanted_; }
 
     // Number of point batches drawn since construction (for the benchmark).
     uint64_t pointBatches() const { return batches_; }
@@ -125,6 +135,7 @@ private:
     std::vector<Vertex> batch_;
     uint64_t batches_ = 0;
     int translationDepth_ = 0;
+    bool clipped_ = false;
 };
 
 }  // namespace signdesk::render

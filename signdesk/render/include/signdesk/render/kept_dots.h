@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "signdesk/render/block_output.h"
 #include "signdesk/render/canvas.h"
 
 namespace signdesk::render {

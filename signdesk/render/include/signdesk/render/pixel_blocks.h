@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "signdesk/render/block_output.h"
 #include "signdesk/render/canvas.h"
 
 namespace signdesk::render {

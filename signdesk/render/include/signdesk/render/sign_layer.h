@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "signdesk/render/block_output.h"
 #include "signdesk/render/canvas.h"
 #include "signdesk/render/kept_dots.h"
 
@@ -23,9 +24,9 @@ public:
     void add(int slot, const KeptDots& dots);
     // Brings the picture up to date and draws it with the blocks outside it.
     // The layer takes no more items until the next begin().
-    void present(Canvas& canvas);
-    // Frees the picture (the canvas that made it is still current).
-    void release(Canvas& canvas);
+    void present(BlockOutput& out);
+    // Frees the picture (the output that made it is still current).
+    void release(BlockOutput& out);
 
     // Pixels recomposed by the last present() (for tests and the benchmark).
     uint64_t lastRecomposedPixels() const { return lastRecomposed_; }
@@ -39,7 +40,7 @@ private:
     };
     void collectChanges();
     void recompose(const PixelArea& area);
-    void drawOutside(Canvas& canvas);
+    void drawOutside(BlockOutput& out);
 
     bool active_ = false;
     PixelArea region_;         // this frame's
