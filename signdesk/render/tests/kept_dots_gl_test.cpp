@@ -1,8 +1,9 @@
 // Frames drawn with kept painter output (the sign layer and kept blocks)
-// against the same frames painted afresh as plain GL points, every pixel,
-// frame after frame while the layout is edited, the clock ticks and the
-// editor selects and shows readouts. In-process OpenGL on a virtual X
-// server of the test's own.
+// and presented partly (recorded, compared with the frame before, and only
+// the changed areas drawn again over the last frame's pixels) against the
+// same frames painted afresh as plain GL points, every pixel, frame after
+// frame while the layout is edited, the clock ticks and the editor selects
+// and shows readouts. In-process OpenGL on a virtual X server of the test's own.
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #include "font_fixture.h"
 #include "signdesk/derived_fields.h"
 #include "signdesk/render/frame.h"
+#include "signdesk/render/frame_recorder.h"
+#include "signdesk/render/pixel_blocks.h"
 #include "signdesk/render/gl_canvas.h"
 #include "signdesk/start_values.h"
 #include "signdesk/text_metrics.h"
@@ -138,6 +141,7 @@ protected:
         pointCanvas = std::make_unique<GlCanvas>();
         keptCanvas->calibrate(kWindowWidth, kWindowHeight);
         ASSERT_NE(keptCanvas->blockOutput(), nullptr) << "this renderer offers no pixel-exact block output";
+        recorder = std::make_unique<FrameRecorder>(*keptCanvas);
         GlCanvas::reshape(kWindowWidth, kWindowHeight);
         const auto choice = chooseUiFont("");
         faces = UiFaces::open(choice.file, choice.faceIndex, nullptr);
@@ -149,11 +153,24 @@ protected:
     }
     void TearDown() override { cache.signLayer().release(*keptCanvas); }
 
-    std::vector<uint8_t> frame(GlCanvas& canvas, RenderCache& renderCache) {
+    // With the recorder: only the areas that changed since its last frame
+    // are drawn, over what the back buffer holds.
+    std::vector<uint8_t> frame(GlCanvas& canvas, RenderCache& renderCache, FrameRecorder* partly = nullptr) {
         RenderKit kit{painter, ui.get()};
         kit.clock = [this] { return now; };
         refreshDerivedFields(*model);
-        composeFrame(canvas, kit, renderCache, *model, inputs, canvas.blockOutput());
+        if (partly) {
+            partly->begin(canvas.blockOutput());
+            composeFrame(*partly, kit, renderCache, *model, inputs, partly->blocks());
+            lastDamage = partly->damage({0, 0, kWindowWidth, kWindowHeight});
+            for (const PixelArea& area : lastDamage) {
+                canvas.setClip(area);
+                partly->replay(area);
+                canvas.clearClip();
+            }
+        } else {
+            composeFrame(canvas, kit, renderCache, *model, inputs, canvas.blockOutput());
+        }
         glFinish();
         std::vector<uint8_t> pixels(static_cast<size_t>(kWindowWidth) * kWindowHeight * 3);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -165,7 +182,7 @@ protected:
     // The frame with kept output (the cache lives on between calls) and the
     // same frame painted afresh as points, pixel for pixel.
     void expectSameFrame(const std::string& step) {
-        const auto kept = frame(*keptCanvas, cache);
+        const auto kept = frame(*keptCanvas, cache, recorder.get());
         RenderCache freshCache;
         const auto painted = frame(*pointCanvas, freshCache);
         size_t differing = 0, lit = 0, first = kept.size();
@@ -189,6 +206,8 @@ protected:
     std::unique_ptr<UiTextPainter> ui;
     std::unique_ptr<ScreenModel> model;
     std::unique_ptr<GlCanvas> keptCanvas, pointCanvas;
+    std::unique_ptr<FrameRecorder> recorder;
+    std::vector<PixelArea> lastDamage;
     RenderCache cache;
     FrameInputs inputs;
     platform::LocalTime now;
@@ -236,16 +255,36 @@ TEST_F(KeptDotsOnScreen, EveryFrameMatchesThePaintersThroughEditsTicksAndSelecti
     }
 }
 
-TEST_F(KeptDotsOnScreen, AnUnchangedFrameRecomposesNothingAndAMoveOnlyItsSurroundings) {
+int64_t pixelsIn(const std::vector<PixelArea>& areas) {
+    int64_t sum = 0;
+    for (const PixelArea& a : areas) sum += int64_t{a.right - a.left} * (a.bottom - a.top);
+    return sum;
+}
+
+TEST_F(KeptDotsOnScreen, AnUnchangedFrameRecomposesAndDrawsNothingAndAMoveOnlyItsSurroundings) {
     expectSameFrame("first frame");
     const uint64_t whole = cache.signLayer().lastRecomposedPixels();
     EXPECT_GT(whole, 400000u);
+    EXPECT_EQ(lastDamage, (std::vector<PixelArea>{{0, 0, kWindowWidth, kWindowHeight}}));
     expectSameFrame("unchanged");
     EXPECT_EQ(cache.signLayer().lastRecomposedPixels(), 0u);
+    EXPECT_TRUE(lastDamage.empty()) << lastDamage.size() << " areas, the first " << lastDamage[0].left << ","
+                                    << lastDamage[0].top << " " << lastDamage[0].right << "," << lastDamage[0].bottom;
     model->texts[0].x += 4;
     expectSameFrame("one text moved");
     EXPECT_GT(cache.signLayer().lastRecomposedPixels(), 0u);
     EXPECT_LT(cache.signLayer().lastRecomposedPixels(), whole / 20);
+    ASSERT_FALSE(lastDamage.empty());
+    EXPECT_LT(pixelsIn(lastDamage), int64_t{kWindowWidth} * kWindowHeight / 50);
+}
+
+// One tick of the seconds: only the areas of the elements that show them.
+TEST_F(KeptDotsOnScreen, ASecondsTickDrawsOnlyWhereTheSecondsAre) {
+    expectSameFrame("first frame");
+    now.second = 59;
+    expectSameFrame("next second");
+    ASSERT_FALSE(lastDamage.empty());
+    EXPECT_LT(pixelsIn(lastDamage), int64_t{kWindowWidth} * kWindowHeight / 50);
 }
 
 TEST_F(KeptDotsOnScreen, ScrollingTextsShowWhatFitsTheirBoxAsTheBoxChanges) {
