@@ -39,8 +39,8 @@ void ControllerLink::work() {
     }
 }
 
-void ControllerLink::frameStep(CommandInterpreter& interpreter) {
-    if (!settings_.enabled) return;
+bool ControllerLink::frameStep(CommandInterpreter& interpreter, int64_t periods) {
+    if (!settings_.enabled) return false;
 
     bool apply = false;
     int32_t received = 0;
@@ -65,18 +65,25 @@ void ControllerLink::frameStep(CommandInterpreter& interpreter) {
     // which only this thread makes, below.
     if (apply) interpreter.interpretBlock(std::span<char>(reply_.data(), static_cast<size_t>(received) + 1));
 
-    if (++pollCounter_ <= kFramesBetweenPolls) return;
+    pollCounter_ += periods;
+    if (pollCounter_ <= kFramesBetweenPolls) return apply;
     pollCounter_ = 0;
     {
         std::lock_guard lock(mutex_);
         if (state_ != Exchange::Idle) {
             ++counters_.pollsSkipped;
-            return;
+            return apply;
         }
         state_ = Exchange::Requested;
         ++counters_.polls;
     }
     wake_.notify_one();
+    return apply;
+}
+
+bool ControllerLink::replyWaiting() const {
+    std::lock_guard lock(mutex_);
+    return state_ == Exchange::Done && outcome_ == ExchangeOutcome::Reply;
 }
 
 bool ControllerLink::exchangeRunning() const {

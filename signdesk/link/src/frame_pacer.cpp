@@ -9,18 +9,28 @@ FramePacer::FramePacer(int framesPerSecond) : framesPerSecond_(framesPerSecond >
         period_ = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / framesPerSecond_));
 }
 
-FramePacer::Clock::duration FramePacer::delayAt(Clock::time_point now) {
-    if (framesPerSecond_ == 0) return Clock::duration::zero();
-    Clock::time_point next = due_ == Clock::time_point{} ? now + period_ : due_ + period_;
-    // A late frame lets the next one start at once, counting from now.
-    if (next < now) next = now;
-    due_ = next;
-    return next - now;
+int64_t FramePacer::periodsBegun(Clock::time_point now) {
+    if (framesPerSecond_ == 0) return 1;
+    if (next_ == Clock::time_point{}) {
+        next_ = now + period_;
+        return 1;
+    }
+    if (now < next_) return 0;
+    const int64_t begun = (now - next_) / period_ + 1;
+    next_ += begun * period_;
+    return begun;
 }
 
-void FramePacer::endFrame() {
-    const auto delay = delayAt(Clock::now());
-    if (delay > Clock::duration::zero()) std::this_thread::sleep_for(delay);
+FramePacer::Clock::duration FramePacer::untilNextPeriod(Clock::time_point now) const {
+    if (framesPerSecond_ == 0 || next_ == Clock::time_point{} || now >= next_) return Clock::duration::zero();
+    return next_ - now;
+}
+
+void FramePacer::waitForNextPeriod() {
+    const auto delay = untilNextPeriod(clock_ ? clock_() : Clock::now());
+    if (delay <= Clock::duration::zero()) return;
+    if (waiter_) waiter_(delay);
+    else std::this_thread::sleep_for(delay);
 }
 
 }  // namespace signdesk::link

@@ -15,9 +15,15 @@ FrameRoutine::FrameRoutine(FrameSteps steps, CommandInterpreter& interpreter, Fr
       restart_(std::move(setup.restartArguments), std::move(setup.restartEnvironment)),
       link_(std::move(setup.link)),
       pacer_(setup.framesPerSecond),
-      stats_(std::move(setup.statsFile)) {}
+      stats_(std::move(setup.statsFile)),
+      steadyClock_(setup.steadyClock ? std::move(setup.steadyClock)
+                                     : std::function<FramePacer::Clock::time_point()>(FramePacer::Clock::now)) {
+    if (setup.waiter) pacer_.setWaiter(std::move(setup.waiter));
+    pacer_.setClock(steadyClock_);
+}
 
 void FrameRoutine::runFrame() {
+    const int64_t periods = pacer_.periodsBegun(steadyClock_());
     if (interaction_ && interaction_()) std::this_thread::yield();
 
     if (restart_.due(clock_())) {
@@ -26,13 +32,20 @@ void FrameRoutine::runFrame() {
                      std::strerror(error));
     }
 
-    if (steps_.drawBackground) steps_.drawBackground();
-    link_.frameStep(interpreter_);
-    if (steps_.drawForeground) steps_.drawForeground();
+    // Unpaced, every call draws: there is no period to wait for a change in.
+    bool draw = pacer_.framesPerSecond() == 0 || !steps_.changed || steps_.changed() || link_.replyWaiting();
+    if (draw && steps_.drawBackground) steps_.drawBackground();
+    // A reply that arrived after the look above is shown all the same.
+    if (link_.frameStep(interpreter_, periods) && !draw) {
+        draw = true;
+        if (steps_.drawBackground) steps_.drawBackground();
+    }
+    if (draw && steps_.drawForeground) steps_.drawForeground();
 
-    ++frames_;
-    stats_.update(frames_, link_.counters());
-    pacer_.endFrame();
+    frames_ += static_cast<uint64_t>(periods);
+    if (draw) ++drawn_;
+    stats_.update(frames_, drawn_, link_.counters());
+    pacer_.waitForNextPeriod();
 }
 
 }  // namespace signdesk::link

@@ -7,7 +7,7 @@ namespace signdesk::link {
 
 FrameStatsFile::FrameStatsFile(std::string path) : path_(std::move(path)) {}
 
-void FrameStatsFile::update(uint64_t frames, const LinkCounters& link) {
+void FrameStatsFile::update(uint64_t frames, uint64_t drawn, const LinkCounters& link) {
     if (path_.empty()) return;
     const auto now = std::chrono::steady_clock::now();
     if (written_ && now - lastWrite_ < std::chrono::seconds(1)) return;
@@ -17,8 +17,9 @@ void FrameStatsFile::update(uint64_t frames, const LinkCounters& link) {
     std::FILE* file = std::fopen(temporary.c_str(), "w");
     if (!file) return;
     std::fprintf(file,
-                 "frames %llu\npolls %llu\nskipped %llu\nexchanging %llu\napplied %llu\nignored %llu\nnoclient %llu\nfailures %llu\n",
-                 static_cast<unsigned long long>(frames), static_cast<unsigned long long>(link.polls),
+                 "frames %llu\ndrawn %llu\npolls %llu\nskipped %llu\nexchanging %llu\napplied %llu\nignored %llu\nnoclient %llu\nfailures %llu\n",
+                 static_cast<unsigned long long>(frames), static_cast<unsigned long long>(drawn),
+                 static_cast<unsigned long long>(link.polls),
                  static_cast<unsigned long long>(link.pollsSkipped),
                  static_cast<unsigned long long>(link.framesExchanging), static_cast<unsigned long long>(link.repliesApplied),
                  static_cast<unsigned long long>(link.repliesIgnored), static_cast<unsigned long long>(link.noClient),

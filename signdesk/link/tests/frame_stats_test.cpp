@@ -18,11 +18,11 @@ TEST_F(FrameStats, FrameFiguresAreWrittenWhole) {
     LinkCounters counters;
     counters.polls = 3;
     counters.repliesApplied = 2;
-    stats.update(153, counters);
+    stats.update(153, 12, counters);
     std::ifstream in(path_);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(), "frames 153\npolls 3\nskipped 0\nexchanging 0\napplied 2\nignored 0\nnoclient 0\nfailures 0\n");
+    EXPECT_EQ(text.str(), "frames 153\ndrawn 12\npolls 3\nskipped 0\nexchanging 0\napplied 2\nignored 0\nnoclient 0\nfailures 0\n");
     EXPECT_FALSE(std::filesystem::exists(path_ + ".new"));
 }
 

@@ -7,7 +7,7 @@
 // one receive time-out after the card's last byte, so doing it inline would
 // stall every 51st frame by a second or more. Only one exchange runs at a
 // time; a poll that falls due while one is still running is skipped (the
-// cadence in frames stays). The reply is applied on the calling (GUI) thread
+// cadence stays). The reply is applied on the calling (GUI) thread
 // at the first frame step after it arrived, so the model is only ever
 // touched by that thread.
 #include <array>
@@ -23,7 +23,7 @@
 
 namespace signdesk::link {
 
-inline constexpr int32_t kFramesBetweenPolls = 50;  // the 51st frame polls
+inline constexpr int32_t kFramesBetweenPolls = 50;  // the 51st frame period polls
 
 struct LinkCounters {
     uint64_t polls = 0;            // exchanges started
@@ -47,10 +47,14 @@ public:
     ControllerLink& operator=(const ControllerLink&) = delete;
 
     // The link's part of a frame, on the GUI thread, between the two halves
-    // of the drawing: applies a reply that arrived
-    // since the last frame, then counts the frame and starts an exchange on
-    // the 51st.
-    void frameStep(CommandInterpreter& interpreter);
+    // of the drawing: applies a reply that arrived since the last frame,
+    // then counts the `periods` frame periods begun since (0 for a frame
+    // drawn within the period of the last one) and starts an exchange once
+    // more than 50 have passed since the last poll. True when a reply was
+    // handed to the interpreter.
+    bool frameStep(CommandInterpreter& interpreter, int64_t periods = 1);
+    // A reply arrived that the next frameStep will hand on.
+    bool replyWaiting() const;
 
     bool enabled() const { return settings_.enabled; }
     bool exchangeRunning() const;
@@ -62,7 +66,7 @@ private:
     void work();
 
     LinkSettings settings_;
-    int32_t pollCounter_ = 0;  // frames since the last poll (GUI thread only)
+    int64_t pollCounter_ = 0;  // frame periods since the last poll (GUI thread only)
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

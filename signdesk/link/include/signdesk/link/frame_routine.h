@@ -1,10 +1,12 @@
 #pragma once
-// The frame routine: the toolkit's display and idle callback. Each frame,
-// in this order: yield while an editor interaction is in progress; the
-// daily restart; the back half of the drawing (clear, toolbox labels, fixed
-// buttons, canvas); the controller link's poll; the front half (grid,
-// elements, readouts, texts, rubber band, buffer swap); then the pacing to
-// the target frame rate.
+// The frame routine: the toolkit's idle callback. Each call, in this order:
+// yield while an editor interaction is in progress; the daily restart; the
+// back half of the drawing (clear, toolbox labels, fixed buttons, canvas);
+// the controller link's step; the front half (grid, elements, readouts,
+// texts, rubber band, presenting); then waiting for the next frame period.
+// The two halves are drawn only when something shown changed (the window's
+// `changed` says so, or a card reply is applied); the link, the restart and
+// the figures run on every call and count frame periods in time, drawn or not.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,7 +25,10 @@ namespace signdesk::link {
 // Drawing of one frame, supplied by the window.
 struct FrameSteps {
     std::function<void()> drawBackground;  // clear, toolbox labels, fixed buttons, canvas
-    std::function<void()> drawForeground;  // grid, elements, readouts, texts, rubber band, swap
+    std::function<void()> drawForeground;  // grid, elements, readouts, texts, rubber band, present
+    // Whether something the window shows may have changed since the last
+    // drawn frame (input, a displayed second, an expose...); none: always.
+    std::function<bool()> changed;
 };
 
 // True while the editor has an interaction under way (left button held, an
@@ -40,6 +45,8 @@ struct FrameRoutineSetup {
     InteractionState interaction;                 // none: never an interaction
     LocalClock clock;                             // none: the local time now
     std::string statsFile;                        // none: no frame figures
+    FramePacer::Waiter waiter;                    // none: sleep until the next period
+    std::function<FramePacer::Clock::time_point()> steadyClock;  // none: the steady clock
 };
 
 class FrameRoutine {
@@ -52,7 +59,10 @@ public:
     // The editor's flag, once the editor exists.
     void setInteractionState(InteractionState interaction) { interaction_ = std::move(interaction); }
 
+    // Frame periods of the target rate begun since the start (unpaced:
+    // calls), and frames drawn.
     uint64_t frames() const { return frames_; }
+    uint64_t drawn() const { return drawn_; }
     const ControllerLink& link() const { return link_; }
 
 private:
@@ -64,7 +74,9 @@ private:
     ControllerLink link_;
     FramePacer pacer_;
     FrameStatsFile stats_;
+    std::function<FramePacer::Clock::time_point()> steadyClock_;
     uint64_t frames_ = 0;
+    uint64_t drawn_ = 0;
 };
 
 }  // namespace signdesk::link

@@ -3,7 +3,8 @@
 // and benchmarks that watch a running program from outside (the
 // environment variable SIGNDESK_FRAME_STATS names the file). The file is
 // replaced whole each time, so a reader never sees half of it:
-//   frames 1234
+//   frames 1234     frame periods of the target rate since the start
+//   drawn 61        frames drawn (only when something shown changed)
 //   polls 24
 //   skipped 0
 //   exchanging 41
@@ -27,7 +28,7 @@ public:
     explicit FrameStatsFile(std::string path);
 
     // Writes when a second has passed since the last write (and on the first call).
-    void update(uint64_t frames, const LinkCounters& link);
+    void update(uint64_t frames, uint64_t drawn, const LinkCounters& link);
     bool active() const { return !path_.empty(); }
 
 private:
