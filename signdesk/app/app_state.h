@@ -8,10 +8,12 @@
 
 #include "signdesk/render/bitmap_text.h"
 #include "signdesk/render/frame.h"
+#include "signdesk/render/frame_recorder.h"
 #include "signdesk/render/gl_canvas.h"
 #include "signdesk/render/render_cache.h"
 #include "signdesk/render/ui_text.h"
 #include "signdesk/session.h"
+#include "signdesk/app/window_present.h"
 
 namespace signdesk::app {
 
@@ -32,6 +34,9 @@ struct App {
     std::unique_ptr<render::UiTextPainter> uiText;
     std::unique_ptr<render::RenderKit> kit;  // the editor sets kit->overlay for its panels
     render::GlCanvas canvas;
+    render::FrameRecorder recorder{canvas};  // each frame, compared with the last: only changes are drawn
+    std::unique_ptr<WindowPresenter> presenter;  // made with the first frame
+    platform::LocalTime shownTime{};             // the clock reading of the last frame drawn
     render::RenderCache cache;   // table cell corners and picture textures, by slot
     render::FrameInputs inputs;  // pointer and selection state the editor keeps for the frame
     ScreenOutput output;

@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "signdesk/app/png_file.h"
+#include "signdesk/app/redraw.h"
 #include "signdesk/derived_fields.h"
+#include "signdesk/render/elements.h"
 #include "signdesk/app/virtual_display.h"
 
 namespace signdesk::app {
@@ -45,6 +48,41 @@ void calibrate(App& app) {
     if (mode != "plain") app.canvas.calibrate(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
     if (mode == "runs") app.canvas.setBlockOutput(false);
     render::GlCanvas::reshape(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
+    app.presenter = std::make_unique<WindowPresenter>();
+}
+
+// SIGNDESK_DRAW_LOG=FILE: one line per presented frame with the window
+// areas it brought up to date ("left top right bottom", ";" between them),
+// for tests that watch what a running program draws.
+void logPresented(std::span<const render::PixelArea> areas) {
+    static std::FILE* log = [] {
+        const char* path = std::getenv("SIGNDESK_DRAW_LOG");
+        return path && *path ? std::fopen(path, "a") : nullptr;
+    }();
+    if (!log) return;
+    const char* separator = "";
+    for (const render::PixelArea& a : areas) {
+        std::fprintf(log, "%s%d %d %d %d", separator, a.left, a.top, a.right, a.bottom);
+        separator = "; ";
+    }
+    std::fputc('\n', log);
+    std::fflush(log);
+}
+
+// Draws the recorded frame into the back buffer where it differs from the
+// one before; returns those areas.
+std::vector<render::PixelArea> drawChanges(App& app) {
+    const int width = glutGet(GLUT_WINDOW_WIDTH), height = glutGet(GLUT_WINDOW_HEIGHT);
+    const bool whole = takeWholeRedrawRequest();
+    // After a swap the back buffer holds nothing known: draw it all.
+    if (whole || !app.presenter->copiesParts()) app.recorder.forget();
+    std::vector<render::PixelArea> areas = app.recorder.damage({0, 0, width, height});
+    for (const render::PixelArea& area : areas) {
+        app.canvas.setClip(area);
+        app.recorder.replay(area);
+    }
+    app.canvas.clearClip();
+    return areas;
 }
 
 [[noreturn]] void writeSnapshotAndExit(App& app) {
@@ -53,7 +91,7 @@ void calibrate(App& app) {
     if (!saved) std::fprintf(stderr, "signdesk: cannot write %s: %s\n", app.output.snapshot.c_str(), error.c_str());
     else
         std::printf("signdesk: wrote %s (dots drawn as %s)\n", app.output.snapshot.c_str(),
-                    app.canvas.blockOutput() ? "kept dots"
+                    app.canvas.offersBlockOutput() ? "kept dots"
                     : app.canvas.runMerging() ? "pixel runs"
                                               : "GL points");
     // Done: end here without running the GL driver's teardown (whose
@@ -79,30 +117,43 @@ void writeScreenshotWhenDue(App& app) {
 }  // namespace
 
 void drawFrame(App& app) {
-    if (!app.calibrated) calibrate(app);
-    ScreenModel& model = app.session->model();
-    refreshDerivedFields(model);
-    render::composeFrame(app.canvas, *app.kit, app.cache, model, app.inputs, app.canvas.blockOutput());
-    if (!app.output.snapshot.empty()) writeSnapshotAndExit(app);
-    writeScreenshotWhenDue(app);
-    glutSwapBuffers();
+    drawFrameBackground(app);
+    drawFrameForeground(app);
 }
 
 void drawFrameBackground(App& app) {
     if (!app.calibrated) calibrate(app);
     ScreenModel& model = app.session->model();
     refreshDerivedFields(model);
-    render::drawFrameBackground(app.canvas, *app.kit, app.cache, model);
+    app.recorder.begin(app.canvas.blockOutput());
+    render::drawFrameBackground(app.recorder, *app.kit, app.cache, model);
 }
 
 void drawFrameForeground(App& app) {
     ScreenModel& model = app.session->model();
     // What happened since the back half (a card's reply) shows in this frame.
     refreshDerivedFields(model);
-    render::drawFrameForeground(app.canvas, *app.kit, app.cache, model, app.inputs, app.canvas.blockOutput());
+    // One clock reading for the frame, kept to tell when the next is due.
+    app.shownTime = app.kit->clock();
+    render::RenderKit kit = *app.kit;
+    kit.clock = [now = app.shownTime] { return now; };
+    render::drawFrameForeground(app.recorder, kit, app.cache, model, app.inputs, app.recorder.blocks());
+    const std::vector<render::PixelArea> areas = drawChanges(app);
+    // The back buffer holds the whole frame now (before a swap clears it).
     if (!app.output.snapshot.empty()) writeSnapshotAndExit(app);
     writeScreenshotWhenDue(app);
-    glutSwapBuffers();
+    if (areas.empty()) return;
+    app.presenter->present(areas, glutGet(GLUT_WINDOW_HEIGHT));
+    logPresented(areas);
+}
+
+bool frameDue(App& app) {
+    if (takeRedrawRequest()) return true;
+    const platform::LocalTime now = app.kit->clock();
+    const platform::LocalTime& shown = app.shownTime;
+    if (now.second == shown.second && now.minute == shown.minute && now.hour == shown.hour && now.day == shown.day)
+        return false;
+    return render::clockShownChanged(app.session->model(), shown, now);
 }
 
 }  // namespace signdesk::app

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "signdesk/app/glut_window_port.h"
+#include "signdesk/app/redraw.h"
 #include "signdesk/editor/frame_overlay.h"
 #include "signdesk/editor/panels.h"
 
@@ -25,6 +26,7 @@ void afterInput() {
     App& app = runningApp();
     editor::prepareSelectedPanels(app.session->model());
     app.inputs = parts->editor->frameInputs();
+    requestRedraw();
 }
 
 void onMouse(int button, int state, int x, int y) {

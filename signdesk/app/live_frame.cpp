@@ -1,10 +1,12 @@
 #include "signdesk/app/live_frame.h"
 
 #include <GL/glx.h>
+#include <poll.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "signdesk/app/draw_frame.h"
@@ -15,35 +17,19 @@
 namespace signdesk::app {
 namespace {
 
-// Some servers honour the swap interval with a vertical blank of their own
-// that is far slower than any display (Xvfb's comes about once a second).
-// The first frames tell: when they come at less than half the target rate,
-// the swaps are untied again and the pacer's sleep keeps the rate.
-class SwapIntervalCheck {
-public:
-    explicit SwapIntervalCheck(int framesPerSecond) : framesPerSecond_(framesPerSecond) {}
-
-    void frameDone() {
-        if (done_) return;
-        const auto now = std::chrono::steady_clock::now();
-        // The first frame carries the start-up; measure from its end.
-        if (frames_++ == 0) {
-            since_ = now;
-            return;
-        }
-        if (frames_ <= kMeasuredFrames) return;
-        done_ = true;
-        const double seconds = std::chrono::duration<double>(now - since_).count();
-        if (seconds / kMeasuredFrames > 2.0 / framesPerSecond_) requestSwapInterval(0);
+// Waits until the next frame period or until the X server has something
+// for the toolkit (input, expose), whichever comes first.
+void waitForPeriodOrInput(link::FramePacer::Clock::duration delay) {
+    Display* display = glXGetCurrentDisplay();
+    if (display && XPending(display) > 0) return;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(delay).count();
+    if (!display) {
+        std::this_thread::sleep_for(delay);
+        return;
     }
-
-private:
-    static constexpr int kMeasuredFrames = 2;
-    int framesPerSecond_;
-    int frames_ = 0;
-    bool done_ = false;
-    std::chrono::steady_clock::time_point since_{};
-};
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    poll(&connection, 1, static_cast<int>(ms));
+}
 
 // The routine lives as long as the process, like the App it draws.
 link::FrameRoutine* routine = nullptr;
@@ -64,15 +50,14 @@ void addLinkFrameRoutine(WindowCallbacks& callbacks, App& app) {
     if (const char* stats = std::getenv(link::kFrameStatsVariable)) setup.statsFile = stats;
     setup.interaction = editorInteractionInProgress;
 
-    link::FrameSteps steps{[] { drawFrameBackground(runningApp()); }, [] { drawFrameForeground(runningApp()); }};
-    requestSwapInterval(setup.framesPerSecond);
-    if (setup.framesPerSecond > 0) {
-        auto check = std::make_shared<SwapIntervalCheck>(setup.framesPerSecond);
-        steps.drawForeground = [draw = std::move(steps.drawForeground), check] {
-            draw();
-            check->frameDone();
-        };
-    }
+    setup.waiter = waitForPeriodOrInput;
+
+    link::FrameSteps steps{[] { drawFrameBackground(runningApp()); }, [] { drawFrameForeground(runningApp()); },
+                           [] { return frameDue(runningApp()); }};
+    // The pacer keeps the rate, and frames are copied in parts: a swap tied
+    // to the display's refresh would only hold them up (Xvfb's comes about
+    // once a second).
+    requestSwapInterval(0);
     routine = new link::FrameRoutine(std::move(steps), session.interpreter(), std::move(setup));
     callbacks.frame = runFrame;
 }

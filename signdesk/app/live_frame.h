@@ -6,12 +6,13 @@
 
 namespace signdesk::app {
 
-// Makes the frame routine the window's display and idle callback. With the
-// link enabled in the settings this initialises cardkit.
+// Makes the frame routine the window's idle callback; between frame
+// periods it waits for input. With the link enabled in the settings this
+// initialises cardkit.
 void addLinkFrameRoutine(WindowCallbacks& callbacks, App& app);
 
 // Asks the driver to tie buffer swaps to the display's refresh (or not to,
-// for an unpaced frame rate of 0), where it offers the control.
+// for 0), where it offers the control.
 void requestSwapInterval(int framesPerSecond);
 
 }  // namespace signdesk::app

@@ -3,6 +3,7 @@
 #include <GL/freeglut.h>
 
 #include "signdesk/app/draw_frame.h"
+#include "signdesk/app/redraw.h"
 
 namespace signdesk::app {
 namespace {
@@ -11,7 +12,14 @@ App* running = nullptr;  // owned for the rest of the process once the loop star
 
 void drawOnly() { drawFrame(runningApp()); }
 
-void reshapeCanvas(int width, int height) { render::GlCanvas::reshape(width, height); }
+void reshapeCanvas(int width, int height) {
+    render::GlCanvas::reshape(width, height);
+    requestWholeRedraw();
+}
+
+// The toolkit asks for a display when the window's pixels were lost
+// (exposed): the next frame period presents all of it.
+void exposed() { requestWholeRedraw(); }
 
 }  // namespace
 
@@ -26,7 +34,7 @@ WindowCallbacks defaultWindowCallbacks() {
 
 void runMainLoop(std::unique_ptr<App> app, const WindowCallbacks& callbacks) {
     running = app.release();
-    glutDisplayFunc(callbacks.frame);
+    glutDisplayFunc(exposed);
     glutReshapeFunc(callbacks.reshape);
     if (callbacks.keyboard) glutKeyboardFunc(callbacks.keyboard);
     if (callbacks.specialKey) glutSpecialFunc(callbacks.specialKey);

@@ -12,7 +12,7 @@
 namespace signdesk::app {
 
 struct WindowCallbacks {
-    void (*frame)() = nullptr;  // display and idle: one whole frame each time
+    void (*frame)() = nullptr;  // idle: one frame period each time (display only asks for a whole redraw)
     void (*reshape)(int width, int height) = nullptr;
     void (*keyboard)(unsigned char key, int x, int y) = nullptr;
     void (*specialKey)(int key, int x, int y) = nullptr;
@@ -25,7 +25,8 @@ struct WindowCallbacks {
 WindowCallbacks defaultWindowCallbacks();
 
 // Makes `app` the running App, registers the callbacks (display, reshape,
-// keyboard, special keys, mouse button, passive motion, motion, idle) and
+// keyboard, special keys, mouse button, passive motion, motion, idle; an
+// expose and a reshape ask for a whole redraw, redraw.h) and
 // enters the toolkit's main loop, which does not come back while the window is open.
 void runMainLoop(std::unique_ptr<App> app, const WindowCallbacks& callbacks);
 

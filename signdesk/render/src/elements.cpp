@@ -165,6 +165,12 @@ uint32_t clockReadingShown(const Digit_unit& e, const platform::LocalTime& now) 
     return isClockKind(e.kind) ? shownValue(e.kind, now) : 0;
 }
 
+bool clockShownChanged(const ScreenModel& model, const platform::LocalTime& before, const platform::LocalTime& now) {
+    for (const Digit_unit& e : model.elements)
+        if (e.visible && clockReadingShown(e, before) != clockReadingShown(e, now)) return true;
+    return false;
+}
+
 void drawElementPlain(const Surface& s, const RenderKit& kit, const Digit_unit& e) {
     const auto side = static_cast<uint8_t>(e.height);  // the low byte, as stored on the card
     switch (e.type) {

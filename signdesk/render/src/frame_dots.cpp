@@ -51,8 +51,12 @@ void FrameDots::drawPlain(int slot, std::span<const uint8_t> record, uint32_t re
         kept->colourIn = colourIn;
         kept->pointSizeIn = sizeIn;
         kept->keepable = capture.complete() && fonts_.misses() == missesBefore;
+        const size_t released = kept->rects.capacity() * sizeof(PixelRect);
         kept->rects.clear();
         kept->bounds = {};
+        // Within the memory bound only; beyond it the item is painted.
+        const size_t wanted = kept->keepable ? capture.rects().size() * sizeof(PixelRect) : 0;
+        if (!cache_.reserveKeptBytes(released, wanted)) kept->keepable = false;
         if (kept->keepable) {
             kept->rects = std::move(capture.rects());
             for (const PixelRect& r : kept->rects) kept->bounds = unite(kept->bounds, areaOf(r));

@@ -1,5 +1,7 @@
 #include "signdesk/render/render_cache.h"
 
+#include <algorithm>
+
 namespace signdesk::render {
 
 const MarkedCellCorners& RenderCache::cellCorners(int tableSlot) const {
@@ -20,6 +22,13 @@ PictureTexture* RenderCache::picture(int pictureSlot) {
 KeptDots* RenderCache::keptDots(int slot) {
     if (slot < 0 || slot >= kKeptSlots) return nullptr;
     return &kept_[static_cast<size_t>(slot)];
+}
+
+bool RenderCache::reserveKeptBytes(size_t released, size_t bytes) {
+    keptBytes_ -= std::min(released, keptBytes_);
+    if (bytes > kKeptBytesBound - keptBytes_) return false;
+    keptBytes_ += bytes;
+    return true;
 }
 
 }  // namespace signdesk::render

@@ -146,12 +146,20 @@ void SignLayer::present(BlockOutput& canvas) {
 }
 
 void SignLayer::drawOutside(BlockOutput& canvas) {
+    // One call per item, named by its version, so that an output that
+    // compares frames sees which item changed.
     outside_.clear();
+    std::vector<std::pair<size_t, uint64_t>> ends;  // end of each item's part, its version
     for (const Member& m : members_) {
         if (contains(region_, m.bounds)) continue;
         for (const PixelRect& r : m.dots->rects) appendOutside(r, region_, outside_);
+        ends.emplace_back(outside_.size(), m.version);
     }
-    if (!outside_.empty()) canvas.fillPixelRects(outside_);
+    size_t begin = 0;
+    for (const auto& [end, version] : ends) {
+        if (end > begin) canvas.fillPixelRects(std::span<const PixelRect>(outside_).subspan(begin, end - begin), version);
+        begin = end;
+    }
 }
 
 void SignLayer::release(BlockOutput& canvas) {

@@ -26,6 +26,9 @@ const std::string& weekdayWord(int weekday);
 // What the element shows of the clock at `now` (0 for elements that show
 // none): its drawing changes with this value and with its record only.
 uint32_t clockReadingShown(const Digit_unit& element, const platform::LocalTime& now);
+// Whether any visible element shows a different clock reading at `now`
+// than at `before` (the frame showing `before` must then be drawn again).
+bool clockShownChanged(const ScreenModel& model, const platform::LocalTime& before, const platform::LocalTime& now);
 
 // The painters only read the element; the sizes it is drawn at come from
 // derived_fields.h (refreshDerivedFields() stores them in the model).

@@ -57,6 +57,15 @@ public:
     static constexpr int textSlot(int text) { return kElementCount + text; }
     KeptDots* keptDots(int slot);
     uint64_t nextKeptVersion() { return ++keptVersion_; }
+    // The kept rectangles of all slots together stay within this many
+    // bytes: output that would pass it is not kept (its item is painted
+    // every frame until its key changes), so a layout that fills every
+    // table costs no more memory than this beyond the empty editor.
+    static constexpr size_t kKeptBytesBound = size_t{48} << 20;
+    // Makes room for `bytes` more kept bytes (having given back `released`);
+    // false when they would pass the bound.
+    bool reserveKeptBytes(size_t released, size_t bytes);
+    size_t keptBytes() const { return keptBytes_; }
     SignLayer& signLayer() { return signLayer_; }
     // The black canvas rectangle the frame's back half drew, taken by its
     // front half (empty when the back half did not note one).
@@ -68,6 +77,7 @@ private:
     std::array<PictureTexture, kPictureCount + 1> pictures_{};
     std::array<KeptDots, kKeptSlots> kept_{};
     uint64_t keptVersion_ = 0;
+    size_t keptBytes_ = 0;
     SignLayer signLayer_;
     PixelArea blackCanvas_;
 };
