@@ -3,42 +3,32 @@
 #pragma once
 
 #include <cstring>
-#include <exception>
 #include <initializer_list>
-#include <new>
 #include <string_view>
 
 #include "plantlink/api/api_handle.h"
 #include "plantlink/api/request_limits.h"
 #include "plantlink/core/result_codes.h"
+#include "platform/export_guard.h"
 
 namespace plantlink {
 
-// Writes one line about an exception that reached an export to standard
-// error: it is a fault of the library, and the caller only sees a code.
-void reportInternalError(const char* what) noexcept;
+// What an export returns when its body throws: running out of memory gives
+// 194, anything else is a fault of the library (kInternalError, with a line
+// on stderr naming the call).
+inline constexpr platform::GuardResults kExportFailures{E_APIE_MEMORY, kInternalError};
 
-// Runs f() so that no exception leaves the library: running out of memory
-// gives 194, any other exception kInternalError and a line on stderr.
+// Runs the body of the export `call` so that no exception leaves the library.
 template <typename F>
-int32_t guarded(F&& f) {
-    try {
-        return f();
-    } catch (const std::bad_alloc&) {
-        return E_APIE_MEMORY;
-    } catch (const std::exception& e) {
-        reportInternalError(e.what());
-    } catch (...) {
-        reportInternalError("an exception of unknown type");
-    }
-    return kInternalError;
+int32_t guarded(std::string_view call, F&& f) noexcept {
+    return platform::guardExport(call, kExportFailures, f);
 }
 
 // Runs f(handle) for a non-null handle, guarded; 192 for a null one.
 template <typename F>
-int32_t withHandle(CQvtApi* handle, F&& f) {
+int32_t withHandle(std::string_view call, CQvtApi* handle, F&& f) noexcept {
     if (handle == nullptr) return E_APIE_HANDLE;
-    return guarded([&] { return f(*handle); });
+    return guarded(call, [&] { return f(*handle); });
 }
 
 // A caller's text; null is empty.

@@ -68,12 +68,13 @@ void numberOut(const t_value& v, double* d, int32_t* i) {
 
 void resetArea(t_value* area, size_t count) { std::memset(area, 0, count * sizeof(t_value)); }
 
-int32_t writeArrays(QVT_HANDLE handle, bool history, const char* const* names, const int32_t* times,
-                    const int16_t* qualities, const double* dvalues, const int32_t* ivalues, const int32_t* types,
-                    int16_t* errors, int32_t count) {
-    return withHandle(handle, [&](CQvtApi& h) {
+int32_t writeArrays(std::string_view call, QVT_HANDLE handle, bool history, const char* const* names,
+                    const int32_t* times, const int16_t* qualities, const double* dvalues, const int32_t* ivalues,
+                    const int32_t* types, int16_t* errors, int32_t count) {
+    return withHandle(call, handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!arraysPresent(n, {names, times, qualities, dvalues, ivalues, types, errors})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, times, qualities, dvalues, ivalues, types, errors}))
+            return int32_t{E_APIE_MEMORY};
         t_value* area = h.batchArea().data();
         return runBatches(n, kArrayBatch, BatchKind::Write, [&](size_t first, size_t k) {
             resetArea(area, k);
@@ -113,10 +114,11 @@ int32_t writeArrays(QVT_HANDLE handle, bool history, const char* const* names, c
 
 // String and blob reads into a caller's buffer. `noValue` is the result
 // when the server sent no value.
-int32_t readInto(QVT_HANDLE handle, uint8_t command, const char* tagname, int32_t time, int32_t mode,
-                 int32_t* timeOut, int16_t* quality, void* buffer, int32_t size, int32_t* length, int32_t noValue) {
+int32_t readInto(std::string_view call, QVT_HANDLE handle, uint8_t command, const char* tagname, int32_t time,
+                 int32_t mode, int32_t* timeOut, int16_t* quality, void* buffer, int32_t size, int32_t* length,
+                 int32_t noValue) {
     if (length) *length = 0;
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle(call, handle, [&](CQvtApi& h) {
         if (buffer == nullptr || size < 0) return int32_t{E_APIE_MEMORY};
         t_value* slot = nullptr;
         const int32_t r = h.values().readString(command, nameOf(tagname), time, mode, &slot);
@@ -135,9 +137,9 @@ int32_t readInto(QVT_HANDLE handle, uint8_t command, const char* tagname, int32_
     });
 }
 
-int32_t writeFrom(QVT_HANDLE handle, uint8_t command, const char* tagname, int32_t time, int16_t quality,
-                  const void* bytes, int32_t length, bool text) {
-    return withHandle(handle, [&](CQvtApi& h) {
+int32_t writeFrom(std::string_view call, QVT_HANDLE handle, uint8_t command, const char* tagname, int32_t time,
+                  int16_t quality, const void* bytes, int32_t length, bool text) {
+    return withHandle(call, handle, [&](CQvtApi& h) {
         if (length < 0 || (length > 0 && bytes == nullptr)) return int32_t{E_APIE_MEMORY};
         t_value v{};
         value::clear(v, text ? dtString : dtBlob);
@@ -153,12 +155,12 @@ int32_t writeFrom(QVT_HANDLE handle, uint8_t command, const char* tagname, int32
 
 // Rounds of at most one scratch array of history values, copied out until
 // the capacity is reached.
-int32_t historyArrays(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end, int32_t interval,
-                      int32_t type, const char* filter, double* dvalues, int32_t* ivalues, int32_t* times,
-                      int16_t* qualities, int32_t capacity, int32_t* valueType, int32_t* count) {
+int32_t historyArrays(std::string_view call, QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end,
+                      int32_t interval, int32_t type, const char* filter, double* dvalues, int32_t* ivalues,
+                      int32_t* times, int16_t* qualities, int32_t capacity, int32_t* valueType, int32_t* count) {
     if (count) *count = 0;
     if (valueType) *valueType = 0;
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle(call, handle, [&](CQvtApi& h) {
         if (!arraysPresent(countOf(capacity), {dvalues, ivalues, times, qualities})) return int32_t{E_APIE_MEMORY};
         t_value* area = h.batchArea().data();
         size_t copied = 0;
@@ -196,7 +198,7 @@ extern "C" {
 
 QVT_API int32_t QVTGetTagAttr(QVT_HANDLE handle, char* name, char* dbname, char* dbtagname, char* desc, char* unit,
                               int32_t* id, int16_t* type, int16_t* error, int32_t* flag) {
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVTGetTagAttr", handle, [&](CQvtApi& h) {
         if (name == nullptr) return int32_t{E_APIE_MEMORY};
         t_tagitem item{};
         setField(item.name, nameOf(name));
@@ -210,7 +212,7 @@ QVT_API int32_t QVTGetTagAttr(QVT_HANDLE handle, char* name, char* dbname, char*
 QVT_API int32_t QVTGetTagAttrFromQvt(QVT_HANDLE handle, char** names, char** dbnames, char** dbtagnames, char** descs,
                                      char** units, int32_t* ids, int16_t* types, int16_t* errors, int32_t* flags,
                                      int32_t count) {
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVTGetTagAttrFromQvt", handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
         if (!arraysPresent(n, {names})) return int32_t{E_APIE_MEMORY};
         std::vector<t_tagitem> items(n);
@@ -231,7 +233,7 @@ QVT_API int32_t QVTGetTagAttrFromQvt(QVT_HANDLE handle, char** names, char** dbn
 QVT_API int32_t QVTQueryTagFromQvt2(QVT_HANDLE handle, const char* namePattern, const char* descPattern,
                                     int32_t dataType, int32_t tagType, int32_t* count) {
     if (count) *count = 0;
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVTQueryTagFromQvt2", handle, [&](CQvtApi& h) {
         return h.tags().queryIntoList(textOf(namePattern), textOf(descPattern), dataType, tagType, count);
     });
 }
@@ -243,7 +245,7 @@ QVT_API int32_t QVTQueryTagFromQvt(QVT_HANDLE handle, const char* namePattern, c
 
 QVT_API int32_t QVTEnumTagAttr(QVT_HANDLE handle, char* name, char* dbname, char* dbtagname, char* desc, char* unit,
                                int32_t* id, int16_t* type, int16_t* error, int32_t* flag, int32_t index) {
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVTEnumTagAttr", handle, [&](CQvtApi& h) {
         const auto item = h.tags().queried(index);
         if (!item) return int32_t{E_APIE_BADREPLY};
         attributesOut(*item, name, dbname, dbtagname, desc, unit, id, type, error, flag);
@@ -253,7 +255,7 @@ QVT_API int32_t QVTEnumTagAttr(QVT_HANDLE handle, char* name, char* dbname, char
 
 QVT_API int32_t QVTTagSearch(QVT_HANDLE handle, const char* pattern1, const char* pattern2, const char* pattern3,
                              int32_t arg1, int32_t arg2, int32_t* count, int32_t* position, int32_t* total) {
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVTTagSearch", handle, [&](CQvtApi& h) {
         return h.tags().searchIntoResults(textOf(pattern1), textOf(pattern2), textOf(pattern3), arg1, arg2, count,
                                           position, total);
     });
@@ -262,7 +264,7 @@ QVT_API int32_t QVTTagSearch(QVT_HANDLE handle, const char* pattern1, const char
 QVT_API int32_t QVTGetTagSearchResult(QVT_HANDLE handle, char* name, char* dbname, char* dbtagname, char* desc,
                                       char* unit, int32_t* id, int16_t* type, int16_t* error, int32_t* flag,
                                       int32_t index) {
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVTGetTagSearchResult", handle, [&](CQvtApi& h) {
         const auto item = h.tags().searchResult(index);
         if (!item) return int32_t{E_APIE_BADREPLY};
         attributesOut(*item, name, dbname, dbtagname, desc, unit, id, type,
@@ -273,9 +275,10 @@ QVT_API int32_t QVTGetTagSearchResult(QVT_HANDLE handle, char* name, char* dbnam
 
 QVT_API int32_t QVTGetSnapshot(QVT_HANDLE handle, const char* const* names, int32_t* times, int16_t* qualities,
                                double* dvalues, int32_t* ivalues, int32_t* types, int16_t* errors, int32_t count) {
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVTGetSnapshot", handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!arraysPresent(n, {names, times, qualities, dvalues, ivalues, types, errors})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, times, qualities, dvalues, ivalues, types, errors}))
+            return int32_t{E_APIE_MEMORY};
         t_value* area = h.batchArea().data();
         for (size_t first = 0; first < n; first += kArrayBatch) {
             const size_t k = std::min(kArrayBatch, n - first);
@@ -301,74 +304,76 @@ QVT_API int32_t QVTGetSnapshot(QVT_HANDLE handle, const char* const* names, int3
 QVT_API int32_t QVTWriteSnapshot(QVT_HANDLE handle, const char* const* names, const int32_t* times,
                                  const int16_t* qualities, const double* dvalues, const int32_t* ivalues,
                                  const int32_t* types, int16_t* errors, int32_t count) {
-    return writeArrays(handle, false, names, times, qualities, dvalues, ivalues, types, errors, count);
+    return writeArrays("QVTWriteSnapshot", handle, false, names, times, qualities, dvalues, ivalues, types, errors,
+                       count);
 }
 
 QVT_API int32_t QVTWriteHis(QVT_HANDLE handle, const char* const* names, const int32_t* times,
                             const int16_t* qualities, const double* dvalues, const int32_t* ivalues,
                             const int32_t* types, int16_t* errors, int32_t count) {
-    return writeArrays(handle, true, names, times, qualities, dvalues, ivalues, types, errors, count);
+    return writeArrays("QVTWriteHis", handle, true, names, times, qualities, dvalues, ivalues, types, errors, count);
 }
 
 QVT_API int32_t QVTGetSnapshotStr(QVT_HANDLE handle, const char* tagname, int32_t* time, int16_t* quality,
                                   char* buffer, int32_t size, int32_t* length) {
-    return readInto(handle, CMD_GET_SNAPSHOT_STR, tagname, 0, 0, time, quality, buffer, size, length,
-                    E_APIE_BADREPLY);
+    return readInto("QVTGetSnapshotStr", handle, CMD_GET_SNAPSHOT_STR, tagname, 0, 0, time, quality, buffer, size,
+                    length, E_APIE_BADREPLY);
 }
 
 QVT_API int32_t QVTGetSnapshotBlob(QVT_HANDLE handle, const char* tagname, int32_t* time, int16_t* quality,
                                    void* buffer, int32_t size, int32_t* length) {
-    return readInto(handle, CMD_GET_SNAPSHOT_BLOB, tagname, 0, 0, time, quality, buffer, size, length,
-                    E_APIE_BADREPLY);
+    return readInto("QVTGetSnapshotBlob", handle, CMD_GET_SNAPSHOT_BLOB, tagname, 0, 0, time, quality, buffer, size,
+                    length, E_APIE_BADREPLY);
 }
 
 QVT_API int32_t QVTGetHisStr(QVT_HANDLE handle, const char* tagname, int32_t time, int32_t mode, int32_t* timeOut,
                              int16_t* quality, char* buffer, int32_t size, int32_t* length) {
-    return readInto(handle, CMD_GET_HISTORY_STR, tagname, time, mode, timeOut, quality, buffer, size, length,
-                    E_DBERR_FAIL);
+    return readInto("QVTGetHisStr", handle, CMD_GET_HISTORY_STR, tagname, time, mode, timeOut, quality, buffer, size,
+                    length, E_DBERR_FAIL);
 }
 
 QVT_API int32_t QVTGetHisBlob(QVT_HANDLE handle, const char* tagname, int32_t time, int32_t mode, int32_t* timeOut,
                               int16_t* quality, void* buffer, int32_t size, int32_t* length) {
-    return readInto(handle, CMD_GET_HISTORY_BLOB, tagname, time, mode, timeOut, quality, buffer, size, length,
-                    E_DBERR_FAIL);
+    return readInto("QVTGetHisBlob", handle, CMD_GET_HISTORY_BLOB, tagname, time, mode, timeOut, quality, buffer, size,
+                    length, E_DBERR_FAIL);
 }
 
 QVT_API int32_t QVTWriteSnapshotStr(QVT_HANDLE handle, const char* tagname, int32_t time, int16_t quality,
                                     const char* text) {
     const int32_t length = text ? static_cast<int32_t>(strnlen(text, 0x7FFFFFF0)) : 0;
-    return writeFrom(handle, CMD_WRITE_SNAPSHOT_STR, tagname, time, quality, text, length, true);
+    return writeFrom("QVTWriteSnapshotStr", handle, CMD_WRITE_SNAPSHOT_STR, tagname, time, quality, text, length, true);
 }
 
 QVT_API int32_t QVTWriteHisStr(QVT_HANDLE handle, const char* tagname, int32_t time, int16_t quality,
                                const char* text) {
     const int32_t length = text ? static_cast<int32_t>(strnlen(text, 0x7FFFFFF0)) : 0;
-    return writeFrom(handle, CMD_WRITE_HISTORY_STR, tagname, time, quality, text, length, true);
+    return writeFrom("QVTWriteHisStr", handle, CMD_WRITE_HISTORY_STR, tagname, time, quality, text, length, true);
 }
 
 QVT_API int32_t QVTWriteSnapshotBlob(QVT_HANDLE handle, const char* tagname, int32_t time, int16_t quality,
                                      const void* bytes, int32_t length) {
-    return writeFrom(handle, CMD_WRITE_SNAPSHOT_BLOB, tagname, time, quality, bytes, length, false);
+    return writeFrom("QVTWriteSnapshotBlob", handle, CMD_WRITE_SNAPSHOT_BLOB, tagname, time, quality, bytes, length,
+                     false);
 }
 
 QVT_API int32_t QVTWriteHisBlob(QVT_HANDLE handle, const char* tagname, int32_t time, int16_t quality,
                                 const void* bytes, int32_t length) {
-    return writeFrom(handle, CMD_WRITE_HISTORY_BLOB, tagname, time, quality, bytes, length, false);
+    return writeFrom("QVTWriteHisBlob", handle, CMD_WRITE_HISTORY_BLOB, tagname, time, quality, bytes, length, false);
 }
 
 QVT_API int32_t QVTGetHisVal(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end, int32_t interval,
                              int32_t type, double* dvalues, int32_t* ivalues, int32_t* times, int16_t* qualities,
                              int32_t capacity, int32_t* valueType, int32_t* count) {
-    return historyArrays(handle, tagname, start, end, interval, type, nullptr, dvalues, ivalues, times, qualities,
-                         capacity, valueType, count);
+    return historyArrays("QVTGetHisVal", handle, tagname, start, end, interval, type, nullptr, dvalues, ivalues, times,
+                         qualities, capacity, valueType, count);
 }
 
 QVT_API int32_t QVTGetHisValFilter(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end,
                                    int32_t interval, int32_t type, const char* filter, double* dvalues,
                                    int32_t* ivalues, int32_t* times, int16_t* qualities, int32_t capacity,
                                    int32_t* valueType, int32_t* count) {
-    return historyArrays(handle, tagname, start, end, interval, type, filter, dvalues, ivalues, times, qualities,
-                         capacity, valueType, count);
+    return historyArrays("QVTGetHisValFilter", handle, tagname, start, end, interval, type, filter, dvalues, ivalues,
+                         times, qualities, capacity, valueType, count);
 }
 
 QVT_API int32_t QVTGetSumVal(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end, int32_t interval,
@@ -376,7 +381,7 @@ QVT_API int32_t QVTGetSumVal(QVT_HANDLE handle, const char* tagname, int32_t sta
                              int32_t* ivalues, int32_t capacity, int32_t* valueType, int32_t* count) {
     if (count) *count = 0;
     if (valueType) *valueType = 0;
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVTGetSumVal", handle, [&](CQvtApi& h) {
         const size_t n = countOf(capacity);
         if (!arraysPresent(n, {times, qualities, dvalues, ivalues})) return int32_t{E_APIE_MEMORY};
         std::vector<t_value> values(n);
@@ -397,9 +402,10 @@ QVT_API int32_t QVTGetSumVal(QVT_HANDLE handle, const char* tagname, int32_t sta
 QVT_API int32_t QVTGetMultiPointHisVal(QVT_HANDLE handle, int32_t readType, const char* const* names, int32_t* times,
                                        int32_t* types, double* dvalues, int32_t* ivalues, int16_t* qualities,
                                        int16_t* errors, int32_t count) {
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVTGetMultiPointHisVal", handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
-        if (!arraysPresent(n, {names, times, types, dvalues, ivalues, qualities, errors})) return int32_t{E_APIE_MEMORY};
+        if (!arraysPresent(n, {names, times, types, dvalues, ivalues, qualities, errors}))
+            return int32_t{E_APIE_MEMORY};
         std::vector<t_value> values(n);
         const std::vector<char> fields = nameFields(names, 0, n);
         const int32_t r = runBatches(n, kPointBatch, BatchKind::Read, [&](size_t first, size_t k) {
@@ -426,7 +432,7 @@ QVT_API int32_t QVTGetMultiPointHisVal(QVT_HANDLE handle, int32_t readType, cons
 
 QVT_API int32_t QVTDelHis2(QVT_HANDLE handle, const char* const* names, const int32_t* times, int16_t* results,
                            int32_t count) {
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVTDelHis2", handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
         if (!arraysPresent(n, {names, times, results})) return int32_t{E_APIE_MEMORY};
         const std::vector<char> fields = nameFields(names, 0, n);

@@ -61,12 +61,12 @@ QVT_API QVT_HANDLE QVTCreate2(const char* ip, const char* user, const char* pass
 }
 
 QVT_API int32_t QVT_Connect(QVT_HANDLE handle) {
-    return withHandle(handle, [](CQvtApi& h) { return h.connect(); });
+    return withHandle("QVT_Connect", handle, [](CQvtApi& h) { return h.connect(); });
 }
 QVT_API int32_t QVTConnect(QVT_HANDLE handle) { return QVT_Connect(handle); }
 
 QVT_API int32_t QVT_DisConnect(QVT_HANDLE handle) {
-    return withHandle(handle, [](CQvtApi& h) {
+    return withHandle("QVT_DisConnect", handle, [](CQvtApi& h) {
         h.disconnect();
         return 0;
     });
@@ -74,12 +74,12 @@ QVT_API int32_t QVT_DisConnect(QVT_HANDLE handle) {
 QVT_API int32_t QVTDisConnect(QVT_HANDLE handle) { return QVT_DisConnect(handle); }
 
 QVT_API int32_t QVT_IsConnect(QVT_HANDLE handle) {
-    return withHandle(handle, [](CQvtApi& h) { return h.isConnect(); });
+    return withHandle("QVT_IsConnect", handle, [](CQvtApi& h) { return h.isConnect(); });
 }
 
 QVT_API int32_t QVTIsConnect(QVT_HANDLE handle, int32_t* connected) {
     if (connected) *connected = 0;
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVTIsConnect", handle, [&](CQvtApi& h) {
         const int32_t r = h.isConnect();
         if (connected) *connected = r == 0 ? 1 : 0;
         return 0;
@@ -94,15 +94,15 @@ QVT_API int32_t QVT_Close(QVT_HANDLE handle) {
 QVT_API int32_t QVTDestroy(QVT_HANDLE handle) { return QVT_Close(handle); }
 
 QVT_API int32_t QVT_SendIdel(QVT_HANDLE handle, int32_t* value) {
-    return withHandle(handle, [&](CQvtApi& h) { return h.sendIdle(value); });
+    return withHandle("QVT_SendIdel", handle, [&](CQvtApi& h) { return h.sendIdle(value); });
 }
 
 QVT_API int32_t QVT_GetSvrConInfo(QVT_HANDLE handle, t_serveritem* server, int32_t* value) {
-    return withHandle(handle, [&](CQvtApi& h) { return h.connectionInfo(server, value); });
+    return withHandle("QVT_GetSvrConInfo", handle, [&](CQvtApi& h) { return h.connectionInfo(server, value); });
 }
 
 QVT_API int32_t QVTGetSvrConInfo(QVT_HANDLE handle, char* ip, int32_t* value) {
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVTGetSvrConInfo", handle, [&](CQvtApi& h) {
         t_serveritem server{};
         const int32_t r = h.connectionInfo(&server, value);
         if (ip && r != E_APIE_CONNECT) std::memcpy(ip, server.ip, sizeof server.ip);
@@ -111,13 +111,13 @@ QVT_API int32_t QVTGetSvrConInfo(QVT_HANDLE handle, char* ip, int32_t* value) {
 }
 
 QVT_API int32_t QVT_GetServerInfo(QVT_HANDLE handle, t_serverinfo* info) {
-    return withHandle(handle, [&](CQvtApi& h) { return h.serverInfo(info); });
+    return withHandle("QVT_GetServerInfo", handle, [&](CQvtApi& h) { return h.serverInfo(info); });
 }
 
 QVT_API int32_t QVTGetServerInfo(QVT_HANDLE handle, int32_t* version, int32_t* curtime, int32_t* starttime,
                                  int32_t* connections, int32_t* tags, float* cpu, int32_t* handles, int32_t* threads,
                                  int32_t* memory, int32_t* memorypeak, int32_t* virtualmemory, int32_t* virtualpeak) {
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVTGetServerInfo", handle, [&](CQvtApi& h) {
         t_serverinfo info{};
         const int32_t r = h.serverInfo(&info);
         if (r != 0) return r;
@@ -141,16 +141,17 @@ QVT_API int32_t QVTGetServerInfo(QVT_HANDLE handle, int32_t* version, int32_t* c
 }
 
 QVT_API int32_t QVT_GetGroups(QVT_HANDLE handle, t_serveritem* servers, int32_t* count) {
-    return withHandle(handle, [&](CQvtApi& h) { return h.getGroups(servers, count); });
+    return withHandle("QVT_GetGroups", handle, [&](CQvtApi& h) { return h.getGroups(servers, count); });
 }
 
 QVT_API int32_t QVT_SetGroups(QVT_HANDLE handle, const t_serveritem* servers, int32_t count) {
-    return withHandle(handle, [&](CQvtApi& h) { return h.setGroups(servers, count); });
+    return withHandle("QVT_SetGroups", handle, [&](CQvtApi& h) { return h.setGroups(servers, count); });
 }
 
 QVT_API int32_t QVT_GetQualityName(QVT_HANDLE handle, const char* tagname, int16_t quality, char* buffer,
                                    int32_t* size) {
-    return withHandle(handle, [&](CQvtApi& h) { return h.tags().qualityName(nameOf(tagname), quality, buffer, size); });
+    return withHandle("QVT_GetQualityName", handle,
+                      [&](CQvtApi& h) { return h.tags().qualityName(nameOf(tagname), quality, buffer, size); });
 }
 QVT_API int32_t QVTGetQualityName(QVT_HANDLE handle, const char* tagname, int16_t quality, char* buffer,
                                   int32_t* size) {

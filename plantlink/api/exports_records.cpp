@@ -8,7 +8,7 @@ using namespace plantlink;
 extern "C" {
 
 QVT_API int32_t QVT_GetTagAttr(QVT_HANDLE handle, t_tagitem* items, int32_t count) {
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVT_GetTagAttr", handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
         if (!arraysPresent(n, {items})) return int32_t{E_APIE_MEMORY};
         for (size_t i = 0; i < n; ++i) items[i].error = E_QVTE_NOTAG;
@@ -22,7 +22,7 @@ QVT_API int32_t QVT_GetTagAttr(QVT_HANDLE handle, t_tagitem* items, int32_t coun
 
 QVT_API int32_t QVT_GetTagAttrEx(QVT_HANDLE handle, const char* names, t_tagitemex* items, int16_t* errors,
                                  int32_t count) {
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVT_GetTagAttrEx", handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
         if (!arraysPresent(n, {names, items, errors})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kTagBatch, BatchKind::Read, [&](size_t first, size_t k) {
@@ -33,7 +33,7 @@ QVT_API int32_t QVT_GetTagAttrEx(QVT_HANDLE handle, const char* names, t_tagitem
 
 QVT_API int32_t QVT_QueryTag2(QVT_HANDLE handle, const char* namePattern, const char* descPattern, int32_t dataType,
                               int32_t tagType, QVT_QUERY_CALLBACK callback, void* user) {
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVT_QueryTag2", handle, [&](CQvtApi& h) {
         return h.tags().queryTags(textOf(namePattern), textOf(descPattern), dataType, tagType,
                            [&](t_tagitem* items, int32_t k) {
                                if (callback) callback(items, k, user);
@@ -49,14 +49,14 @@ QVT_API int32_t QVT_QueryTag(QVT_HANDLE handle, const char* namePattern, const c
 QVT_API int32_t QVT_TagSearch(QVT_HANDLE handle, const char* pattern1, const char* pattern2, const char* pattern3,
                               int32_t arg1, int32_t arg2, t_tagitem* items, int32_t* capacity, int32_t* position,
                               int32_t* total) {
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVT_TagSearch", handle, [&](CQvtApi& h) {
         return h.tags().tagSearch(textOf(pattern1), textOf(pattern2), textOf(pattern3), arg1, arg2, items, capacity,
                            position, total);
     });
 }
 
 QVT_API int32_t QVT_InsertTags(QVT_HANDLE handle, t_tagdef* tags, int32_t count, int32_t flag) {
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVT_InsertTags", handle, [&](CQvtApi& h) {
         if (count < 1) return h.tags().insertTags(tags, 0, flag != 0);
         const size_t n = countOf(count);
         if (!arraysPresent(n, {tags})) return int32_t{E_APIE_MEMORY};
@@ -66,7 +66,7 @@ QVT_API int32_t QVT_InsertTags(QVT_HANDLE handle, t_tagdef* tags, int32_t count,
 }
 
 QVT_API int32_t QVT_DeleteTags(QVT_HANDLE handle, const char* names, int32_t count, int16_t* results) {
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVT_DeleteTags", handle, [&](CQvtApi& h) {
         if (count < 1) return h.tags().deleteTags(names, 0, results);
         const size_t n = countOf(count);
         if (!arraysPresent(n, {names, results})) return int32_t{E_APIE_MEMORY};
@@ -77,14 +77,14 @@ QVT_API int32_t QVT_DeleteTags(QVT_HANDLE handle, const char* names, int32_t cou
 }
 
 QVT_API int32_t QVT_InportTags(QVT_HANDLE handle, const void* bytes, int32_t length, int32_t flag) {
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVT_InportTags", handle, [&](CQvtApi& h) {
         if (length < 0 || (length > 0 && bytes == nullptr)) return int32_t{E_APIE_MEMORY};
         return h.tags().importTags(bytes, countOf(length), flag != 0);
     });
 }
 
 QVT_API int32_t QVT_GetSnapshot(QVT_HANDLE handle, const char* names, t_value* values, int32_t count) {
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVT_GetSnapshot", handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
         if (!arraysPresent(n, {names, values})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kTagBatch, BatchKind::Read, [&](size_t first, size_t k) {
@@ -93,8 +93,9 @@ QVT_API int32_t QVT_GetSnapshot(QVT_HANDLE handle, const char* names, t_value* v
     });
 }
 
-static int32_t writeValues(QVT_HANDLE handle, bool history, const char* names, t_value* values, int32_t count) {
-    return withHandle(handle, [&](CQvtApi& h) {
+static int32_t writeValues(std::string_view call, QVT_HANDLE handle, bool history, const char* names, t_value* values,
+                           int32_t count) {
+    return withHandle(call, handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
         if (!arraysPresent(n, {names, values})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kTagBatch, BatchKind::Write, [&](size_t first, size_t k) {
@@ -104,57 +105,59 @@ static int32_t writeValues(QVT_HANDLE handle, bool history, const char* names, t
 }
 
 QVT_API int32_t QVT_WriteReal(QVT_HANDLE handle, const char* names, t_value* values, int32_t count) {
-    return writeValues(handle, false, names, values, count);
+    return writeValues("QVT_WriteReal", handle, false, names, values, count);
 }
 
 QVT_API int32_t QVT_WriteHis(QVT_HANDLE handle, const char* names, t_value* values, int32_t count) {
-    return writeValues(handle, true, names, values, count);
+    return writeValues("QVT_WriteHis", handle, true, names, values, count);
 }
 
-static int32_t writeString(QVT_HANDLE handle, uint8_t command, const char* tagname, const t_value* value) {
-    return withHandle(handle, [&](CQvtApi& h) {
+static int32_t writeString(std::string_view call, QVT_HANDLE handle, uint8_t command, const char* tagname,
+                           const t_value* value) {
+    return withHandle(call, handle, [&](CQvtApi& h) {
         if (value == nullptr) return int32_t{E_APIE_MEMORY};
         return h.values().writeString(command, nameOf(tagname), *value);
     });
 }
 
 QVT_API int32_t QVT_WriteRealStr(QVT_HANDLE handle, const char* tagname, const t_value* value) {
-    return writeString(handle, CMD_WRITE_SNAPSHOT_STR, tagname, value);
+    return writeString("QVT_WriteRealStr", handle, CMD_WRITE_SNAPSHOT_STR, tagname, value);
 }
 QVT_API int32_t QVT_WriteHisStr(QVT_HANDLE handle, const char* tagname, const t_value* value) {
-    return writeString(handle, CMD_WRITE_HISTORY_STR, tagname, value);
+    return writeString("QVT_WriteHisStr", handle, CMD_WRITE_HISTORY_STR, tagname, value);
 }
 QVT_API int32_t QVT_WriteRealBlob(QVT_HANDLE handle, const char* tagname, const t_value* value) {
-    return writeString(handle, CMD_WRITE_SNAPSHOT_BLOB, tagname, value);
+    return writeString("QVT_WriteRealBlob", handle, CMD_WRITE_SNAPSHOT_BLOB, tagname, value);
 }
 QVT_API int32_t QVT_WriteHisBlob(QVT_HANDLE handle, const char* tagname, const t_value* value) {
-    return writeString(handle, CMD_WRITE_HISTORY_BLOB, tagname, value);
+    return writeString("QVT_WriteHisBlob", handle, CMD_WRITE_HISTORY_BLOB, tagname, value);
 }
 
-static int32_t readString(QVT_HANDLE handle, uint8_t command, const char* tagname, int32_t time, int32_t mode,
-                          t_value** value) {
+static int32_t readString(std::string_view call, QVT_HANDLE handle, uint8_t command, const char* tagname, int32_t time,
+                          int32_t mode, t_value** value) {
     if (value) *value = nullptr;
-    return withHandle(handle, [&](CQvtApi& h) { return h.values().readString(command, nameOf(tagname), time, mode, value); });
+    return withHandle(call, handle,
+                      [&](CQvtApi& h) { return h.values().readString(command, nameOf(tagname), time, mode, value); });
 }
 
 QVT_API int32_t QVT_GetRealStr(QVT_HANDLE handle, const char* tagname, t_value** value) {
-    return readString(handle, CMD_GET_SNAPSHOT_STR, tagname, 0, 0, value);
+    return readString("QVT_GetRealStr", handle, CMD_GET_SNAPSHOT_STR, tagname, 0, 0, value);
 }
 QVT_API int32_t QVT_GetRealBlob(QVT_HANDLE handle, const char* tagname, t_value** value) {
-    return readString(handle, CMD_GET_SNAPSHOT_BLOB, tagname, 0, 0, value);
+    return readString("QVT_GetRealBlob", handle, CMD_GET_SNAPSHOT_BLOB, tagname, 0, 0, value);
 }
 QVT_API int32_t QVT_GetHisStr(QVT_HANDLE handle, const char* tagname, int32_t time, int32_t mode, t_value** value) {
-    return readString(handle, CMD_GET_HISTORY_STR, tagname, time, mode, value);
+    return readString("QVT_GetHisStr", handle, CMD_GET_HISTORY_STR, tagname, time, mode, value);
 }
 QVT_API int32_t QVT_GetHisBlob(QVT_HANDLE handle, const char* tagname, int32_t time, int32_t mode, t_value** value) {
-    return readString(handle, CMD_GET_HISTORY_BLOB, tagname, time, mode, value);
+    return readString("QVT_GetHisBlob", handle, CMD_GET_HISTORY_BLOB, tagname, time, mode, value);
 }
 
 QVT_API int32_t QVT_GetHisValFilter(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end,
                                     int32_t interval, int32_t type, const char* filter, t_value* values,
                                     int32_t capacity, int32_t* count) {
     if (count) *count = 0;
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVT_GetHisValFilter", handle, [&](CQvtApi& h) {
         if (!arraysPresent(countOf(capacity), {values})) return int32_t{E_APIE_MEMORY};
         return h.history().getHistory(nameOf(tagname), start, end, interval, type, textOf(filter), values, capacity, count);
     });
@@ -168,7 +171,7 @@ QVT_API int32_t QVT_GetHisVal(QVT_HANDLE handle, const char* tagname, int32_t st
 QVT_API int32_t QVT_GetSumVal(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end, int32_t interval,
                               int32_t summaryType, t_value* values, int32_t capacity, int32_t* count) {
     if (count) *count = 0;
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVT_GetSumVal", handle, [&](CQvtApi& h) {
         if (!arraysPresent(countOf(capacity), {values})) return int32_t{E_APIE_MEMORY};
         return h.history().getSummary(nameOf(tagname), start, end, interval, summaryType, values, capacity, count);
     });
@@ -177,7 +180,7 @@ QVT_API int32_t QVT_GetSumVal(QVT_HANDLE handle, const char* tagname, int32_t st
 QVT_API int32_t QVT_GetDiSumVal(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end, int32_t interval,
                                 int32_t value, int32_t* counts, int32_t* times, int32_t size, int32_t* number) {
     if (number) *number = 0;
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVT_GetDiSumVal", handle, [&](CQvtApi& h) {
         if (!arraysPresent(countOf(size), {counts, times})) return int32_t{E_APIE_MEMORY};
         return h.history().getDigitalSummary(nameOf(tagname), start, end, interval, value, counts, times, size, number);
     });
@@ -189,7 +192,7 @@ QVT_API int32_t QVTGetDiSumVal(QVT_HANDLE handle, const char* tagname, int32_t s
 
 QVT_API int32_t QVT_GetMultiPointHisVal(QVT_HANDLE handle, int32_t readType, const char* names, const int32_t* times,
                                         t_value* values, int32_t count) {
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVT_GetMultiPointHisVal", handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
         if (!arraysPresent(n, {names, times, values})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kPointBatch, BatchKind::Read, [&](size_t first, size_t k) {
@@ -199,8 +202,9 @@ QVT_API int32_t QVT_GetMultiPointHisVal(QVT_HANDLE handle, int32_t readType, con
 }
 
 QVT_API int32_t QVT_DelHis(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end) {
-    return withHandle(handle,
-                      [&](CQvtApi& h) { return h.history().deleteRange(CMD_DELETE_HISTORY, nameOf(tagname), start, end); });
+    return withHandle("QVT_DelHis", handle, [&](CQvtApi& h) {
+        return h.history().deleteRange(CMD_DELETE_HISTORY, nameOf(tagname), start, end);
+    });
 }
 QVT_API int32_t QVTDelHis(QVT_HANDLE handle, const char* tagname, int32_t start, int32_t end) {
     return QVT_DelHis(handle, tagname, start, end);
@@ -208,7 +212,7 @@ QVT_API int32_t QVTDelHis(QVT_HANDLE handle, const char* tagname, int32_t start,
 
 QVT_API int32_t QVT_DelHis2(QVT_HANDLE handle, const char* names, const int32_t* times, int16_t* results,
                             int32_t count) {
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVT_DelHis2", handle, [&](CQvtApi& h) {
         const size_t n = countOf(count);
         if (!arraysPresent(n, {names, times, results})) return int32_t{E_APIE_MEMORY};
         return runBatches(n, kTagBatch, BatchKind::Write, [&](size_t first, size_t k) {
@@ -218,7 +222,7 @@ QVT_API int32_t QVT_DelHis2(QVT_HANDLE handle, const char* names, const int32_t*
 }
 
 QVT_API int32_t QVT_WriteSoe(QVT_HANDLE handle, const t_soeitem* item) {
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVT_WriteSoe", handle, [&](CQvtApi& h) {
         if (item == nullptr) return int32_t{E_APIE_MEMORY};
         return h.events().writeSoe(*item);
     });
@@ -227,14 +231,14 @@ QVT_API int32_t QVT_WriteSoe(QVT_HANDLE handle, const t_soeitem* item) {
 QVT_API int32_t QVT_GetSoe(QVT_HANDLE handle, int32_t time, int32_t milliseconds, const char* source,
                            const char* device, int32_t classid, int32_t mode, t_soeitem** item) {
     if (item) *item = nullptr;
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVT_GetSoe", handle, [&](CQvtApi& h) {
         return h.events().readSoe(time, milliseconds, textOf(source), textOf(device), classid, mode, item);
     });
 }
 
 QVT_API int32_t QVT_DelSoe(QVT_HANDLE handle, int32_t startTime, int32_t startMs, int32_t endTime, int32_t endMs,
                            const char* source, const char* device, int32_t classid) {
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVT_DelSoe", handle, [&](CQvtApi& h) {
         return h.events().deleteSoe(startTime, startMs, endTime, endMs, textOf(source), textOf(device), classid);
     });
 }
@@ -242,7 +246,7 @@ QVT_API int32_t QVT_DelSoe(QVT_HANDLE handle, int32_t startTime, int32_t startMs
 QVT_API int32_t QVT_DDSWrite(QVT_HANDLE handle, int32_t flag, const void* bytes, int32_t length, int16_t* results,
                              int32_t capacity, int32_t* count) {
     if (count) *count = 0;
-    return withHandle(handle, [&](CQvtApi& h) {
+    return withHandle("QVT_DDSWrite", handle, [&](CQvtApi& h) {
         if (length < 0 || (length > 0 && bytes == nullptr)) return int32_t{E_APIE_MEMORY};
         return h.events().ddsWrite(flag != 0, bytes, countOf(length), results, capacity, count);
     });
