@@ -1,10 +1,7 @@
 // Our CRC-32, MD5 digests and LZO blocks against independent tools:
 // Python's zlib and hashlib, and lzop.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -14,6 +11,7 @@
 #include "plantlink/core/crc32.h"
 #include "plantlink/core/lzo_block.h"
 #include "plantlink/core/password_digest.h"
+#include "platform/testing/child_program.h"
 #include "platform/testing/temp_dir.h"
 
 using namespace plantlink;
@@ -21,14 +19,11 @@ using platform::testing::TempDir;
 
 namespace {
 
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[256];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        if (pclose(p) != 0) return "<failed: " + command + ">";
-    }
+// What the program prints, without the line end; a failure text when it fails.
+std::string run(const std::string& program, const std::vector<std::string>& arguments) {
+    const auto result = platform::testing::runProgram(program, arguments);
+    if (result.exitCode != 0) return "<" + program + " failed (" + std::to_string(result.exitCode) + "): " + result.err + ">";
+    std::string out = result.out;
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     return out;
 }
@@ -64,8 +59,8 @@ std::vector<std::vector<uint8_t>> samples() {
     return out;
 }
 
-// Debian's interpreter when present (it starts fastest), else the one on PATH.
-const std::string kPython = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+const std::string kPython = "/usr/bin/python3";
+const std::string kLzop = "/usr/bin/lzop";
 const std::string kScript = std::string(PLANTLINK_TEST_DIR) + "/lzop_container.py";
 
 }  // namespace
@@ -77,7 +72,7 @@ TEST(CrossCheck, Crc32MatchesPythonZlib) {
         const std::string path = dir.file("crc" + std::to_string(i++));
         writeBytes(path, data);
         const std::string expected =
-            run(kPython + " -c 'import sys,zlib; print(zlib.crc32(open(sys.argv[1],\"rb\").read()))' " + path);
+            run(kPython, {"-c", "import sys,zlib; print(zlib.crc32(open(sys.argv[1],'rb').read()))", path});
         EXPECT_EQ(std::to_string(crc32Of(data)), expected) << data.size();
     }
 }
@@ -86,9 +81,9 @@ TEST(CrossCheck, PasswordDigestMatchesPythonHashlib) {
     TempDir dir;
     for (const std::string password : {"", "admin", "p@ss w0rd", "\xC3\xDC\xC2\xEB", "123456789012345"}) {
         const std::string path = dir.write("pw", password);
-        const std::string expected = run(
-            kPython + " -c 'import sys,hashlib; print(hashlib.md5(open(sys.argv[1],\"rb\").read()).hexdigest().upper())' " +
-            path);
+        const std::string expected =
+            run(kPython, {"-c", "import sys,hashlib; print(hashlib.md5(open(sys.argv[1],'rb').read()).hexdigest().upper())",
+                          path});
         EXPECT_EQ(passwordDigest(password), expected);
     }
     EXPECT_EQ(passwordDigest(""), "D41D8CD98F00B204E9800998ECF8427E");
@@ -104,9 +99,9 @@ TEST(CrossCheck, LzoBlocksAreTheStandardFormat) {
         writeBytes(plain, data);
 
         // lzop's block is byte for byte ours (both are LZO1X-1) and decodes with our decoder.
-        ASSERT_EQ(run("lzop -q -f -3 -o " + lzo + " " + plain), "");
+        ASSERT_EQ(run(kLzop, {"-q", "-f", "-3", "-o", lzo, plain}), "");
         const std::string theirs = dir.file("theirs" + tag);
-        ASSERT_EQ(run(kPython + " " + kScript + " unwrap " + lzo + " " + theirs), "");
+        ASSERT_EQ(run(kPython, {kScript, "unwrap", lzo, theirs}), "");
         const auto theirBlock = readBytes(theirs);
         CByteBuffer ours;
         ASSERT_TRUE(appendCompressedBlock(ours, data));
@@ -118,9 +113,9 @@ TEST(CrossCheck, LzoBlocksAreTheStandardFormat) {
         // Our block in an lzop file decompresses with lzop to the original.
         const std::string block = dir.file("ours" + tag), wrapped = dir.file("ours" + tag + ".lzo");
         writeBytes(block, std::vector<uint8_t>(ours.data(), ours.data() + ours.size()));
-        ASSERT_EQ(run(kPython + " " + kScript + " wrap " + block + " " + wrapped + " " + plain), "");
+        ASSERT_EQ(run(kPython, {kScript, "wrap", block, wrapped, plain}), "");
         const std::string back = dir.file("back" + tag);
-        ASSERT_EQ(run("lzop -q -d -f -o " + back + " " + wrapped), "");
+        ASSERT_EQ(run(kLzop, {"-q", "-d", "-f", "-o", back, wrapped}), "");
         EXPECT_EQ(readBytes(back), data);
     }
 }
