@@ -1,10 +1,7 @@
 // cardkit beside a raw loopback socket, both talking to one cardsim process:
 // a heartbeat exchange whose reply fills the reply area (so neither waits for
 // the one-second end of an unframed reply), and opening and closing a client.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -12,6 +9,7 @@
 
 #include "cardkit.h"
 #include "bench/common/ratio_reporter.h"
+#include "platform/testing/loopback_listener.h"
 #include "tools/cardsim/testing/cardsim_process.h"
 
 namespace {
@@ -22,21 +20,9 @@ constexpr char kHeartbeat[] = "Heart Pack \n";
 const std::string kReply = "\nled dtm data 1 42\n";
 CardsimProcess* card = nullptr;
 
-int rawConnect() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(card->port());
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 void RawSocketHeartbeat(benchmark::State& state) {
-    const int fd = rawConnect();
+    const platform::UniqueFd connection = platform::testing::connectLoopback(card->port());
+    const int fd = connection.get();
     char reply[64];
     for (auto _ : state) {
         ::send(fd, kHeartbeat, 12, 0);
@@ -48,7 +34,6 @@ void RawSocketHeartbeat(benchmark::State& state) {
         }
         if (got != kReply.size()) state.SkipWithError("short reply");
     }
-    ::close(fd);
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -66,9 +51,7 @@ void CardkitHeartbeat(benchmark::State& state) {
 
 void RawSocketConnectClose(benchmark::State& state) {
     for (auto _ : state) {
-        const int fd = rawConnect();
-        if (fd < 0) state.SkipWithError("connect failed");
-        ::close(fd);
+        if (!platform::testing::connectLoopback(card->port())) state.SkipWithError("connect failed");
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -6,22 +6,17 @@
 //   flasher_bench [ROUNDS]   (default 3)
 // The download also writes the update log (hex dumps of all traffic) beside
 // this program, as it does for every host with libjournal.so.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "flasher.h"
 #include "platform/clock.h"
+#include "platform/testing/loopback_listener.h"
 #include "tools/cardsim/testing/firmware_sim_process.h"
 
 namespace {
@@ -33,61 +28,36 @@ constexpr size_t kHeader = 12, kFrameOverhead = 17, kReply = kHeader + 8;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-bool readExactly(int fd, char* buffer, size_t size) {
-    while (size > 0) {
-        const ssize_t got = ::recv(fd, buffer, size, 0);
-        if (got <= 0) return false;
-        buffer += got;
-        size -= static_cast<size_t>(got);
-    }
-    return true;
-}
-
-bool sendAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t sent = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (sent <= 0) return false;
-        data += sent;
-        size -= static_cast<size_t>(sent);
-    }
-    return true;
-}
-
 // The floor: the same requests to a peer that answers each at once, with the
 // same pauses as the protocol.
 double floorSeconds() {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener, 1);
-    socklen_t length = sizeof address;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-
+    using platform::testing::receiveExactly;
+    using platform::testing::sendAll;
     const size_t blocks = (kImageSize + kBlock - 1) / kBlock;
-    std::thread peer([&] {
-        const int fd = ::accept(listener, nullptr, nullptr);
-        std::vector<char> request(kHeader + kFrameOverhead + kBlock);
-        const std::string reply(kReply, '\0');
-        for (size_t i = 0; i < blocks + 2; ++i) {
-            char header[kHeader];
-            if (!readExactly(fd, header, kHeader)) break;
-            const size_t payload = static_cast<unsigned char>(header[4]) | static_cast<unsigned char>(header[5]) << 8;
-            if (!readExactly(fd, request.data(), payload) || !sendAll(fd, reply.data(), reply.size())) break;
-        }
-        ::close(fd);
-    });
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    const std::vector<uint8_t> reply(kReply, 0);
+    platform::testing::LoopbackListener peer(
+        [&](platform::UniqueFd& connection, const platform::StopSignal& stop) {
+            std::vector<uint8_t> request(kHeader + kFrameOverhead + kBlock);
+            for (size_t i = 0; i < blocks + 2; ++i) {
+                uint8_t header[kHeader];
+                if (!receiveExactly(connection.get(), header, stop)) break;
+                const size_t payload = header[4] | header[5] << 8;
+                if (!receiveExactly(connection.get(), {request.data(), payload}, stop) ||
+                    !sendAll(connection.get(), reply))
+                    break;
+            }
+        },
+        {.connections = 1});
+    const platform::UniqueFd fd = platform::testing::connectLoopback(peer.port());
+    const platform::StopSignal never;
     const auto roundTrip = [&](size_t dataBytes) {
-        std::string message(kHeader + kFrameOverhead + dataBytes, '\x5A');
+        std::vector<uint8_t> message(kHeader + kFrameOverhead + dataBytes, 0x5A);
         const size_t payload = kFrameOverhead + dataBytes;
-        message[4] = static_cast<char>(payload & 0xFF);
-        message[5] = static_cast<char>(payload >> 8);
-        char reply[kReply];
-        sendAll(fd, message.data(), message.size());
-        readExactly(fd, reply, sizeof reply);
+        message[4] = static_cast<uint8_t>(payload & 0xFF);
+        message[5] = static_cast<uint8_t>(payload >> 8);
+        uint8_t answer[kReply];
+        sendAll(fd.get(), message);
+        receiveExactly(fd.get(), answer, never);
     };
 
     const auto start = Clock::now();
@@ -98,11 +68,7 @@ double floorSeconds() {
         roundTrip(std::min(kBlock, kImageSize - done));
         platform::sleepMs(1);
     }
-    const double seconds = secondsSince(start);
-    ::close(fd);
-    peer.join();
-    ::close(listener);
-    return seconds;
+    return secondsSince(start);
 }
 
 double downloadSeconds(uint16_t port, const std::string& image) {

@@ -3,24 +3,19 @@
 // connection into reply areas of every size, and nothing is written past
 // them. Byte 0 picks the call, byte 1 the caller's reply capacity, the rest
 // is what the card sends before it closes the connection. The card answers
-// in a thread of its own that serves every input in turn: a new thread per
-// input cost more than the calls themselves.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
+// in the thread of one loopback listener that serves every input in turn: a
+// new thread per input cost more than the calls themselves.
 #include <sys/socket.h>
-#include <unistd.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
-#include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <span>
-#include <thread>
 #include <vector>
 
 #include "cardkit.h"
+#include "platform/testing/loopback_listener.h"
 
 namespace {
 
@@ -28,30 +23,20 @@ namespace {
 constexpr size_t kGuard = 16;
 constexpr uint8_t kGuardByte = 0xA7;
 
+// Answers each client of an input in the listener's thread: waits for its
+// first command, sends the reply and hangs up. A client that comes while no
+// reply is pending is hung up on at once.
 class Card {
 public:
-    Card() {
-        listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listenFd_, 4) != 0 || ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            std::abort();
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-    int port() const { return port_; }
+    int port() const { return listener_.port(); }
 
-    // Has the card's thread answer the next client with `reply`, while the
-    // caller's thread lets the library talk; finished() waits until the card
-    // has hung up.
+    // Has the card answer the next client with `reply`, while the caller's
+    // thread lets the library talk; finished() waits until the card has hung
+    // up on it.
     void answerNext(std::span<const uint8_t> reply) {
         std::lock_guard lock(mutex_);
         reply_ = reply;
         pending_ = true;
-        changed_.notify_all();
     }
     void finished() {
         std::unique_lock lock(mutex_);
@@ -59,41 +44,25 @@ public:
     }
 
 private:
-    void serve() {
-        for (;;) {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return pending_; });
-            const std::span<const uint8_t> reply = reply_;
-            lock.unlock();
-            answerOnce(reply);
-            lock.lock();
-            pending_ = false;
-            changed_.notify_all();
-        }
-    }
-
-    // Accepts one client, waits for its first command, answers with `reply`
-    // and hangs up.
-    void answerOnce(std::span<const uint8_t> reply) const {
-        pollfd waiting{listenFd_, POLLIN, 0};
-        if (::poll(&waiting, 1, 2000) <= 0) return;  // the client never came
-        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) return;
-        pollfd p{fd, POLLIN, 0};
-        char request[4096];
-        if (::poll(&p, 1, 2000) > 0 && ::recv(fd, request, sizeof request, 0) > 0)
-            [[maybe_unused]] ssize_t sent = ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+    void answer(int fd, const platform::StopSignal& stop) {
+        std::unique_lock lock(mutex_);
+        if (!pending_) return;
+        const std::span<const uint8_t> reply = reply_;
+        lock.unlock();
+        uint8_t request[4096];
+        if (platform::testing::receiveSome(fd, request, stop, 2000) > 0) platform::testing::sendAll(fd, reply);
         ::shutdown(fd, SHUT_RDWR);
-        ::close(fd);
+        lock.lock();
+        pending_ = false;
+        changed_.notify_all();
     }
 
-    int listenFd_ = -1;
-    int port_ = 0;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::span<const uint8_t> reply_;
     bool pending_ = false;
-    std::thread thread_;  // runs until the process ends
+    platform::testing::LoopbackListener listener_{  // last: its thread uses the members above
+        [this](platform::UniqueFd& connection, const platform::StopSignal& stop) { answer(connection.get(), stop); }};
 };
 
 Card& card() {
@@ -141,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         default: CARD_Set_Info_Cmd(handle, 1, "abc", 3); break;
         }
         Destroy(handle);
+        peer.finished();
     }
-    peer.finished();
     return 0;
 }

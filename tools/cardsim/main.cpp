@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     ScriptHolder scripts(std::move(script));
 
     FaultSwitch faults(options.fault);
-    StopSignal stop;
+    platform::StopSignal stop;
     ControlLoop control(faults, scripts, log, stop, options.controlPath, options.scriptPath, seed);
     if (!control.applyControlFile(&error)) return fail(error, 2);
 

@@ -1,7 +1,6 @@
 #include "wirelink/tests/scripted_peer.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,21 +15,10 @@ namespace wltest {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using platform::testing::waitReady;
 
 void check(bool ok, const char* what) {
     if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
-}
-
-// Waits until fd is ready for `events`, the stop signal fires or the time
-// runs out. True only when fd is ready.
-bool waitReady(int fd, short events, const StopSignal& stop, int timeoutMs) {
-    pollfd p[2] = {{fd, events, 0}, {stop.fd(), POLLIN, 0}};
-    for (;;) {
-        const int n = ::poll(p, 2, timeoutMs);
-        if (n < 0 && errno == EINTR) continue;
-        return n > 0 && p[1].revents == 0 && p[0].revents != 0;
-    }
 }
 
 constexpr int kPeerPatienceMs = 10000;
@@ -55,26 +43,6 @@ Bytes pattern(size_t count, uint8_t first) {
     Bytes bytes(count);
     for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(first + i);
     return bytes;
-}
-
-StopSignal::StopSignal() { check(::pipe2(fds_, O_CLOEXEC | O_NONBLOCK) == 0, "pipe"); }
-StopSignal::~StopSignal() {
-    ::close(fds_[0]);
-    ::close(fds_[1]);
-}
-void StopSignal::raise() {
-    const char byte = 1;
-    (void)!::write(fds_[1], &byte, 1);
-}
-bool StopSignal::sleep(int ms) const {
-    pollfd p{fds_[0], POLLIN, 0};
-    const auto until = Clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-        if (left <= 0) return true;
-        const int n = ::poll(&p, 1, static_cast<int>(left));
-        if (n > 0) return false;
-    }
 }
 
 sockaddr_in loopbackAddress(const std::string& address, uint16_t port) {
@@ -108,24 +76,23 @@ std::string uniqueLoopbackAddress() {
 // ---- TCP ----
 
 TcpPeer::TcpPeer(std::vector<Step> script, const std::string& address, int connections)
-    : script_(std::move(script)) {
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    check(listener >= 0, "socket");
-    sockaddr_in a = loopbackAddress(address, 0);
-    check(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0, "bind");
-    check(::listen(listener, 4) == 0, "listen");
-    socklen_t size = sizeof a;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size);
-    port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this, listener, connections] { run(listener, connections); });
-}
+    : script_(std::move(script)),
+      connections_(connections),
+      listener_([this](platform::UniqueFd& connection, const platform::StopSignal& stop) {
+                    serve(connection, stop, ++served_ == connections_);
+                },
+                {.address = address,
+                 .connections = connections,
+                 .acceptPatienceMs = kPeerPatienceMs,
+                 .finished = [this] { markDone(); }}) {}
 
-TcpPeer::~TcpPeer() {
-    stop();
-    if (thread_.joinable()) thread_.join();
-}
+TcpPeer::~TcpPeer() { stop(); }
 
-void TcpPeer::stop() { stop_.raise(); }
+void TcpPeer::markDone() {
+    std::lock_guard lock(mutex_);
+    done_ = true;
+    changed_.notify_all();
+}
 
 Bytes TcpPeer::received(size_t count, int timeoutMs) {
     std::unique_lock lock(mutex_);
@@ -138,34 +105,22 @@ bool TcpPeer::finished(int timeoutMs) {
     return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return scriptsRun_ > 0 || done_; });
 }
 
-void TcpPeer::run(int listener, int connections) {
-    for (int i = 0; i < connections; ++i) {
-        int connection = -1;
-        if (waitReady(listener, POLLIN, stop_, kPeerPatienceMs))
-            connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0) break;
-        runScript(connection);
-        // Hold the connection until the client closes it or the test ends.
-        const bool last = i + 1 == connections;
-        for (;;) {
-            if (!waitReady(connection, last ? 0 : POLLIN, stop_, -1)) break;
-            uint8_t byte;
-            const ssize_t n = ::recv(connection, &byte, 1, 0);
-            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) break;
-        }
-        ::close(connection);
+void TcpPeer::serve(platform::UniqueFd& connection, const platform::StopSignal& stop, bool last) {
+    runScript(connection, stop);
+    // Hold the connection until the client closes it or the test ends.
+    while (connection) {
+        if (!waitReady(connection.get(), last ? 0 : POLLIN, stop, -1)) break;
+        uint8_t byte;
+        const ssize_t n = ::recv(connection.get(), &byte, 1, 0);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) break;
     }
-    ::close(listener);
-    std::lock_guard lock(mutex_);
-    done_ = true;
-    changed_.notify_all();
 }
 
-bool TcpPeer::expectBytes(int connection, size_t count) {
+bool TcpPeer::expectBytes(int connection, size_t count, const platform::StopSignal& stop) {
     uint8_t buffer[4096];
     while (count > 0) {
-        if (!waitReady(connection, POLLIN, stop_, kPeerPatienceMs)) return false;
-        const ssize_t n = ::recv(connection, buffer, std::min(count, sizeof buffer), 0);
+        const long n = platform::testing::receiveSome(connection, {buffer, std::min(count, sizeof buffer)}, stop,
+                                                      kPeerPatienceMs);
         if (n <= 0) return false;
         std::lock_guard lock(mutex_);
         received_.insert(received_.end(), buffer, buffer + n);
@@ -175,7 +130,7 @@ bool TcpPeer::expectBytes(int connection, size_t count) {
     return true;
 }
 
-void TcpPeer::runScript(int& connection) {
+void TcpPeer::runScript(platform::UniqueFd& connection, const platform::StopSignal& stop) {
     const auto finish = [this] {
         std::lock_guard lock(mutex_);
         ++scriptsRun_;
@@ -184,34 +139,28 @@ void TcpPeer::runScript(int& connection) {
     for (const Step& step : script_) {
         switch (step.kind) {
         case Step::Kind::Expect:
-            if (!expectBytes(connection, step.count)) return finish();
+            if (!expectBytes(connection.get(), step.count, stop)) return finish();
             break;
         case Step::Kind::Send:
-            if (::send(connection, step.bytes.data(), step.bytes.size(), MSG_NOSIGNAL) !=
-                static_cast<ssize_t>(step.bytes.size()))
-                return finish();
+            if (!platform::testing::sendAll(connection.get(), step.bytes)) return finish();
             break;
         case Step::Kind::Pause:
-            if (!stop_.sleep(step.ms)) return finish();
+            if (!stop.sleep(step.ms)) return finish();
             break;
         case Step::Kind::Close:
-            ::shutdown(connection, SHUT_RDWR);
+            ::shutdown(connection.get(), SHUT_RDWR);
             break;
         case Step::Kind::Reset: {
             linger l{1, 0};
-            ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &l, sizeof l);
-            ::shutdown(connection, SHUT_RD);
-            const int copy = ::dup(connection);
-            ::close(connection);
-            ::close(copy);  // the last close sends the reset
-            // Keep a harmless descriptor in place for the hold below.
-            connection = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            break;
+            ::setsockopt(connection.get(), SOL_SOCKET, SO_LINGER, &l, sizeof l);
+            ::shutdown(connection.get(), SHUT_RD);
+            connection.reset();  // the close sends the reset
+            return finish();
         }
         case Step::Kind::Flood: {
             const Bytes filler = step.bytes.empty() ? Bytes(4096, 0x55) : step.bytes;
-            while (waitReady(connection, POLLOUT, stop_, kPeerPatienceMs)) {
-                if (::send(connection, filler.data(), filler.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 &&
+            while (waitReady(connection.get(), POLLOUT, stop, kPeerPatienceMs)) {
+                if (::send(connection.get(), filler.data(), filler.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 &&
                     errno != EAGAIN)
                     break;
             }
@@ -235,7 +184,7 @@ UdpPeer::UdpPeer(const std::string& address, uint16_t port) {
 }
 
 UdpPeer::~UdpPeer() {
-    stop_.raise();
+    stop_.trigger();
     if (thread_.joinable()) thread_.join();
     close();
 }

@@ -11,6 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/stop_signal.h"
+#include "platform/testing/loopback_listener.h"
+
 namespace wltest {
 
 using Bytes = std::vector<uint8_t>;
@@ -38,20 +41,6 @@ inline Step resetConnection() { return {Step::Kind::Reset, 0, {}, 0}; }
 // the peer is stopped or the client goes away.
 inline Step flood(Bytes bytes = {}) { return {Step::Kind::Flood, 0, std::move(bytes), 0}; }
 
-// Wakes a peer thread out of its waits.
-class StopSignal {
-public:
-    StopSignal();
-    ~StopSignal();
-    void raise();
-    int fd() const { return fds_[0]; }
-    // Sleeps ms milliseconds or until raised; false when raised.
-    bool sleep(int ms) const;
-
-private:
-    int fds_[2];
-};
-
 // A TCP server that accepts `connections` connections one after the other
 // and runs its script on each. After the script it holds a connection open
 // until the client closes it (or, for the last one, until stopped).
@@ -62,28 +51,29 @@ public:
     TcpPeer(const TcpPeer&) = delete;
     TcpPeer& operator=(const TcpPeer&) = delete;
 
-    uint16_t port() const { return port_; }
+    uint16_t port() const { return listener_.port(); }
     // Waits (up to timeoutMs) until at least count bytes came in or the
     // peer ended; returns everything received so far.
     Bytes received(size_t count, int timeoutMs = 5000);
     // Waits until the script has run to its end on the first connection.
     bool finished(int timeoutMs = 5000);
-    void stop();
+    void stop() { listener_.stop(); }
 
 private:
-    void run(int listener, int connections);
-    void runScript(int& connection);
-    bool expectBytes(int connection, size_t count);
+    void serve(platform::UniqueFd& connection, const platform::StopSignal& stop, bool last);
+    void runScript(platform::UniqueFd& connection, const platform::StopSignal& stop);
+    bool expectBytes(int connection, size_t count, const platform::StopSignal& stop);
+    void markDone();
 
     std::vector<Step> script_;
-    uint16_t port_ = 0;
-    StopSignal stop_;
+    int connections_;
     std::mutex mutex_;
     std::condition_variable changed_;
     Bytes received_;
+    int served_ = 0;
     int scriptsRun_ = 0;
     bool done_ = false;  // no more connections will be served
-    std::thread thread_;
+    platform::testing::LoopbackListener listener_;  // last: its thread uses the members above
 };
 
 // A UDP socket on loopback, bound on construction.
@@ -114,7 +104,7 @@ private:
     int fd_ = -1;
     uint16_t port_ = 0;
     sockaddr_in address_{};
-    StopSignal stop_;
+    platform::StopSignal stop_;
     std::vector<Bytes> datagrams_;
     std::thread thread_;
 };

@@ -1,12 +1,6 @@
 #include "plantlink/api/tests/scripted_peer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "plantlink/core/byte_buffer.h"
@@ -21,48 +15,21 @@ namespace {
 // Load 0 and a server version new enough for every command.
 constexpr int32_t kLoginPayload[2] = {0, 20000};
 
-bool sendAll(int fd, std::span<const uint8_t> bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes = bytes.subspan(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 }  // namespace
 
-ScriptedPeer::ScriptedPeer(Script script) : script_(std::move(script)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener_, 4) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        return;  // port() stays 0: nothing to connect to
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { acceptLoop(); });
-}
+ScriptedPeer::ScriptedPeer(Script script)
+    : script_(std::move(script)),
+      listener_([this](platform::UniqueFd& connection, const platform::StopSignal& stop) {
+          serve(connection.get(), stop);
+      }) {}
 
-ScriptedPeer::~ScriptedPeer() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        // Wakes the blocked accept() or recv() of the peer's thread.
-        if (listener_ >= 0) ::shutdown(listener_, SHUT_RDWR);
-        if (client_ >= 0) ::shutdown(client_, SHUT_RDWR);
-    }
-    if (thread_.joinable()) thread_.join();
-    if (listener_ >= 0) ::close(listener_);
-}
+ScriptedPeer::~ScriptedPeer() = default;
 
 t_serveritem ScriptedPeer::server() const {
     t_serveritem s{};
     std::strcpy(s.ip, "127.0.0.1");
     std::strcpy(s.user, "tester");
-    s.port = port_;
+    s.port = port();
     return s;
 }
 
@@ -82,33 +49,12 @@ void ScriptedPeer::forgetRequests() {
     requests_.clear();
 }
 
-void ScriptedPeer::acceptLoop() {
-    for (;;) {
-        const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        {
-            std::lock_guard lock(mutex_);
-            if (stopping_) {
-                if (fd >= 0) ::close(fd);
-                return;
-            }
-            if (fd < 0) continue;
-            client_ = fd;
-        }
-        serve(fd);
-        std::lock_guard lock(mutex_);
-        client_ = -1;
-        ::close(fd);
-    }
-}
-
-void ScriptedPeer::serve(int fd) {
+void ScriptedPeer::serve(int fd, const platform::StopSignal& stop) {
     CFrameParser parser;
     std::vector<uint8_t> chunk(8192);
     CByteBuffer out;
     for (;;) {
-        ssize_t n;
-        do n = ::recv(fd, chunk.data(), chunk.size(), 0);
-        while (n < 0 && errno == EINTR);
+        const long n = platform::testing::receiveSome(fd, chunk, stop);
         if (n <= 0) return;
         std::span<const uint8_t> input(chunk.data(), static_cast<size_t>(n));
         while (parser.feed(input) == CFrameParser::Status::Complete) {
@@ -128,7 +74,7 @@ void ScriptedPeer::serve(int fd) {
                 buildFrame(out, static_cast<uint8_t>(reply + (r.otherCommand ? 1 : 0)), r.payload, 0, r.flag2,
                            r.result);
             }
-            if (!sendAll(fd, out.bytes())) return;
+            if (!platform::testing::sendAll(fd, out.bytes())) return;
         }
     }
 }

@@ -9,9 +9,9 @@
 #include <functional>
 #include <mutex>
 #include <span>
-#include <thread>
 #include <vector>
 
+#include "platform/testing/loopback_listener.h"
 #include "qvtapi.h"
 
 namespace plantlink::testing {
@@ -36,7 +36,7 @@ public:
     ScriptedPeer(const ScriptedPeer&) = delete;
     ScriptedPeer& operator=(const ScriptedPeer&) = delete;
 
-    uint16_t port() const { return port_; }
+    uint16_t port() const { return listener_.port(); }
     t_serveritem server() const;
 
     // The requests answered by the script so far (logins not included).
@@ -45,17 +45,12 @@ public:
     void forgetRequests();
 
 private:
-    void acceptLoop();
-    void serve(int fd);
+    void serve(int fd, const platform::StopSignal& stop);
 
     Script script_;
-    int listener_ = -1;
-    uint16_t port_ = 0;
     mutable std::mutex mutex_;
-    int client_ = -1;  // the connection being served, so that the destructor can end it
-    bool stopping_ = false;
     std::vector<Request> requests_;
-    std::thread thread_;
+    platform::testing::LoopbackListener listener_;  // last: its thread uses the members above
 };
 
 }  // namespace plantlink::testing

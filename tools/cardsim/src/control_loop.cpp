@@ -47,7 +47,7 @@ void blockControlSignals() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-ControlLoop::ControlLoop(FaultSwitch& faults, ScriptHolder& scripts, TrafficLog& log, StopSignal& stop,
+ControlLoop::ControlLoop(FaultSwitch& faults, ScriptHolder& scripts, TrafficLog& log, platform::StopSignal& stop,
                          std::string controlPath, std::string scriptPath, uint32_t seed)
     : faults_(faults), scripts_(scripts), log_(log), stop_(stop), seed_(seed) {
     if (!controlPath.empty()) control_.emplace(std::move(controlPath));

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/stop_signal.h"
 #include "tools/cardsim/src/fault_switch.h"
-#include "tools/cardsim/src/stop_signal.h"
 #include "tools/cardsim/src/text_side.h"
 #include "tools/cardsim/src/traffic_log.h"
 
@@ -48,7 +48,7 @@ void blockControlSignals();
 // the script file, and triggers the stop signal on SIGINT or SIGTERM.
 class ControlLoop {
 public:
-    ControlLoop(FaultSwitch& faults, ScriptHolder& scripts, TrafficLog& log, StopSignal& stop,
+    ControlLoop(FaultSwitch& faults, ScriptHolder& scripts, TrafficLog& log, platform::StopSignal& stop,
                 std::string controlPath, std::string scriptPath, uint32_t seed);
 
     // Applies the control file once if it exists (call before serving).
@@ -63,7 +63,7 @@ private:
     FaultSwitch& faults_;
     ScriptHolder& scripts_;
     TrafficLog& log_;
-    StopSignal& stop_;
+    platform::StopSignal& stop_;
     std::optional<FileWatch> control_;
     std::optional<FileWatch> script_;
     uint32_t seed_;

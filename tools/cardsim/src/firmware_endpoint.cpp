@@ -5,7 +5,7 @@
 namespace cardsim {
 
 FirmwareEndpoint::FirmwareEndpoint(const FirmwareOptions& options, const FaultSwitch& mode, TrafficLog& log,
-                                   const StopSignal& stop, int maxClients, int idleTimeoutMs)
+                                   const platform::StopSignal& stop, int maxClients, int idleTimeoutMs)
     : options_(options),
       log_(log),
       files_(options.mainFile, options.nandFile),

@@ -2,11 +2,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/stop_signal.h"
 #include "tools/cardsim/src/fault_switch.h"
 #include "tools/cardsim/src/firmware_card.h"
 #include "tools/cardsim/src/firmware_options.h"
 #include "tools/cardsim/src/firmware_side.h"
-#include "tools/cardsim/src/stop_signal.h"
 #include "tools/cardsim/src/tcp_server.h"
 #include "tools/cardsim/src/traffic_log.h"
 
@@ -17,8 +17,8 @@ namespace cardsim {
 // --firmware-listen was given.
 class FirmwareEndpoint {
 public:
-    FirmwareEndpoint(const FirmwareOptions& options, const FaultSwitch& mode, TrafficLog& log, const StopSignal& stop,
-                     int maxClients, int idleTimeoutMs = -1);
+    FirmwareEndpoint(const FirmwareOptions& options, const FaultSwitch& mode, TrafficLog& log,
+                     const platform::StopSignal& stop, int maxClients, int idleTimeoutMs = -1);
 
     bool enabled() const { return !options_.listen.empty(); }
     // Binds the socket; false with a message on failure.

@@ -95,7 +95,8 @@ bool ClientConnection::pause(uint32_t ms) {
     return ::poll(&stop, 1, static_cast<int>(ms)) == 0;
 }
 
-TcpServer::TcpServer(Protocol& protocol, TrafficLog& log, const StopSignal& stop, int maxClients, int idleTimeoutMs)
+TcpServer::TcpServer(Protocol& protocol, TrafficLog& log, const platform::StopSignal& stop, int maxClients,
+                     int idleTimeoutMs)
     : protocol_(protocol), log_(log), stop_(stop), maxClients_(maxClients), idleTimeoutMs_(idleTimeoutMs) {}
 
 TcpServer::~TcpServer() {

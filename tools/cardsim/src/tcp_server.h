@@ -11,7 +11,7 @@
 #include <string_view>
 #include <thread>
 
-#include "tools/cardsim/src/stop_signal.h"
+#include "platform/stop_signal.h"
 #include "tools/cardsim/src/traffic_log.h"
 
 namespace cardsim {
@@ -45,8 +45,12 @@ public:
     enum class Read { Data, Timeout, Closed, Stopped };
 
     ClientConnection(std::shared_ptr<ConnectionSlot> slot, int fd, int number, std::string peer,
-                     const StopSignal& stop, int idleTimeoutMs = -1)
-        : slot_(std::move(slot)), fd_(fd), number_(number), peer_(std::move(peer)), stop_(stop),
+                     const platform::StopSignal& stop, int idleTimeoutMs = -1)
+        : slot_(std::move(slot)),
+          fd_(fd),
+          number_(number),
+          peer_(std::move(peer)),
+          stop_(stop),
           idleTimeoutMs_(idleTimeoutMs) {}
     ~ClientConnection();
     ClientConnection(const ClientConnection&) = delete;
@@ -70,7 +74,7 @@ private:
     int fd_;
     int number_;
     std::string peer_;
-    const StopSignal& stop_;
+    const platform::StopSignal& stop_;
     int idleTimeoutMs_;
 };
 
@@ -91,7 +95,8 @@ public:
 // commands is closed as well (-1: never).
 class TcpServer {
 public:
-    TcpServer(Protocol& protocol, TrafficLog& log, const StopSignal& stop, int maxClients, int idleTimeoutMs = -1);
+    TcpServer(Protocol& protocol, TrafficLog& log, const platform::StopSignal& stop, int maxClients,
+              int idleTimeoutMs = -1);
     ~TcpServer();
     TcpServer(const TcpServer&) = delete;
     TcpServer& operator=(const TcpServer&) = delete;
@@ -119,7 +124,7 @@ private:
 
     Protocol& protocol_;
     TrafficLog& log_;
-    const StopSignal& stop_;
+    const platform::StopSignal& stop_;
     int maxClients_;
     int idleTimeoutMs_;
     int listenFd_ = -1;

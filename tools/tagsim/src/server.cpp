@@ -1,7 +1,6 @@
 #include "tools/tagsim/src/server.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -85,21 +84,13 @@ bool Server::listen(const std::string& host, uint16_t port, std::string& error) 
     socklen_t len = sizeof addr;
     getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
     port_ = ntohs(addr.sin_port);
-    if (pipe2(wakeFds_, O_CLOEXEC) != 0) {
-        error = "cannot create a pipe";
-        return false;
-    }
     return true;
 }
 
 void Server::start() { acceptThread_ = std::thread([this] { acceptLoop(); }); }
 
 void Server::stop() {
-    if (stopping_.exchange(true)) return;
-    if (wakeFds_[1] >= 0) {
-        const char c = 0;
-        [[maybe_unused]] ssize_t n = ::write(wakeFds_[1], &c, 1);
-    }
+    if (!stopping_.trigger()) return;
     if (acceptThread_.joinable()) acceptThread_.join();
     {
         std::lock_guard lock(clientsMutex_);
@@ -109,9 +100,8 @@ void Server::stop() {
         if (c->thread.joinable()) c->thread.join();
     for (auto& c : clients_) ::close(c->fd);
     clients_.clear();
-    for (int fd : {listenFd_, wakeFds_[0], wakeFds_[1]})
-        if (fd >= 0) ::close(fd);
-    listenFd_ = wakeFds_[0] = wakeFds_[1] = -1;
+    if (listenFd_ >= 0) ::close(listenFd_);
+    listenFd_ = -1;
 }
 
 void Server::reapFinished() {
@@ -128,7 +118,7 @@ void Server::reapFinished() {
 }
 
 void Server::acceptLoop() {
-    while (!stopping_) {
+    while (!stopping_.triggered()) {
         bool full;
         {
             std::lock_guard lock(clientsMutex_);
@@ -136,10 +126,10 @@ void Server::acceptLoop() {
         }
         // While every place is taken, newcomers wait in the listen queue
         // until a connection ends (the deadlines see to silent ones).
-        pollfd p[2] = {{wakeFds_[0], POLLIN, 0}, {listenFd_, POLLIN, 0}};
+        pollfd p[2] = {{stopping_.fd(), POLLIN, 0}, {listenFd_, POLLIN, 0}};
         if (::poll(p, full ? 1 : 2, full ? 100 : 1000) < 0 && errno != EINTR) break;
         reapFinished();
-        if (p[0].revents != 0 || stopping_) break;
+        if (p[0].revents != 0) break;
         if (full || (p[1].revents & POLLIN) == 0) continue;
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
@@ -174,7 +164,7 @@ void Server::serve(Client& client) {
     auto lastRequest = Clock::now();
     auto frameStart = Clock::now();
     bool inFrame = false;
-    while (open && !stopping_) {
+    while (open && !stopping_.triggered()) {
         const bool partial = parser.collecting() || parser.pendingBytes() > 0;
         if (partial && !inFrame) frameStart = Clock::now();
         inFrame = partial;

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/stop_signal.h"
 #include "tools/tagsim/src/server_context.h"
 
 namespace tagsim {
@@ -39,12 +40,11 @@ private:
     ServerContext& ctx_;
     int maxClients_;
     int listenFd_ = -1;
-    int wakeFds_[2] = {-1, -1};
     uint16_t port_ = 0;
     std::thread acceptThread_;
     std::mutex clientsMutex_;
     std::list<std::unique_ptr<Client>> clients_;
-    std::atomic<bool> stopping_{false};
+    platform::StopSignal stopping_;
 };
 
 }  // namespace tagsim
