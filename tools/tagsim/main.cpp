@@ -103,8 +103,10 @@ int main(int argc, char** argv) {
         std::ofstream(tmp) << server.port() << "\n";
         std::rename(tmp.c_str(), options.portFile.c_str());
     }
+    // Counted before the first client can add tags from its own thread.
+    const size_t tags = ctx.db.tagCount();
     server.start();
-    std::printf("tagsim listening on %s:%u with %zu tags\n", options.host.c_str(), server.port(), ctx.db.tagCount());
+    std::printf("tagsim listening on %s:%u with %zu tags\n", options.host.c_str(), server.port(), tags);
     std::fflush(stdout);
 
     for (;;) {
