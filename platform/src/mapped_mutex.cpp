@@ -16,7 +16,7 @@
 #include <memory>
 #include <mutex>
 
-#include "lock_directory.h"
+#include "platform/src/lock_directory.h"
 
 namespace platform {
 
