@@ -1,5 +1,6 @@
 #include "journal/src/log_record.h"
 
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -36,15 +37,25 @@ void appendHeaderTail(std::string& out, const char* tagOrTitle, int32_t level, c
 }
 
 void appendHexBytes(std::string& out, std::span<const uint8_t> bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
+    // The two digits of every byte value, looked up rather than computed.
+    static constexpr auto kPairs = [] {
+        constexpr char kDigits[] = "0123456789ABCDEF";
+        std::array<char, 512> pairs{};
+        for (size_t b = 0; b < 256; ++b) {
+            pairs[2 * b] = kDigits[b >> 4];
+            pairs[2 * b + 1] = kDigits[b & 0x0F];
+        }
+        return pairs;
+    }();
     const size_t start = out.size();
     out.resize(start + bytes.size() * 3 + bytes.size() / 32);
     char* p = out.data() + start;
-    size_t index = 0;
+    size_t inRow = 0;
     for (const uint8_t b : bytes) {
-        *p++ = kDigits[b >> 4];
-        *p++ = kDigits[b & 0x0F];
-        if (++index % 32 == 0) {
+        std::memcpy(p, &kPairs[2 * size_t{b}], 2);
+        p += 2;
+        if (++inRow == 32) {
+            inRow = 0;
             *p++ = '\r';
             *p++ = '\n';
         } else {
