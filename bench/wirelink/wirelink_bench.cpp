@@ -14,11 +14,8 @@ namespace {
 
 using platform::StopSignal;
 using platform::UniqueFd;
-using platform::testing::connectLoopback;
 using platform::testing::LoopbackListener;
-using platform::testing::receiveExactly;
-using platform::testing::receiveSome;
-using platform::testing::sendAll;
+namespace loopback = platform::testing;
 
 void putWord(uint8_t* at, int32_t value) {
     const auto v = static_cast<uint32_t>(value);
@@ -35,12 +32,12 @@ int32_t word(const uint8_t* at) {
 void answerFrames(UniqueFd& connection, const StopSignal& stop) {
     std::vector<uint8_t> buffer(1 << 20);
     uint8_t header[12];
-    while (receiveExactly(connection.get(), header, stop)) {
+    while (loopback::receiveExactly(connection.get(), header, stop)) {
         const int32_t length = word(header + 4);
         const int32_t replySize = word(header + 8);
         if (length < 0 || replySize < 0 || static_cast<size_t>(length) > buffer.size() ||
             static_cast<size_t>(replySize) > buffer.size() ||
-            !receiveExactly(connection.get(), {buffer.data(), static_cast<size_t>(length)}, stop))
+            !loopback::receiveExactly(connection.get(), {buffer.data(), static_cast<size_t>(length)}, stop))
             break;
         uint8_t answer[12];
         putWord(answer, FRAME_REQUEST);
@@ -48,14 +45,14 @@ void answerFrames(UniqueFd& connection, const StopSignal& stop) {
         putWord(answer + 8, 0);
         std::vector<uint8_t> message(answer, answer + 12);
         message.insert(message.end(), buffer.begin(), buffer.begin() + replySize);
-        if (!sendAll(connection.get(), message)) break;
+        if (!loopback::sendAll(connection.get(), message)) break;
     }
 }
 
 // Takes in whatever comes.
 void drain(UniqueFd& connection, const StopSignal& stop) {
     std::vector<uint8_t> buffer(1 << 20);
-    while (receiveSome(connection.get(), buffer, stop) > 0) {
+    while (loopback::receiveSome(connection.get(), buffer, stop) > 0) {
     }
 }
 
@@ -92,7 +89,7 @@ void WirelinkFramedRequest(benchmark::State& state) {
 void PlainSocketFramedRequest(benchmark::State& state) {
     const auto size = static_cast<int32_t>(state.range(0));
     LoopbackListener peer(answerFrames, perConnection());
-    const UniqueFd fd = connectLoopback(peer.port());
+    const UniqueFd fd = loopback::connectLoopback(peer.port());
     if (!fd) return state.SkipWithError("connect failed");
     const StopSignal never;
     std::vector<uint8_t> message(12 + size, 0x5A), reply(size);
@@ -101,8 +98,9 @@ void PlainSocketFramedRequest(benchmark::State& state) {
     putWord(message.data() + 8, size);
     for (auto _ : state) {
         uint8_t header[12];
-        if (!sendAll(fd.get(), message) || !receiveExactly(fd.get(), header, never) || word(header) != FRAME_REQUEST ||
-            !receiveExactly(fd.get(), {reply.data(), static_cast<size_t>(word(header + 4))}, never))
+        if (!loopback::sendAll(fd.get(), message) || !loopback::receiveExactly(fd.get(), header, never) ||
+            word(header) != FRAME_REQUEST ||
+            !loopback::receiveExactly(fd.get(), {reply.data(), static_cast<size_t>(word(header + 4))}, never))
             return state.SkipWithError("exchange failed");
     }
     state.SetItemsProcessed(state.iterations());
@@ -124,11 +122,11 @@ void WirelinkBulkSend(benchmark::State& state) {
 void PlainSocketBulkSend(benchmark::State& state) {
     const auto size = static_cast<int32_t>(state.range(0));
     LoopbackListener peer(drain, perConnection());
-    const UniqueFd fd = connectLoopback(peer.port());
+    const UniqueFd fd = loopback::connectLoopback(peer.port());
     if (!fd) return state.SkipWithError("connect failed");
     std::vector<uint8_t> data(size, 0x33);
     for (auto _ : state) {
-        if (!sendAll(fd.get(), data)) return state.SkipWithError("send failed");
+        if (!loopback::sendAll(fd.get(), data)) return state.SkipWithError("send failed");
     }
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * size);
