@@ -40,33 +40,77 @@ std::string escapeRecordText(std::string_view text) {
     return out;
 }
 
+namespace {
+
+enum class Family { Tags, Values, History, Events, Server };
+
+struct Route {
+    uint8_t command;
+    Family family;  // whose handler answers it
+    bool writes;    // changes the database, so it holds the database alone
+};
+
+// Every command after the login.
+constexpr Route kRoutes[] = {
+    {CMD_GET_TAG_ATTR,                  Family::Tags,    false},
+    {CMD_QUERY_TAGS,                    Family::Tags,    false},
+    {CMD_GET_TAG_LIST,                  Family::Tags,    false},
+    {CMD_IMPORT_TAGS,                   Family::Tags,    true},
+    {CMD_GET_QUALITY_NAME,              Family::Tags,    false},
+    {CMD_TAG_SEARCH,                    Family::Tags,    false},
+    {CMD_INSERT_TAGS,                   Family::Tags,    true},
+    {CMD_DELETE_TAGS,                   Family::Tags,    true},
+    {CMD_GET_TAG_ATTR_EX,               Family::Tags,    false},
+    {CMD_WRITE_SNAPSHOT,                Family::Values,  true},
+    {CMD_WRITE_HISTORY,                 Family::Values,  true},
+    {CMD_WRITE_SNAPSHOT_STR,            Family::Values,  true},
+    {CMD_WRITE_SNAPSHOT_BLOB,           Family::Values,  true},
+    {CMD_WRITE_HISTORY_STR,             Family::Values,  true},
+    {CMD_WRITE_HISTORY_BLOB,            Family::Values,  true},
+    {CMD_GET_HISTORY_STR,               Family::Values,  false},
+    {CMD_GET_HISTORY_BLOB,              Family::Values,  false},
+    {CMD_GET_SNAPSHOT,                  Family::Values,  false},
+    {CMD_GET_SNAPSHOT_STR,              Family::Values,  false},
+    {CMD_GET_SNAPSHOT_BLOB,             Family::Values,  false},
+    {CMD_DDS_WRITE,                     Family::Values,  true},
+    {CMD_DDS_WRITE_NOFLAG,              Family::Values,  true},
+    {CMD_GET_SNAPSHOT_BY_NAME,          Family::Values,  false},
+    {CMD_WRITE_SNAPSHOT_BY_NAME,        Family::Values,  true},
+    {CMD_WRITE_HISTORY_BY_NAME,         Family::Values,  true},
+    {CMD_GET_HISTORY,                   Family::History, false},
+    {CMD_GET_SUMMARY,                   Family::History, false},
+    {CMD_DELETE_HISTORY_POINTS,         Family::History, true},
+    {CMD_DELETE_HISTORY,                Family::History, true},
+    {CMD_GET_MULTIPOINT,                Family::History, false},
+    {CMD_GET_DIGITAL_SUMMARY,           Family::History, false},
+    {CMD_GET_HISTORY_FILTER,            Family::History, false},
+    {CMD_GET_HISTORY_BY_NAME,           Family::History, false},
+    {CMD_GET_HISTORY_AT_TIMES,          Family::History, false},
+    {CMD_WRITE_TAG_HISTORY,             Family::History, true},
+    {CMD_DELETE_HISTORY_BY_NAME,        Family::History, true},
+    {CMD_DELETE_HISTORY_POINTS_BY_NAME, Family::History, true},
+    {CMD_WRITE_SOE,                     Family::Events,  true},
+    {CMD_GET_SOE,                       Family::Events,  false},
+    {CMD_DELETE_SOE,                    Family::Events,  true},
+    {CMD_GET_CONNECTION_INFO,           Family::Server,  false},
+    {CMD_IDLE,                          Family::Server,  false},
+    {CMD_GET_SERVER_INFO,               Family::Server,  false},
+    {CMD_RPC_CALL,                      Family::Server,  false},
+    {CMD_GET_GROUPS,                    Family::Server,  false},
+    {CMD_SET_GROUPS,                    Family::Server,  true},
+};
+
+const Route* routeOf(uint8_t command) {
+    for (const Route& route : kRoutes)
+        if (route.command == command) return &route;
+    return nullptr;
+}
+
+}  // namespace
+
 bool changesDatabase(uint8_t command) {
-    switch (command) {
-    case CMD_WRITE_SNAPSHOT:
-    case CMD_WRITE_HISTORY:
-    case CMD_WRITE_SNAPSHOT_STR:
-    case CMD_WRITE_SNAPSHOT_BLOB:
-    case CMD_WRITE_HISTORY_STR:
-    case CMD_WRITE_HISTORY_BLOB:
-    case CMD_WRITE_SOE:
-    case CMD_DELETE_SOE:
-    case CMD_DELETE_HISTORY_POINTS:
-    case CMD_DELETE_HISTORY:
-    case CMD_DDS_WRITE:
-    case CMD_DDS_WRITE_NOFLAG:
-    case CMD_IMPORT_TAGS:
-    case CMD_INSERT_TAGS:
-    case CMD_DELETE_TAGS:
-    case CMD_WRITE_SNAPSHOT_BY_NAME:
-    case CMD_WRITE_HISTORY_BY_NAME:
-    case CMD_WRITE_TAG_HISTORY:
-    case CMD_DELETE_HISTORY_BY_NAME:
-    case CMD_DELETE_HISTORY_POINTS_BY_NAME:
-    case CMD_SET_GROUPS:
-        return true;
-    default:
-        return false;
-    }
+    const Route* route = routeOf(command);
+    return route != nullptr && route->writes;
 }
 
 namespace {
@@ -115,63 +159,18 @@ Reply handleRequest(ServerContext& ctx, Session& session, const Request& request
     // slow enough to keep the others waiting long (see kMaxPointsPerRead).
     std::shared_lock readLock(ctx.db.mutex, std::defer_lock);
     std::unique_lock writeLock(ctx.db.mutex, std::defer_lock);
-    if (changesDatabase(c)) writeLock.lock();
+    const Route* route = routeOf(c);
+    if (route == nullptr) return statusReply(c, E_DBERR_NOINTERFACE);
+    if (route->writes) writeLock.lock();
     else readLock.lock();
-    switch (c) {
-    case CMD_GET_TAG_ATTR:
-    case CMD_QUERY_TAGS:
-    case CMD_GET_TAG_LIST:
-    case CMD_IMPORT_TAGS:
-    case CMD_GET_QUALITY_NAME:
-    case CMD_TAG_SEARCH:
-    case CMD_INSERT_TAGS:
-    case CMD_DELETE_TAGS:
-    case CMD_GET_TAG_ATTR_EX:
-        return handleTagCommand(ctx, request);
-    case CMD_WRITE_SNAPSHOT:
-    case CMD_WRITE_HISTORY:
-    case CMD_WRITE_SNAPSHOT_STR:
-    case CMD_WRITE_SNAPSHOT_BLOB:
-    case CMD_WRITE_HISTORY_STR:
-    case CMD_WRITE_HISTORY_BLOB:
-    case CMD_GET_HISTORY_STR:
-    case CMD_GET_HISTORY_BLOB:
-    case CMD_GET_SNAPSHOT:
-    case CMD_GET_SNAPSHOT_STR:
-    case CMD_GET_SNAPSHOT_BLOB:
-    case CMD_DDS_WRITE:
-    case CMD_DDS_WRITE_NOFLAG:
-    case CMD_GET_SNAPSHOT_BY_NAME:
-    case CMD_WRITE_SNAPSHOT_BY_NAME:
-    case CMD_WRITE_HISTORY_BY_NAME:
-        return handleValueCommand(ctx, request);
-    case CMD_GET_HISTORY:
-    case CMD_GET_SUMMARY:
-    case CMD_DELETE_HISTORY_POINTS:
-    case CMD_DELETE_HISTORY:
-    case CMD_GET_MULTIPOINT:
-    case CMD_GET_DIGITAL_SUMMARY:
-    case CMD_GET_HISTORY_FILTER:
-    case CMD_GET_HISTORY_BY_NAME:
-    case CMD_GET_HISTORY_AT_TIMES:
-    case CMD_WRITE_TAG_HISTORY:
-    case CMD_DELETE_HISTORY_BY_NAME:
-    case CMD_DELETE_HISTORY_POINTS_BY_NAME:
-        return handleHistoryCommand(ctx, request);
-    case CMD_WRITE_SOE:
-    case CMD_GET_SOE:
-    case CMD_DELETE_SOE:
-        return handleEventCommand(ctx, request);
-    case CMD_GET_CONNECTION_INFO:
-    case CMD_IDLE:
-    case CMD_GET_SERVER_INFO:
-    case CMD_RPC_CALL:
-    case CMD_GET_GROUPS:
-    case CMD_SET_GROUPS:
-        return handleServerCommand(ctx, session, request);
-    default:
-        return statusReply(c, E_DBERR_NOINTERFACE);
+    switch (route->family) {
+    case Family::Tags: return handleTagCommand(ctx, request);
+    case Family::Values: return handleValueCommand(ctx, request);
+    case Family::History: return handleHistoryCommand(ctx, request);
+    case Family::Events: return handleEventCommand(ctx, request);
+    case Family::Server: return handleServerCommand(ctx, session, request);
     }
+    return statusReply(c, E_DBERR_NOINTERFACE);
 }
 
 }  // namespace tagsim

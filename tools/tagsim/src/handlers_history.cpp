@@ -2,14 +2,15 @@
 // reads, history writes by name and deletions.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "plantlink/core/commands.h"
-#include "tools/tagsim/src/filter_expression.h"
 #include "plantlink/core/frame_header.h"
-#include "tools/tagsim/src/handlers.h"
-#include "tools/tagsim/src/history.h"
 #include "plantlink/core/payload_codec.h"
 #include "plantlink/core/wire_layouts.h"
+#include "tools/tagsim/src/filter_expression.h"
+#include "tools/tagsim/src/handlers.h"
+#include "tools/tagsim/src/history.h"
 
 namespace tagsim {
 
@@ -30,6 +31,29 @@ wire::HistoryEntry entryOf(const Tag& tag, const Sample& s) {
     e.type = static_cast<uint16_t>(tag.type());
     std::memcpy(e.value, s.raw, 8);
     return e;
+}
+
+// A by-name range request and the numeric tag it names, or the reply that
+// refuses it.
+struct NamedRange {
+    wire::RangeRequest request{};
+    const Tag* tag = nullptr;
+    std::optional<Reply> refusal;
+};
+
+NamedRange numericRangeByName(ServerContext& ctx, const Request& request) {
+    NamedRange range;
+    Reader in(request.payload);
+    if (!in.read(range.request)) {
+        range.refusal = statusReply(request.command, E_DBERR_FAIL);
+        return range;
+    }
+    range.tag = ctx.db.byName(fieldText(range.request.name));
+    if (range.tag == nullptr)
+        range.refusal = statusReply(request.command, E_QVTE_NOTAG);
+    else if (!isNumericType(range.tag->type()))
+        range.refusal = statusReply(request.command, E_QVTE_TYPE);
+    return range;
 }
 
 // 72 and 94: by id, 20 request bytes echoed, then 16-byte entries.
@@ -70,12 +94,10 @@ Reply historyById(ServerContext& ctx, const Request& request, bool filtered) {
 
 // 103: by name; flag, n, value records.
 Reply historyByName(ServerContext& ctx, const Request& request) {
-    Reader in(request.payload);
-    wire::RangeRequest q;
-    if (!in.read(q)) return statusReply(request.command, E_DBERR_FAIL);
-    const Tag* tag = ctx.db.byName(fieldText(q.name));
-    if (tag == nullptr) return statusReply(request.command, E_QVTE_NOTAG);
-    if (!isNumericType(tag->type())) return statusReply(request.command, E_QVTE_TYPE);
+    NamedRange range = numericRangeByName(ctx, request);
+    if (range.refusal) return std::move(*range.refusal);
+    const wire::RangeRequest& q = range.request;
+    const Tag* tag = range.tag;
     const RangeRead read = readRange(*tag, q.start, q.end, q.interval, q.type, pageLimit(ctx, sizeof(t_value)));
     if (read.exhausted) return statusReply(request.command, E_QVTE_TIMEOUT);
     std::vector<t_value> values;
@@ -88,12 +110,10 @@ Reply historyByName(ServerContext& ctx, const Request& request) {
 
 // 78: 96 request bytes echoed, then one 16-byte entry per interval.
 Reply summary(ServerContext& ctx, const Request& request) {
-    Reader in(request.payload);
-    wire::RangeRequest q;
-    if (!in.read(q)) return statusReply(request.command, E_DBERR_FAIL);
-    const Tag* tag = ctx.db.byName(fieldText(q.name));
-    if (tag == nullptr) return statusReply(request.command, E_QVTE_NOTAG);
-    if (!isNumericType(tag->type())) return statusReply(request.command, E_QVTE_TYPE);
+    NamedRange range = numericRangeByName(ctx, request);
+    if (range.refusal) return std::move(*range.refusal);
+    const wire::RangeRequest& q = range.request;
+    const Tag* tag = range.tag;
     if (q.type < hstAverage || q.type > hstIntegralAvg) return statusReply(request.command, E_DBERR_FAIL);
     Reply r = replyTo(request.command);
     r.payload.appendValue(q);
