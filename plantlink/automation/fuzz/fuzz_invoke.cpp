@@ -11,8 +11,10 @@
 // whatever the input names. Making a client costs more than all its calls
 // (a day of batch records, cache tables of fixed size), so one client serves
 // every input: what it keeps from one input to the next is its server list.
+#include <climits>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -39,12 +41,36 @@ public:
         if (b < 0xC0) return static_cast<int64_t>(b) - 0x20;
         return kEdges[(b - 0xC0) % (sizeof kEdges / sizeof kEdges[0])];
     }
+    // Numbers that no int32 or int16 parameter takes (the narrowing must
+    // refuse them). Counts that an int32 could hold but memory cannot
+    // (a value array of two thousand million records) are left out: the
+    // allocation is refused, which the fuzzer would count as running out.
+    int64_t wide() {
+        static constexpr int64_t kWide[] = {INT64_MIN, INT64_MIN + 1, -2147483649LL, 2147483648LL, 4294967296LL,
+                                            INT64_MAX};
+        return kWide[byte() % 6];
+    }
+    double wideReal() {
+        static constexpr double kWide[] = {-1e300, -2147483649.0, 2147483648.0, 1e300, 0.5, -0.5, 1e-300};
+        const uint8_t b = byte();
+        if (b % 9 == 7) return std::numeric_limits<double>::quiet_NaN();
+        if (b % 9 == 8) return std::numeric_limits<double>::infinity();
+        return kWide[b % 9];
+    }
+    // A text without NUL. It may be read as a number (a count among them),
+    // so it holds at most five digits and no exponent after a digit, for
+    // the reason wide() gives.
     std::string text() {
         const size_t n = byte() % 48;
         std::string s;
+        int digits = 0;
         for (size_t i = 0; i < n && !done(); ++i) {
-            const char c = static_cast<char>(byte());
-            s.push_back(c == 0 ? 'x' : c);
+            char c = static_cast<char>(byte());
+            const bool digit = c >= '0' && c <= '9';
+            if (c == 0 || (digit && ++digits > 5) ||
+                ((c == 'e' || c == 'E' || c == 'x' || c == 'X') && digits > 0))
+                c = '_';
+            s.push_back(c);
         }
         return s;
     }
@@ -82,9 +108,11 @@ void argument(Script& in, QVT_VARIANT& v, uint16_t vt, const std::vector<QVT_OBJ
     case QVT_VT_BOOL: v.vt = vt, v.u.boolean = static_cast<int16_t>(in.byte() % 3); break;
     case QVT_VT_I2: v.vt = vt, v.u.i2 = static_cast<int16_t>(in.number()); break;
     case QVT_VT_I4: v.vt = vt, v.u.i4 = static_cast<int32_t>(in.number()); break;
-    case QVT_VT_I8: v.vt = vt, v.u.i8 = in.number() * (in.byte() % 2 ? 1 : 1000000007LL); break;
-    case QVT_VT_R4: v.vt = vt, v.u.r4 = static_cast<float>(in.number()) / 4.0f; break;
-    case QVT_VT_R8: v.vt = vt, v.u.r8 = static_cast<double>(in.number()) * 1.5e3; break;
+    case QVT_VT_I8: v.vt = vt, v.u.i8 = in.byte() % 8 ? in.number() : in.wide(); break;
+    case QVT_VT_R4: v.vt = vt, v.u.r4 = static_cast<float>(in.number()) + static_cast<float>(in.byte()) / 256.0f; break;
+    case QVT_VT_R8:
+        v.vt = vt, v.u.r8 = in.byte() % 8 ? static_cast<double>(in.number()) + in.byte() / 256.0 : in.wideReal();
+        break;
     case QVT_VT_TEXT:
         if (in.byte() % 8 == 0)
             qvt_variant_set_text(&v, nullptr);
