@@ -8,7 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "plantlink/core/commands.h"
@@ -151,8 +153,21 @@ bool CProxyConnection::sendAll(const CByteBuffer& request, int timeoutMs) {
 }
 
 long CProxyConnection::receiveFrame(CByteBuffer& reply, int firstTimeoutMs) {
+    using Clock = std::chrono::steady_clock;
     int timeout = firstTimeoutMs;
+    Clock::time_point firstBytes{};
+    uint64_t received = 0;
     for (;;) {
+        if (received > 0) {
+            // The reply's deadline moves on with every 16 KiB that arrives.
+            const auto allowedMs = std::min<uint64_t>(
+                kReplyRestLimitMs, kFollowOnReceiveMs + received * 1000 / kReplyBytesPerSecond);
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  firstBytes + std::chrono::milliseconds(allowedMs) - Clock::now())
+                                  .count();
+            if (left < 1) return -1;
+            timeout = static_cast<int>(std::min<int64_t>(timeout, left));
+        }
         if (!applyTimeout(SO_RCVTIMEO, timeout, receiveTimeout_)) return -1;
         // Once a header has announced the length, the rest of the frame is
         // received straight into the frame buffer: no bytes of a following
@@ -164,8 +179,10 @@ long CProxyConnection::receiveFrame(CByteBuffer& reply, int firstTimeoutMs) {
         do n = ::recv(socket_, into.data(), into.size(), 0);
         while (n < 0 && errno == EINTR);
         if (n <= 0) return -1;  // error, time-out or end of stream
-        const auto received = static_cast<size_t>(n);
-        switch (direct ? parser_.collected(received) : parser_.feed(into.first(received))) {
+        if (received == 0) firstBytes = Clock::now();
+        received += static_cast<uint64_t>(n);
+        const auto chunk = static_cast<size_t>(n);
+        switch (direct ? parser_.collected(chunk) : parser_.feed(into.first(chunk))) {
         case CFrameParser::Status::Complete: {
             replyHeader_ = parser_.header();
             if (!parser_.takeFrame(reply)) return -1;

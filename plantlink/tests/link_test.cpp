@@ -153,6 +153,31 @@ TEST(Link, ClosedOrSilentServersEndTheConnection) {
     }
 }
 
+// Every byte within the follow-on time-out, the whole at a few bytes a
+// second: the reply's deadline ends the request (login or any other) as a
+// silent server's would, while a reply that keeps coming is read.
+TEST(Link, ATricklingServerFailsTheRequestAsASilentOneDoes) {
+    TagsimProcess trickling({.arguments = {"--fault", "trickle900:91"}});
+    TagsimProcess tricklingLogin({.arguments = {"--fault", "trickle900:64"}});
+    TagsimProcess steady({.arguments = {"--fault", "trickle20:91"}});
+    ASSERT_TRUE(trickling.running() && tricklingLogin.running() && steady.running());
+
+    CProxyConnection c(trickling.server());
+    ASSERT_TRUE(c.connectAndLogin());
+    CByteBuffer reply;
+    EXPECT_EQ(idle(c, reply), -1);
+    EXPECT_FALSE(c.isConnected());
+
+    CProxyConnection login(tricklingLogin.server());
+    EXPECT_FALSE(login.connectAndLogin());
+    EXPECT_FALSE(login.isConnected());
+
+    CProxyConnection s(steady.server());
+    ASSERT_TRUE(s.connectAndLogin());
+    EXPECT_EQ(idle(s, reply), 20);  // 20 bytes in 0.4 s
+    EXPECT_TRUE(s.isConnected());
+}
+
 TEST(Link, WrongReplyCommandIsJudgedByTheRules) {
     TagsimProcess sim({.arguments = {"--fault", "wrongcmd"}});
     ASSERT_TRUE(sim.running());

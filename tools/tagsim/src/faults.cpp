@@ -45,6 +45,7 @@ std::string_view faultName(FaultKind kind) {
     case FaultKind::WrongCommand: return "wrongcmd";
     case FaultKind::Extra: return "extra";
     case FaultKind::Trim: return "trim";
+    case FaultKind::Trickle: return "trickle";
     }
     return "?";
 }
@@ -65,10 +66,12 @@ std::optional<FaultRule> parseFaultRule(std::string_view text) {
         rule.kind = FaultKind::Extra;
         known = true;
     }
-    if (!known && w[0].rfind("trim", 0) == 0 && w[0].size() > 4) {
-        auto size = number(w[0].substr(4));
+    for (const FaultKind k : {FaultKind::Trim, FaultKind::Trickle}) {
+        const std::string_view name = faultName(k);
+        if (known || w[0].rfind(name, 0) != 0 || w[0].size() <= name.size()) continue;
+        auto size = number(w[0].substr(name.size()));
         if (!size) return std::nullopt;
-        rule.kind = FaultKind::Trim;
+        rule.kind = k;
         rule.size = *size;
         known = true;
     }

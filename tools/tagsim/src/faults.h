@@ -7,6 +7,8 @@
 //   wrongcmd  the reply carries another command code
 //   extra     one zero byte appended to the reply payload
 //   trimN     the reply payload cut to N bytes (e.g. "trim100")
+//   trickleN  the reply sent one byte every N milliseconds (e.g. "trickle900"),
+//             each byte within the client's receive time-out, the whole never
 // A rule is "KIND [COMMAND [COUNT]]": COMMAND 0 (or "*") means every command
 // but the login, COUNT how many replies it spoils (0 or absent: all).
 // The control file holds rules one a line, plus "load N", "version N" and
@@ -23,13 +25,13 @@
 
 namespace tagsim {
 
-enum class FaultKind { Garbage, Split, BadCrc, Close, Silence, WrongCommand, Extra, Trim };
+enum class FaultKind { Garbage, Split, BadCrc, Close, Silence, WrongCommand, Extra, Trim, Trickle };
 
 struct FaultRule {
     FaultKind kind;
     int command = 0;   // 0: every command but the login
     int remaining = 0; // 0: unlimited
-    int size = 0;      // trim: payload bytes kept
+    int size = 0;      // trim: payload bytes kept; trickle: milliseconds between bytes
 };
 
 std::optional<FaultRule> parseFaultRule(std::string_view text);

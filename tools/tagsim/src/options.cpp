@@ -40,6 +40,7 @@ database, for tests, examples and demonstrations.
   --fault RULE             a fault rule "KIND[:COMMAND[:COUNT]]" (repeatable); kinds:
                            garbage split badcrc close silence wrongcmd
                            extra (one byte more payload) trimN (payload cut to N bytes)
+                           trickleN (one byte every N milliseconds)
   --control FILE           control file, re-read when it changes and on SIGHUP
   --record FILE            append one line per received request (created mode 0600)
   --port-file FILE         write the listening port into FILE

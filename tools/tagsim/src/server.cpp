@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <thread>
 
 #include "plantlink/core/frame_header.h"
 #include "plantlink/core/frame_parser.h"
@@ -214,9 +215,11 @@ void Server::serve(Client& client) {
             parser.resetFrame();
 
             std::vector<FaultKind> faults;
+            int trickleMs = 0;
             for (const FaultRule& rule : ctx_.faults.takeRules(request.command)) {
                 faults.push_back(rule.kind);
                 if (rule.kind == FaultKind::Trim) reply.payload.truncate(static_cast<size_t>(rule.size));
+                if (rule.kind == FaultKind::Trickle) trickleMs = rule.size;
                 if (rule.kind == FaultKind::Extra) reply.payload.appendZeros(1);
             }
             auto has = [&](FaultKind k) { return std::find(faults.begin(), faults.end(), k) != faults.end(); };
@@ -241,7 +244,12 @@ void Server::serve(Client& client) {
                 open = false;
                 break;
             }
-            if (has(FaultKind::Split)) {
+            if (has(FaultKind::Trickle)) {
+                for (size_t i = 0; i < bytes.size() && open; ++i) {
+                    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(trickleMs));
+                    open = sendBytes(client.fd, &bytes[i], 1);
+                }
+            } else if (has(FaultKind::Split)) {
                 for (size_t i = 0; i < bytes.size() && open; ++i) {
                     open = sendBytes(client.fd, &bytes[i], 1);
                     if (i < 256) usleep(200);  // keep the first segments apart
