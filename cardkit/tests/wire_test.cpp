@@ -1,4 +1,5 @@
 // The exact bytes every command puts on the wire, as the card receives them.
+#include <cerrno>
 #include <cstring>
 
 #include "cardkit/tests/peer_fixture.h"
@@ -103,6 +104,22 @@ TEST_F(CardkitWire, CardThatHangsUpFailsTheHeartbeat) {
     size = sizeof reply;
     EXPECT_NE(CARD_Get_Info_Cmd(handle, kHeartbeat, kHeartbeatLength, reply, &size), 0);
     EXPECT_EQ(SCREEN_SendDynamicCmd(handle, 0, 0, "after"), 0) << "failures of plain commands are not reported";
+}
+
+// Each byte 0.9 s after the one before, never the 1 s of silence that ends
+// a reply: the exchange is cut off 10 s after it began and fails, so the
+// screen tool counts a failed poll and reconnects instead of waiting for the
+// whole reply (here 27 s; at 40,960 bytes about ten hours).
+TEST_F(CardkitWire, ATricklingCardFailsTheExchange) {
+    const std::string script = scriptOfReplyLength(30);
+    CardsimProcess card({.arguments = {"--fault", "trickle", "--slow-ms", "900"}, .script = script});
+    ASSERT_TRUE(card.running()) << card.startError();
+    const int32_t handle = open(card);
+    ASSERT_GT(handle, 0);
+    std::vector<char> reply(40960, '\0');
+    int32_t size = 40960;
+    EXPECT_EQ(CARD_Get_Info_Cmd(handle, kHeartbeat, kHeartbeatLength, reply.data(), &size), ETIMEDOUT);
+    EXPECT_EQ(size, 40960) << "the count is not written";
 }
 
 TEST_F(CardkitWire, SilentCardGivesAnEmptyReplyAfterTheTimeOut) {

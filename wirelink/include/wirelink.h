@@ -31,6 +31,10 @@
  *     fails with ECONNRESET (104).
  * A framed payload that stops arriving for one receive time-out (1 s) fails
  * with EAGAIN (11) instead of returning a short buffer as complete.
+ * An unframed stream reply that is still arriving 10 s after it began (a
+ * peer trickling bytes, each within the receive time-out) fails with
+ * ETIMEDOUT (110); the bytes read so far stay in the buffer, the count is
+ * not written.
  *
  * Time-outs: stream send and receive 1 s (a connect gives up after 1 s with
  * ETIMEDOUT); datagram receive 300 ms; connected datagram receive 1,000 ms.

@@ -8,7 +8,8 @@ namespace wirelink {
 // What an ended read means for each kind of read; 0 or the error to report.
 
 // Unframed replies are whatever arrives: a time-out ends them, and so does a
-// peer that closes after sending something. A close before any byte fails.
+// peer that closes after sending something. A close before any byte fails,
+// and so does a reply that is still coming when its time limit passes.
 inline int unframedReadError(const ReadOutcome& r) {
     switch (r.end) {
     case ReadEnd::Complete:
@@ -17,6 +18,7 @@ inline int unframedReadError(const ReadOutcome& r) {
     case ReadEnd::Closed:
         return r.count > 0 ? 0 : ECONNRESET;
     case ReadEnd::Failed:
+    case ReadEnd::Overdue:
         break;
     }
     return r.error;
@@ -32,6 +34,7 @@ inline int streamHeaderReadError(const ReadOutcome& r) {
     case ReadEnd::Closed:
         return ECONNRESET;
     case ReadEnd::Failed:
+    case ReadEnd::Overdue:
         break;
     }
     return r.error;
@@ -48,6 +51,7 @@ inline int wholeBlockReadError(const ReadOutcome& r) {
     case ReadEnd::Closed:
         return ECONNRESET;
     case ReadEnd::Failed:
+    case ReadEnd::Overdue:
         break;
     }
     return r.error;

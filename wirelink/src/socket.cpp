@@ -104,9 +104,16 @@ int sendBlock(const Socket& socket, std::initializer_list<std::span<const uint8_
     return 0;
 }
 
-ReadOutcome readStream(const Socket& socket, std::span<uint8_t> buffer, bool bytewise) {
+ReadOutcome readStream(const Socket& socket, std::span<uint8_t> buffer, bool bytewise, int limitMs) {
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::milliseconds(limitMs);
     ReadOutcome outcome;
     while (outcome.count < buffer.size()) {
+        if (limitMs > 0 && Clock::now() >= until) {
+            outcome.end = ReadEnd::Overdue;
+            outcome.error = ETIMEDOUT;
+            return outcome;
+        }
         const size_t want = bytewise ? 1 : buffer.size() - outcome.count;
         const ssize_t n = ::recv(socket.fd(), buffer.data() + outcome.count, want, 0);
         if (n > 0) {

@@ -47,6 +47,7 @@ enum class ReadEnd {
     TimedOut,  // one receive time-out passed without data
     Closed,    // the peer closed the stream
     Failed,    // a socket error (in `error`)
+    Overdue,   // the read's time limit passed while data kept coming
 };
 
 struct ReadOutcome {
@@ -57,8 +58,9 @@ struct ReadOutcome {
 
 // Stream socket: receives until the buffer is full, asking for all missing
 // bytes at once, or (bytewise) one byte per call so the read stops exactly
-// where the peer's data stops.
-ReadOutcome readStream(const Socket& socket, std::span<uint8_t> buffer, bool bytewise);
+// where the peer's data stops. A limitMs above 0 ends a read still going
+// that long after it began (Overdue).
+ReadOutcome readStream(const Socket& socket, std::span<uint8_t> buffer, bool bytewise, int limitMs = 0);
 
 // Datagram socket: receives datagrams (each at most the remaining space, the
 // rest of a longer one is dropped) at successive positions until the buffer

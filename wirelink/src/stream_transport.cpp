@@ -48,7 +48,7 @@ int32_t StreamTransport::send(std::span<const uint8_t> data) {
 }
 
 int32_t StreamTransport::unframedRead(std::span<uint8_t> buffer, int32_t* received, FailStep step) {
-    const ReadOutcome read = readStream(socket_, buffer, true);
+    const ReadOutcome read = readStream(socket_, buffer, true, timing_.unframedLimitMs);
     if (const int error = unframedReadError(read); error != 0) return log_.failure(step, error);
     *received = static_cast<int32_t>(read.count);
     log_.dump(kStreamFromPeer, buffer.first(read.count));

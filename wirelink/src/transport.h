@@ -14,6 +14,10 @@ struct Timing {
     int replyHeaderAttempts = 600;   // stream: attempts to read a framed request's reply header
     int replyHeaderPauseMs = 100;    // stream: pause between two of those attempts
     int framedConnectPauseMs = 100;  // pause after a framed connect
+    // stream: an unframed reply that has not ended (buffer full or a receive
+    // time-out of silence) this long after it began fails with ETIMEDOUT, so
+    // a peer that trickles bytes cannot hold a request for hours
+    int unframedLimitMs = 10000;
 };
 
 // Hex dump titles.

@@ -10,12 +10,14 @@ std::string_view faultModeName(FaultMode mode) {
         case FaultMode::Slow: return "slow";
         case FaultMode::Silent: return "silent";
         case FaultMode::Close: return "close";
+        case FaultMode::Trickle: return "trickle";
     }
     return "normal";
 }
 
 std::optional<FaultMode> parseFaultMode(std::string_view word) {
-    for (FaultMode mode : {FaultMode::Normal, FaultMode::Slow, FaultMode::Silent, FaultMode::Close}) {
+    for (FaultMode mode :
+         {FaultMode::Normal, FaultMode::Slow, FaultMode::Silent, FaultMode::Close, FaultMode::Trickle}) {
         if (word == faultModeName(mode)) return mode;
     }
     return std::nullopt;
@@ -23,7 +25,8 @@ std::optional<FaultMode> parseFaultMode(std::string_view word) {
 
 std::string describe(const FaultSetting& setting) {
     std::string text(faultModeName(setting.mode));
-    if (setting.mode == FaultMode::Slow) text += " (" + std::to_string(setting.slowMs) + " ms)";
+    if (setting.mode == FaultMode::Slow || setting.mode == FaultMode::Trickle)
+        text += " (" + std::to_string(setting.slowMs) + " ms)";
     return text;
 }
 
@@ -60,15 +63,17 @@ std::optional<FaultSetting> parseControlText(std::string_view text, const FaultS
             continue;
         }
         const auto mode = parseFaultMode(word);
-        if (!mode) return fail("unknown mode \"" + std::string(word) + "\" (normal, slow [ms], silent, close)");
+        if (!mode) return fail("unknown mode \"" + std::string(word) + "\" (normal, slow [ms], silent, close, trickle [ms])");
         FaultSetting setting = current;
         setting.mode = *mode;
         const std::string_view delay = nextWord(rest);
         if (!delay.empty()) {
             uint32_t ms = 0;
             const auto [ptr, ec] = std::from_chars(delay.data(), delay.data() + delay.size(), ms);
-            if (*mode != FaultMode::Slow || ec != std::errc() || ptr != delay.data() + delay.size())
-                return fail("unexpected \"" + std::string(delay) + "\" after the mode (only slow takes a delay in ms)");
+            if ((*mode != FaultMode::Slow && *mode != FaultMode::Trickle) || ec != std::errc() ||
+                ptr != delay.data() + delay.size())
+                return fail("unexpected \"" + std::string(delay) +
+                            "\" after the mode (only slow and trickle take a delay in ms)");
             setting.slowMs = ms;
         }
         if (!nextWord(rest).empty()) return fail("too many words on the mode line");
@@ -83,7 +88,8 @@ FaultSetting FaultSwitch::cycle() {
         case FaultMode::Normal: setting.mode = FaultMode::Slow; break;
         case FaultMode::Slow: setting.mode = FaultMode::Silent; break;
         case FaultMode::Silent: setting.mode = FaultMode::Close; break;
-        case FaultMode::Close: setting.mode = FaultMode::Normal; break;
+        case FaultMode::Close:
+        case FaultMode::Trickle: setting.mode = FaultMode::Normal; break;
     }
     set(setting);
     return setting;

@@ -13,11 +13,12 @@ enum class FaultMode {
     Slow,    // answers after a delay
     Silent,  // reads and logs, never answers
     Close,   // closes the connection when a command arrives
+    Trickle, // answers one byte at a time, the delay between two bytes
 };
 
 struct FaultSetting {
     FaultMode mode = FaultMode::Normal;
-    uint32_t slowMs = 500;  // delay of the slow mode
+    uint32_t slowMs = 500;  // delay of the slow mode (trickle: between two bytes)
 
     bool operator==(const FaultSetting&) const = default;
 };
@@ -28,8 +29,8 @@ std::optional<FaultMode> parseFaultMode(std::string_view word);
 std::string describe(const FaultSetting& setting);
 
 // Reads a control text: the first line that is not empty and not a '#'
-// comment holds a mode word and, for "slow", an optional delay in ms, e.g.
-// "slow 1500". The delay of other modes is kept from `current`. nullopt with
+// comment holds a mode word and, for "slow" and "trickle", an optional delay
+// in ms, e.g. "slow 1500". The delay of other modes is kept from `current`. nullopt with
 // a message for anything else.
 std::optional<FaultSetting> parseControlText(std::string_view text, const FaultSetting& current,
                                              std::string* error);
@@ -46,7 +47,8 @@ public:
         slowMs_.store(setting.slowMs);
         mode_.store(static_cast<int>(setting.mode));
     }
-    // Normal -> Slow -> Silent -> Close -> Normal; returns the new setting.
+    // Normal -> Slow -> Silent -> Close -> Normal (Trickle -> Normal);
+    // returns the new setting.
     FaultSetting cycle();
 
 private:

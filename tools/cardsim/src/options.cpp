@@ -21,9 +21,10 @@ const char* usageText() {
            "                        clock and temperature); re-read when it changes\n"
            "  --log FILE            append the log to FILE instead of standard output\n"
            "  --control FILE        control file with the fault mode (\"normal\", \"slow [ms]\",\n"
-           "                        \"silent\" or \"close\"); watched while running\n"
-           "  --fault MODE          fault mode at start: normal, slow, silent, close\n"
-           "  --slow-ms MS          delay of the slow mode (default 500)\n"
+           "                        \"silent\", \"close\" or \"trickle [ms]\"); watched while running\n"
+           "  --fault MODE          fault mode at start: normal, slow, silent, close, trickle\n"
+           "  --slow-ms MS          delay of the slow mode, and between two bytes of the\n"
+           "                        trickle mode (default 500)\n"
            "  --gap-ms MS           quiet time that ends one command (default 30)\n"
            "  --max-clients N       clients served at once (default 64)\n"
            "  --seed N              seed of the wandering values (default: random)\n"
@@ -125,7 +126,7 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
         case kControl: options.controlPath = value; break;
         case kFault: {
             const auto mode = parseFaultMode(value);
-            if (!mode) return bad("a fault mode (normal, slow, silent, close)");
+            if (!mode) return bad("a fault mode (normal, slow, silent, close, trickle)");
             options.fault.mode = *mode;
             break;
         }

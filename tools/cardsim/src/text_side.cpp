@@ -55,8 +55,10 @@ void TextSide::serve(ClientConnection& connection) {
             outcome = "no reply (peer closed)";
         } else {
             if (fault.mode == FaultMode::Slow && !connection.pause(fault.slowMs)) return;
-            outcome = answerHeartbeat(connection);
+            outcome = answerHeartbeat(connection, fault.mode == FaultMode::Trickle ? fault.slowMs : 0);
             if (fault.mode == FaultMode::Slow) outcome += " after " + std::to_string(fault.slowMs) + " ms (fault: slow)";
+            if (fault.mode == FaultMode::Trickle)
+                outcome += " one byte every " + std::to_string(fault.slowMs) + " ms (fault: trickle)";
         }
         if (peerClosed && outcome.find("peer closed") == std::string::npos) outcome += " (peer closed)";
         log_.write(prefix + quoted(exchange) + " -> " + outcome);
@@ -64,13 +66,16 @@ void TextSide::serve(ClientConnection& connection) {
     }
 }
 
-std::string TextSide::answerHeartbeat(ClientConnection& connection) {
+std::string TextSide::answerHeartbeat(ClientConnection& connection, uint32_t byteGapMs) {
     ReplyContext context;
     context.heartbeat = ++heartbeats_;
     context.client = connection.number();
     context.now = std::time(nullptr);
     const std::string reply = scripts_.current()->render(context);
-    if (!connection.writeAll(reply)) return "reply " + quoted(reply) + " NOT SENT (peer gone)";
+    bool sent = byteGapMs == 0 ? connection.writeAll(reply) : true;
+    for (size_t i = 0; byteGapMs > 0 && i < reply.size() && sent; ++i)
+        sent = (i == 0 || connection.pause(byteGapMs)) && connection.writeAll(std::string_view(reply).substr(i, 1));
+    if (!sent) return "reply " + quoted(reply) + " NOT SENT (peer gone)";
     return "reply " + quoted(reply);
 }
 

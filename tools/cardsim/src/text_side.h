@@ -59,7 +59,8 @@ public:
     void serve(ClientConnection& connection) override;
 
 private:
-    std::string answerHeartbeat(ClientConnection& connection);
+    // The script's reply; with a byte gap, one byte at a time (the trickle fault).
+    std::string answerHeartbeat(ClientConnection& connection, uint32_t byteGapMs);
 
     TextSideConfig config_;
     const FaultSwitch& faults_;
