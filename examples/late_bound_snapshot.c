@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/prctl.h>
 
 #include "qvtauto.h"
 
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: late_bound_snapshot HOST PORT USER TAG...\n");
         return 2;
     }
+    /* A program that holds a password writes no core image of itself. */
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     const char* password = getenv("QVT_PASSWORD");
     QVT_OBJECT* client = NULL;
     if (qvt_obj_create("PLANTLINK.QvtClient", &client) != QVT_S_OK) return 1;

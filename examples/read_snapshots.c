@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/prctl.h>
 
 #include "qvtapi.h"
 
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: %s HOST PORT USER TAG...\n", argv[0]);
         return 2;
     }
+    /* A program that holds a password writes no core image of itself. */
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     const char* password = getenv("QVT_PASSWORD");
     QVT_HANDLE handle = QVT_Open2(argv[1], atoi(argv[2]), argv[3], password ? password : "", 0);
     if (handle == NULL) {

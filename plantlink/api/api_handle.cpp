@@ -7,6 +7,7 @@
 #include "plantlink/core/commands.h"
 #include "plantlink/core/frame_header.h"
 #include "plantlink/core/link_timeouts.h"
+#include "platform/secret_memory.h"
 
 using namespace plantlink;
 
@@ -90,7 +91,10 @@ int32_t CQvtApi::setGroups(const t_serveritem* servers, int32_t count) {
     CByteBuffer& out = link_.scratch();
     out.appendValue(count);
     for (int32_t i = 0; i < count; ++i) out.appendValue(storedServer(servers[i]));
-    return link_.exchange(CMD_SET_GROUPS, out.bytes()).result();
+    const int32_t result = link_.exchange(CMD_SET_GROUPS, out.bytes()).result();
+    // The members' passwords travel in the request: none stays behind.
+    platform::wipe(out.data(), out.capacity());
+    return result;
 }
 
 int32_t CQvtApi::property(std::string_view name, bool set, void* buffer, int32_t size) {

@@ -5,6 +5,7 @@
 #include "plantlink/api/api_handle.h"
 #include "plantlink/api/export_guard.h"
 #include "plantlink/core/wire.h"
+#include "platform/secret_memory.h"
 
 using namespace plantlink;
 
@@ -27,8 +28,10 @@ t_serveritem recordOf(const char* ip, const char* user, const char* password, ui
 QVT_HANDLE openOne(const char* ip, int32_t port, const char* user, const char* password, int32_t group) {
     if (ip == nullptr || ip[0] == 0 || strnlen(ip, 16) > 15) return nullptr;
     if (port < 0 || port > 0xFFFF) return nullptr;
-    const t_serveritem s = recordOf(ip, user, password, static_cast<uint16_t>(port));
-    return newHandle({&s, 1}, group != 0);
+    t_serveritem s = recordOf(ip, user, password, static_cast<uint16_t>(port));
+    const QVT_HANDLE handle = newHandle({&s, 1}, group != 0);
+    platform::wipe(&s, sizeof s);  // the handle keeps the digest only
+    return handle;
 }
 
 }  // namespace
@@ -53,7 +56,9 @@ QVT_API QVT_HANDLE QVTCreate(const char* const* ips, const char* const* users, c
     for (size_t i = 0; i < n; ++i)
         servers[i] = recordOf(ips[i], users ? users[i] : nullptr, passwords ? passwords[i] : nullptr,
                               static_cast<uint16_t>(ports[i]));
-    return newHandle({servers, n}, false);
+    const QVT_HANDLE handle = newHandle({servers, n}, false);
+    platform::wipe(servers, sizeof servers);
+    return handle;
 }
 
 QVT_API QVT_HANDLE QVTCreate2(const char* ip, const char* user, const char* password, int32_t port, int32_t group) {

@@ -1,5 +1,7 @@
 #include "plantlink/api/server_link.h"
 
+#include <algorithm>
+
 #include "plantlink/api/request_limits.h"
 #include "plantlink/core/commands.h"
 #include "plantlink/core/link_timeouts.h"
@@ -16,7 +18,9 @@ t_serveritem storedServer(const t_serveritem& s) {
 }
 
 ServerLink::ServerLink(std::span<const t_serveritem> servers, bool groupMode) : groupMode_(groupMode) {
-    for (size_t i = 0; i < servers.size() && i < kMaxServers; ++i) servers_.push_back(storedServer(servers[i]));
+    // Reserved first: a growing vector would leave copies of digests behind.
+    servers_.reserve(std::min(servers.size(), kMaxServers));
+    for (size_t i = 0; i < servers.size() && i < kMaxServers; ++i) servers_.emplace_back(servers[i]);
 }
 
 int32_t ServerLink::connect() {

@@ -13,6 +13,7 @@
 #include "plantlink/core/frame_header.h"
 #include "plantlink/core/proxy_connection.h"
 #include "plantlink/core/reply_rule.h"
+#include "plantlink/core/server_login.h"
 #include "plantlink/core/wire.h"
 #include "qvtapi.h"
 
@@ -35,6 +36,7 @@ struct Exchange {
 class ServerLink {
 public:
     // List mode: up to the first 10 records. Group mode: the one record.
+    // Each is kept with the login digest of its password, not the password.
     ServerLink(std::span<const t_serveritem> servers, bool groupMode);
 
     // Connects and logs in: list mode keeps the least-loaded server, group
@@ -43,7 +45,8 @@ public:
     void disconnect() { connection_.reset(); }
     bool connected() const;
     int32_t serverVersion() const;
-    // The record of the connected server; false when not connected.
+    // The record of the connected server (its password field empty); false
+    // when not connected.
     bool connectedServer(t_serveritem& server) const;
     // 0 when connected and the server is at least `version`; else 193 or 7.
     int32_t require(int32_t version) const;
@@ -66,7 +69,7 @@ public:
     void setObserver(Observer observer) { observer_ = std::move(observer); }
 
 private:
-    std::vector<t_serveritem> servers_;
+    std::vector<ServerLogin> servers_;
     bool groupMode_;
     std::unique_ptr<CProxyConnection> connection_;
     CByteBuffer request_;

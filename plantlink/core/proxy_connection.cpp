@@ -12,22 +12,17 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <tuple>
 
 #include "plantlink/core/commands.h"
 #include "plantlink/core/frame_header.h"
-#include "plantlink/core/password_digest.h"
 #include "plantlink/core/wire.h"
 #include "plantlink/core/wire_layouts.h"
+#include "platform/secret_memory.h"
 
 namespace plantlink {
 
 namespace {
-
-void forceTerminated(t_serveritem& s) {
-    s.ip[15] = 0;
-    s.user[15] = 0;
-    s.password[15] = 0;
-}
 
 int readTimeoutMs(int fd, int option) {
     timeval tv{};
@@ -44,10 +39,8 @@ bool setBlocking(int fd, bool blocking) {
 
 }  // namespace
 
-CProxyConnection::CProxyConnection(const t_serveritem& server, int connectTimeoutMs)
-    : server_(server), connectTimeoutMs_(connectTimeoutMs) {
-    forceTerminated(server_);
-}
+CProxyConnection::CProxyConnection(const ServerLogin& server, int connectTimeoutMs)
+    : server_(server), connectTimeoutMs_(connectTimeoutMs) {}
 
 CProxyConnection::~CProxyConnection() { close(); }
 
@@ -58,11 +51,12 @@ void CProxyConnection::close() {
 }
 
 bool CProxyConnection::openSocket() {
-    const std::string_view ip = fieldText(server_.ip);
-    if (ip.empty() || ip == "0.0.0.0" || server_.port == 0) return false;
+    const t_serveritem& server = server_.record();
+    const std::string_view ip = fieldText(server.ip);
+    if (ip.empty() || ip == "0.0.0.0" || server.port == 0) return false;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
-    addr.sin_port = htons(server_.port);
+    addr.sin_port = htons(server.port);
     // Dotted IPv4 text only; no name resolution.
     if (inet_pton(AF_INET, std::string(ip).c_str(), &addr.sin_addr) != 1) return false;
 
@@ -109,21 +103,30 @@ bool CProxyConnection::connectAndLogin() {
 }
 
 bool CProxyConnection::login() {
+    if (!server_.usable()) return false;
     wire::LoginRequest request{};
-    setField(request.user, fieldText(server_.user));
-    const std::string digest = passwordDigest(fieldText(server_.password));
-    if (digest.size() != sizeof request.digest) return false;
-    std::memcpy(request.digest, digest.data(), sizeof request.digest);
+    setField(request.user, fieldText(server_.record().user));
+    static_assert(sizeof request.digest == std::tuple_size_v<PasswordDigest>);
+    std::memcpy(request.digest, server_.digest().data(), sizeof request.digest);
     request.nul = 0;
-    if (!buildFrame(loginRequest_, CMD_LOGIN,
-                    {reinterpret_cast<const uint8_t*>(&request), sizeof request}))
-        return false;
-    if (transact(loginRequest_, loginReply_, kLoginSendTimeoutMs, connectTimeoutMs_) < 0) return false;
+    const bool built =
+        buildFrame(loginRequest_, CMD_LOGIN, {reinterpret_cast<const uint8_t*>(&request), sizeof request});
+    platform::wipe(&request, sizeof request);
+    const long sent = built ? transact(loginRequest_, loginReply_, kLoginSendTimeoutMs, connectTimeoutMs_) : -1;
+    // The digest logs in as well as the password would: no copy stays behind.
+    // A connection logs in once; its handle keeps the digest for the next.
+    platform::wipe(loginRequest_.data(), loginRequest_.capacity());
+    server_.forget();
+    if (sent < 0) return false;
     const auto frame = loginReply_.bytes();
     loginResult_ = replyHeader_.result;
     if (frame.size() > kHeaderSize && frame.size() >= kHeaderSize + 4) load_ = loadLe<int32_t>(frame.data() + 16);
     if (frame.size() >= 24) version_ = loadLe<int32_t>(frame.data() + 20);
     return loginResult_ == 0;
+}
+
+void CProxyConnection::forgetReceived() {
+    if (chunk_) platform::wipe(chunk_.get(), kReceiveChunk);
 }
 
 bool CProxyConnection::applyTimeout(int option, int timeoutMs, int& cached) {

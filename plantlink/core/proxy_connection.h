@@ -12,18 +12,20 @@
 #include "plantlink/core/frame_header.h"
 #include "plantlink/core/frame_parser.h"
 #include "plantlink/core/link_timeouts.h"
+#include "plantlink/core/server_login.h"
 #include "qvtapi.h"
 
 namespace plantlink {
 
 class CProxyConnection {
 public:
-    explicit CProxyConnection(const t_serveritem& server, int connectTimeoutMs = kConnectTimeoutMs);
+    explicit CProxyConnection(const ServerLogin& server, int connectTimeoutMs = kConnectTimeoutMs);
     ~CProxyConnection();
     CProxyConnection(const CProxyConnection&) = delete;
     CProxyConnection& operator=(const CProxyConnection&) = delete;
 
     // Opens the connection and logs in; false (socket closed) on any failure.
+    // The login digest is wiped after the login: a connection logs in once.
     bool connectAndLogin();
 
     // Sends request and reads one complete frame into reply. Returns the
@@ -33,13 +35,17 @@ public:
     bool isConnected() const { return socket_ >= 0; }
     void close();
 
-    const t_serveritem& server() const { return server_; }
+    // The record it was built from, its password field empty.
+    const t_serveritem& server() const { return server_.record(); }
     int32_t loadFigure() const { return load_; }
     int32_t serverVersion() const { return version_; }
     // The header of the last reply that transact() returned.
     const FrameHeader& replyHeader() const { return replyHeader_; }
     // Result byte of the last login reply (-1 when none arrived).
     int loginResult() const { return loginResult_; }
+    // Overwrites what the receive buffer still holds of earlier replies (a
+    // group list carries the members' passwords).
+    void forgetReceived();
 
 private:
     bool openSocket();
@@ -48,7 +54,7 @@ private:
     long receiveFrame(CByteBuffer& reply, int firstTimeoutMs);
     bool applyTimeout(int option, int timeoutMs, int& cached);
 
-    t_serveritem server_;
+    ServerLogin server_;
     int connectTimeoutMs_;
     int socket_ = -1;
     int32_t load_ = 0;

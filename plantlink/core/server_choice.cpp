@@ -7,6 +7,7 @@
 #include "plantlink/core/local_addresses.h"
 #include "plantlink/core/payload_codec.h"
 #include "plantlink/core/wire.h"
+#include "platform/secret_memory.h"
 
 namespace plantlink {
 
@@ -19,9 +20,9 @@ std::unique_ptr<CProxyConnection> keepLeastLoaded(std::vector<std::unique_ptr<CP
     return best;  // the others close as the vector goes
 }
 
-std::unique_ptr<CProxyConnection> connectListMode(std::span<const t_serveritem> servers) {
+std::unique_ptr<CProxyConnection> connectListMode(std::span<const ServerLogin> servers) {
     std::vector<std::unique_ptr<CProxyConnection>> connected;
-    for (const t_serveritem& s : servers) {
+    for (const ServerLogin& s : servers) {
         auto c = std::make_unique<CProxyConnection>(s);
         if (c->connectAndLogin()) connected.push_back(std::move(c));
     }
@@ -48,28 +49,44 @@ std::vector<t_serveritem> otherGroupMembers(const t_serveritem& configured, std:
     return out;
 }
 
-std::unique_ptr<CProxyConnection> connectGroupMode(const t_serveritem& configured, const GroupOptions& options) {
-    auto first = std::make_unique<CProxyConnection>(configured, options.connectTimeoutMs);
-    if (!first->connectAndLogin()) return nullptr;
+namespace {
 
+// The members of the group the server names, each with its digest; every
+// copy of their passwords (the reply, the records) is wiped.
+std::vector<ServerLogin> askForGroup(CProxyConnection& first, const ServerLogin& configured,
+                                     const GroupOptions& options) {
     CByteBuffer request, reply;
     std::vector<t_serveritem> group;
     if (buildFrame(request, CMD_GET_GROUPS, {})) {
-        const long length = first->transact(request, reply, kSendTimeoutMs, kShortReceiveMs);
+        const long length = first.transact(request, reply, kSendTimeoutMs, kShortReceiveMs);
         const auto frame = reply.bytes();
         if (length > static_cast<long>(kHeaderSize) && frameCommand(frame) == CMD_GET_GROUPS + kReplyOffset) {
             if (auto members = readServerGroup(framePayload(frame))) group = std::move(*members);
         }
     }
-    if (!first->isConnected()) return nullptr;
-
+    platform::wipe(reply.data(), reply.capacity());
+    first.forgetReceived();
     std::vector<std::string> local;
-    if (fieldText(configured.ip) == "127.0.0.1")
+    if (fieldText(configured.record().ip) == "127.0.0.1")
         local = options.localAddresses ? options.localAddresses() : localIPv4Addresses();
+    std::vector<t_serveritem> others = otherGroupMembers(configured.record(), group, local);
+    platform::wipe(group.data(), group.size() * sizeof(t_serveritem));
+    std::vector<ServerLogin> logins(others.begin(), others.end());
+    platform::wipe(others.data(), others.size() * sizeof(t_serveritem));
+    return logins;
+}
+
+}  // namespace
+
+std::unique_ptr<CProxyConnection> connectGroupMode(const ServerLogin& configured, const GroupOptions& options) {
+    auto first = std::make_unique<CProxyConnection>(configured, options.connectTimeoutMs);
+    if (!first->connectAndLogin()) return nullptr;
+    const std::vector<ServerLogin> members = askForGroup(*first, configured, options);
+    if (!first->isConnected()) return nullptr;
 
     std::vector<std::unique_ptr<CProxyConnection>> connected;
     connected.push_back(std::move(first));
-    for (const t_serveritem& member : otherGroupMembers(configured, group, local)) {
+    for (const ServerLogin& member : members) {
         auto c = std::make_unique<CProxyConnection>(member, options.connectTimeoutMs);
         if (c->connectAndLogin()) connected.push_back(std::move(c));
     }

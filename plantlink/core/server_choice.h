@@ -19,7 +19,7 @@ namespace plantlink {
 // closes the others. Null when the list holds none.
 std::unique_ptr<CProxyConnection> keepLeastLoaded(std::vector<std::unique_ptr<CProxyConnection>> connections);
 
-std::unique_ptr<CProxyConnection> connectListMode(std::span<const t_serveritem> servers);
+std::unique_ptr<CProxyConnection> connectListMode(std::span<const ServerLogin> servers);
 
 struct GroupOptions {
     // The host's own addresses (for a configured "127.0.0.1").
@@ -30,7 +30,9 @@ struct GroupOptions {
 // Null when the configured server cannot be connected. When the link fails
 // while the group is asked for, no member is known and the call reports
 // failure rather than handing back a closed connection.
-std::unique_ptr<CProxyConnection> connectGroupMode(const t_serveritem& configured, const GroupOptions& options = {});
+// The members' records come with their passwords; none is kept once its
+// digest is made.
+std::unique_ptr<CProxyConnection> connectGroupMode(const ServerLogin& configured, const GroupOptions& options = {});
 
 // The members of a group worth connecting: those that are not the
 // configured server itself.

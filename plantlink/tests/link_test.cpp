@@ -216,19 +216,19 @@ TEST(Link, ListModeKeepsTheLeastLoadedAndTheFirstOnTies) {
     t_serveritem unreachable = a.server();
     unreachable.port = 1;
     {
-        const std::vector<t_serveritem> list{unreachable, a.server(), b.server()};
+        const std::vector<ServerLogin> list{unreachable, a.server(), b.server()};
         auto kept = connectListMode(list);
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->server().port, a.port());
         EXPECT_TRUE(kept->isConnected());
     }
     {
-        const std::vector<t_serveritem> list{b.server(), a.server(), c.server()};
+        const std::vector<ServerLogin> list{b.server(), a.server(), c.server()};
         auto kept = connectListMode(list);
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->server().port, c.port());
     }
-    const std::vector<t_serveritem> none{unreachable};
+    const std::vector<ServerLogin> none{unreachable};
     EXPECT_FALSE(connectListMode(none));
 }
 

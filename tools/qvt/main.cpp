@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host_port.h"
+#include "platform/secret_memory.h"
 #include "tools/qvt/src/commands.h"
 #include "tools/qvt/src/options.h"
 #include "tools/qvt/src/password.h"
@@ -41,6 +42,9 @@ bool serverOf(const std::string& text, const std::string& user, t_serveritem& s,
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any password is read: a core image or another process of the
+    // user reading this one's memory would find it, or the digest it gives.
+    platform::keepOutOfCoreImages();
     std::setlocale(LC_ALL, "");
     const auto terminal = platform::TerminalText::ofLocale();
     std::string error;
@@ -94,14 +98,14 @@ int main(int argc, char** argv) {
         }
         std::memcpy(s.password, password.c_str(), password.size());
         servers.push_back(s);
-        wipe(&s, sizeof s);
+        platform::wipe(&s, sizeof s);
     }
     password.clear();
     const bool group = line->flag("group");
     QVT_HANDLE handle = group ? QVT_Open2(servers[0].ip, servers[0].port, servers[0].user, servers[0].password, 1)
                               : QVT_Open(servers.data(), static_cast<int32_t>(servers.size()));
     // The records held the password only on their way into the handle.
-    wipe(servers.data(), servers.size() * sizeof(t_serveritem));
+    platform::wipe(servers.data(), servers.size() * sizeof(t_serveritem));
     if (handle == nullptr) {
         reportUsage("bad server address");
         return 2;

@@ -13,6 +13,7 @@
 #include "plantlink/automation/classes/qvt_tag_item.h"
 #include "plantlink/automation/classes/qvt_tag_items.h"
 #include "plantlink/automation/classes/qvt_version.h"
+#include "platform/secret_memory.h"
 
 namespace plantlink::automation {
 
@@ -61,13 +62,20 @@ int32_t CQvtClient::Open(int32_t n, TextArray ips, std::span<const int32_t> port
 
 int32_t CQvtClient::GroupOpen(Text ip, int32_t port, Text user, Text password, bool useGroup) {
     if (ip == nullptr || user == nullptr || password == nullptr) return E_INVALIDARG;
-    const auto ipText = toCore(ip), userText = toCore(user), passwordText = toCore(password);
-    if (!ipText || !userText || !passwordText) return E_INVALIDARG;
-    auto cut = [](const std::string& s) { return s.substr(0, 15); };
-    std::string secret = cut(*passwordText);
+    auto ipText = toCore(ip), userText = toCore(user), passwordText = toCore(password);
+    if (!ipText || !userText || !passwordText) {
+        if (passwordText) platform::wipe(passwordText->data(), passwordText->size());
+        return E_INVALIDARG;
+    }
+    auto cut = [](std::string& s) -> const char* {
+        if (s.size() > 15) s.resize(15);
+        return s.c_str();
+    };
+    // Cut in place: no other copy of the password is made, and this one is
+    // wiped once the handle holds its digest.
     const int32_t status = replaceHandle(
-        QVT_Open2(cut(*ipText).c_str(), port, cut(*userText).c_str(), secret.c_str(), useGroup ? 1 : 0));
-    explicit_bzero(secret.data(), secret.size());
+        QVT_Open2(cut(*ipText), port, cut(*userText), cut(*passwordText), useGroup ? 1 : 0));
+    platform::wipe(passwordText->data(), passwordText->capacity());
     return status;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "plantlink/automation/classes/core_text.h"
+#include "platform/secret_memory.h"
 
 namespace plantlink::automation {
 
@@ -19,13 +20,15 @@ int32_t CQvtConnectArg::get_Count(int32_t* value) {
 int32_t CQvtConnectArg::Add(Text ip, int32_t port, Text user, Text password) {
     if (ip == nullptr || user == nullptr || password == nullptr) return E_INVALIDARG;
     if (count_ >= kCapacity) return E_FAIL;
-    const auto ipText = toCore(ip), userText = toCore(user), passwordText = toCore(password);
+    const auto ipText = toCore(ip), userText = toCore(user);
+    auto passwordText = toCore(password);
     if (!ipText || !userText || !passwordText) return E_INVALIDARG;
     t_serveritem& r = records_[static_cast<size_t>(count_)];
     r = {};
     toField(r.ip, sizeof r.ip, *ipText, 15);
     toField(r.user, sizeof r.user, *userText, 15);
     toField(r.password, sizeof r.password, *passwordText, 15);
+    platform::wipe(passwordText->data(), passwordText->size());
     r.port = static_cast<uint16_t>(port & 0xFFFF);
     ++count_;
     return S_OK;

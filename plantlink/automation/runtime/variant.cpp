@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "plantlink/automation/runtime/unknown.h"
+#include "platform/secret_memory.h"
 
 namespace plantlink::automation {
 
@@ -27,17 +28,23 @@ size_t itemSize(uint16_t vt) {
     }
 }
 
+// Texts may be passwords: none is handed back to the allocator readable.
+static void freeText(char* text) {
+    if (text != nullptr) platform::wipe(text, std::strlen(text));
+    std::free(text);
+}
+
 void clearVariant(QVT_VARIANT& v) {
     switch (v.vt) {
     case QVT_VT_TEXT:
-        std::free(v.u.text);
+        freeText(v.u.text);
         break;
     case QVT_VT_OBJECT:
         if (v.u.object) toUnknown(v.u.object)->Release();
         break;
     case QVT_VT_TEXT_ARRAY: {
         auto** texts = static_cast<char**>(v.u.array.items);
-        for (int32_t i = 0; texts && i < v.u.array.count; ++i) std::free(texts[i]);
+        for (int32_t i = 0; texts && i < v.u.array.count; ++i) freeText(texts[i]);
         std::free(texts);
         break;
     }

@@ -8,9 +8,12 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/secret_memory.h"
+
 namespace qvt {
 
-void wipe(void* memory, size_t size) { explicit_bzero(memory, size); }
+// Out of swap; without the right to lock memory the secret is still wiped.
+Secret::Secret() { platform::lockInMemory(bytes_, sizeof bytes_); }
 
 Secret::~Secret() { clear(); }
 
@@ -21,7 +24,7 @@ bool Secret::append(char c) {
 }
 
 void Secret::clear() {
-    wipe(bytes_, sizeof bytes_);
+    platform::wipe(bytes_, sizeof bytes_);
     size_ = 0;
 }
 

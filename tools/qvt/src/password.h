@@ -1,6 +1,6 @@
 // Where the password comes from: a file, the environment or a prompt. It is
-// held in one fixed buffer, never in a std::string or a stream's buffer,
-// and wiped when it goes.
+// held in one fixed buffer locked in RAM (where the limits allow), never in a
+// std::string or a stream's buffer, and wiped when it goes.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +13,7 @@ namespace qvt {
 class Secret {
 public:
     static constexpr size_t kCapacity = 256;
-    Secret() = default;
+    Secret();
     ~Secret();
     Secret(const Secret&) = delete;
     Secret& operator=(const Secret&) = delete;
@@ -28,9 +28,6 @@ private:
     char bytes_[kCapacity] = {};
     size_t size_ = 0;
 };
-
-// Wipes memory in a way the compiler does not drop as a dead store.
-void wipe(void* memory, size_t size);
 
 // False with a message when a named source cannot be read.
 bool readPassword(const CommandLine& line, Secret& password, std::string& error);

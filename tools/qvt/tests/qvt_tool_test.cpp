@@ -1,11 +1,16 @@
 // qvt as a user runs it: a real process against tagsim as a real process.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/tagsim/testing/tagsim_process.h"
@@ -173,6 +178,73 @@ TEST_F(QvtTool, PasswordsAndUsage) {
     r = runProgram(siblingProgram("qvt"),
                    {"--server", server, "--user", "engineer", "--password-file", "/nonexistent/pw", "info"});
     EXPECT_EQ(r.exitCode, 2);
+}
+
+namespace {
+
+// The process of ours running `name`, or -1.
+pid_t childNamed(const std::string& name) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos || line.substr(line.find('(') + 1, close - line.find('(') - 1) != name) continue;
+        std::istringstream rest(line.substr(close + 2));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == getpid()) return static_cast<pid_t>(std::stol(pid));
+    }
+    return -1;
+}
+
+// The line of a /proc file that starts with `key`.
+std::string procLine(pid_t pid, const std::string& file, const std::string& key) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key, 0) == 0) return line;
+    return {};
+}
+
+}  // namespace
+
+// While qvt holds a password (here waiting for a reply that never comes) no
+// core image of it can be written, and the password's page is locked in RAM.
+TEST_F(QvtTool, WhileItHoldsAPasswordNoCoreImageIsWritten) {
+    // Core images allowed to begin with, so that only qvt can forbid them.
+    rlimit core{};
+    ASSERT_EQ(getrlimit(RLIMIT_CORE, &core), 0);
+    core.rlim_cur = core.rlim_max;
+    if (core.rlim_max == 0 && geteuid() == 0) core.rlim_cur = core.rlim_max = RLIM_INFINITY;
+    if (core.rlim_cur == 0) GTEST_SKIP() << "core images are forbidden to this test already";
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &core), 0);
+    peer_.setControl("silence 92");
+    ProgramResult result;
+    std::thread run([&] { result = qvt({"info"}); });
+    pid_t pid = -1;
+    for (int i = 0; i < 400 && (pid < 0 || peer_.count(92) == 0); ++i) {
+        if (pid < 0) pid = childNamed("qvt");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(peer_.count(92), 1u) << "qvt is waiting for the reply";
+    const std::string limit = procLine(pid, "limits", "Max core file size");
+    const std::string locked = procLine(pid, "status", "VmLck:");
+    run.join();
+    EXPECT_EQ(result.exitCode, 1);  // the reply never came
+    std::istringstream words(limit.substr(std::string("Max core file size").size()));
+    std::string soft, hard;
+    words >> soft >> hard;
+    EXPECT_EQ(soft, "0") << limit;
+    EXPECT_EQ(hard, "0") << limit;
+    rlimit lockable{};
+    getrlimit(RLIMIT_MEMLOCK, &lockable);
+    if (geteuid() == 0 || lockable.rlim_cur >= 4096) {
+        EXPECT_NE(locked, "VmLck:\t       0 kB") << locked;
+    }
 }
 
 TEST_F(QvtTool, OptionsAnywhereAndNegativeValues) {
