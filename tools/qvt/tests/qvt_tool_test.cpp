@@ -240,11 +240,14 @@ TEST_F(QvtTool, WhileItHoldsAPasswordNoCoreImageIsWritten) {
     words >> soft >> hard;
     EXPECT_EQ(soft, "0") << limit;
     EXPECT_EQ(hard, "0") << limit;
+    // The sanitizers make mlock a no-op; elsewhere it fails only without the right.
     rlimit lockable{};
     getrlimit(RLIMIT_MEMLOCK, &lockable);
+#ifndef SW_SANITIZED
     if (geteuid() == 0 || lockable.rlim_cur >= 4096) {
         EXPECT_NE(locked, "VmLck:\t       0 kB") << locked;
     }
+#endif
 }
 
 TEST_F(QvtTool, OptionsAnywhereAndNegativeValues) {
