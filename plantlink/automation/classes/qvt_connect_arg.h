@@ -17,10 +17,7 @@ public:
     ~CQvtConnectArg() override;
     std::span<const t_serveritem> records() const { return {records_.data(), static_cast<size_t>(count_)}; }
 
-    int32_t get_Count(int32_t* value) override;
-    int32_t Add(Text ip, int32_t port, Text user, Text password) override;
-    int32_t Clear() override;
-    int32_t GetAt(int32_t index, std::string* ip, int32_t* port, std::string* user, std::string* password) override;
+    IQVTCONNECTARG_MEMBERS(QVT_OVERRIDE_GET, QVT_OVERRIDE_PUT, QVT_OVERRIDE_METHOD)
 
 private:
     int32_t count_ = 0;

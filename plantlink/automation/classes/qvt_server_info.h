@@ -12,20 +12,7 @@ public:
     static const ClassInfo kClass;
     void set(const t_serverinfo& info) { info_ = info; }
 
-    int32_t get_Version(IQvtVersion** value) override;
-    int32_t get_NowTime(int32_t* value) override;
-    int32_t get_NowTimeString(std::string* value) override;
-    int32_t get_StartupTime(int32_t* value) override;
-    int32_t get_StartupTimeString(std::string* value) override;
-    int32_t get_ConnectCount(int32_t* value) override;
-    int32_t get_TagCount(int32_t* value) override;
-    int32_t get_CPUUsage(float* value) override;
-    int32_t get_HandleCount(int32_t* value) override;
-    int32_t get_ThreadsCount(int32_t* value) override;
-    int32_t get_MemoryBytes(int32_t* value) override;
-    int32_t get_MemoryBytesPeak(int32_t* value) override;
-    int32_t get_VirtualBytes(int32_t* value) override;
-    int32_t get_VirtualBytesPeak(int32_t* value) override;
+    IQVTSERVERINFO_MEMBERS(QVT_OVERRIDE_GET, QVT_OVERRIDE_PUT, QVT_OVERRIDE_METHOD)
 
 private:
     t_serverinfo info_{};

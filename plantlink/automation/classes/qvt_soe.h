@@ -18,24 +18,7 @@ public:
     // object's copy (valid while the object is unchanged).
     const t_soeitem& record();
 
-    int32_t get_Timestamp(int32_t* value) override;
-    int32_t put_Timestamp(int32_t value) override;
-    int32_t get_Millisecond(int32_t* value) override;
-    int32_t put_Millisecond(int32_t value) override;
-    int32_t get_Source(std::string* value) override;
-    int32_t put_Source(Text value) override;
-    int32_t get_Device(std::string* value) override;
-    int32_t put_Device(Text value) override;
-    int32_t get_Description(std::string* value) override;
-    int32_t put_Description(Text value) override;
-    int32_t get_TextArgs(std::string* value) override;
-    int32_t put_TextArgs(Text value) override;
-    int32_t get_ClassID(int32_t* value) override;
-    int32_t put_ClassID(int32_t value) override;
-    int32_t get_Length(int32_t* value) override;
-    int32_t SetBinArgs(int32_t length, Bytes bytes) override;
-    int32_t GetBinArgs(int32_t* length, TaskBuffer* bytes) override;
-    int32_t Clear() override;
+    IQVTSOE_MEMBERS(QVT_OVERRIDE_GET, QVT_OVERRIDE_PUT, QVT_OVERRIDE_METHOD)
 
 private:
     t_soeitem item_{};

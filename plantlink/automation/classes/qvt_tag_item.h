@@ -12,15 +12,7 @@ public:
     static const ClassInfo kClass;
     void set(const t_tagitem& item) { item_ = item; }
 
-    int32_t get_TagName(std::string* value) override;
-    int32_t get_DbName(std::string* value) override;
-    int32_t get_DbTagName(std::string* value) override;
-    int32_t get_Description(std::string* value) override;
-    int32_t get_Unit(std::string* value) override;
-    int32_t get_TagID(int32_t* value) override;
-    int32_t get_DataType(int32_t* value) override;
-    int32_t get_ErrorCode(int16_t* value) override;
-    int32_t get_TagFlag(int32_t* value) override;
+    IQVTTAGITEM_MEMBERS(QVT_OVERRIDE_GET, QVT_OVERRIDE_PUT, QVT_OVERRIDE_METHOD)
 
 private:
     t_tagitem item_{};

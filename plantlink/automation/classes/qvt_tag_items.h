@@ -19,8 +19,7 @@ public:
     // Appends records, growing the list a block at a time; false without memory.
     bool append(std::span<const t_tagitem> records);
 
-    int32_t get_Count(int32_t* value) override;
-    int32_t GetItem(int32_t index, IQvtTagItem** item) override;
+    IQVTTAGITEMS_MEMBERS(QVT_OVERRIDE_GET, QVT_OVERRIDE_PUT, QVT_OVERRIDE_METHOD)
 
 private:
     std::vector<t_tagitem> items_;

@@ -19,34 +19,7 @@ public:
     // (never raises it; a negative number gives 0).
     void keepFirst(int32_t n);
 
-    int32_t get_Count(int32_t* value) override;
-    int32_t put_Count(int32_t value) override;
-    int32_t GetTimestamp(int32_t index, int32_t* value) override;
-    int32_t GetQuality(int32_t index, int16_t* value) override;
-    int32_t GetValue(int32_t index, IQvtValue** value) override;
-    int32_t GetTimestampString(int32_t index, std::string* value) override;
-    int32_t GetQualityString(int32_t index, std::string* value) override;
-    int32_t GetValueString(int32_t index, std::string* value) override;
-    int32_t GetErrorCode(int32_t index, int16_t* value) override;
-    int32_t GetValueInt32(int32_t index, int32_t* value) override;
-    int32_t GetValueInt64(int32_t index, int64_t* value) override;
-    int32_t GetValueFloat32(int32_t index, float* value) override;
-    int32_t GetValueFloat64(int32_t index, double* value) override;
-    int32_t SetValueInt32(int32_t index, int32_t value) override;
-    int32_t SetValueInt64(int32_t index, int64_t value) override;
-    int32_t SetValueFloat32(int32_t index, float value) override;
-    int32_t SetValueFloat64(int32_t index, double value) override;
-    int32_t SetValueDigital(int32_t index, int32_t value) override;
-    int32_t GetValueDigital(int32_t index, int32_t* value) override;
-    int32_t SetErrorCode(int32_t index, int16_t value) override;
-    int32_t SetTimestamp(int32_t index, int32_t value) override;
-    int32_t SetQuality(int32_t index, int16_t value) override;
-    int32_t GetDataType(int32_t index, int32_t* value) override;
-    int32_t SetDataType(int32_t index, int32_t type) override;
-    int32_t GetLength(int32_t index, int32_t* value) override;
-    int32_t Init(int32_t type) override;
-    int32_t GetBlob(int32_t index, int32_t* length, TaskBuffer* bytes) override;
-    int32_t SetBlob(int32_t index, int32_t length, Bytes bytes) override;
+    IQVTVALUES_MEMBERS(QVT_OVERRIDE_GET, QVT_OVERRIDE_PUT, QVT_OVERRIDE_METHOD)
 
 private:
     void freeRecords();

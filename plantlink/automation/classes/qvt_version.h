@@ -12,12 +12,7 @@ public:
     static const ClassInfo kClass;
     void set(int32_t packed) { packed_ = packed; }
 
-    int32_t get_VersionString(std::string* value) override;
-    int32_t get_Version4(int32_t* value) override;
-    int32_t get_Version3(int32_t* value) override;
-    int32_t get_Version2(int32_t* value) override;
-    int32_t get_Version1(int32_t* value) override;
-    int32_t get_Version(int32_t* value) override;
+    IQVTVERSION_MEMBERS(QVT_OVERRIDE_GET, QVT_OVERRIDE_PUT, QVT_OVERRIDE_METHOD)
 
 private:
     int32_t byte(int shift) const { return static_cast<int32_t>((static_cast<uint32_t>(packed_) >> shift) & 0xFF); }

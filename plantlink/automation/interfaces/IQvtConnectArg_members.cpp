@@ -4,12 +4,8 @@
 namespace plantlink::automation {
 
 const InterfaceInfo* IQvtConnectArg::info() {
-    static const Member members[] = {
-        bind<&IQvtConnectArg::get_Count>(1, QVT_INVOKE_PROPERTYGET, "Count", {"value"}),
-        bind<&IQvtConnectArg::Add>(2, QVT_INVOKE_METHOD, "Add", {"ip", "port", "user", "password"}),
-        bind<&IQvtConnectArg::Clear>(3, QVT_INVOKE_METHOD, "Clear", {}),
-        bind<&IQvtConnectArg::GetAt>(4, QVT_INVOKE_METHOD, "GetAt", {"index", "ip", "port", "user", "password"}),
-    };
+    using Interface = IQvtConnectArg;
+    static const Member members[] = {IQVTCONNECTARG_MEMBERS(QVT_BIND_GET, QVT_BIND_PUT, QVT_BIND_METHOD)};
     static const InterfaceInfo interface{"IQvtConnectArg", kIid, members};
     return &interface;
 }

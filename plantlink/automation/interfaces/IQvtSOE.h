@@ -5,8 +5,33 @@
 #include <string>
 
 #include "plantlink/automation/runtime/binding.h"
+#include "plantlink/automation/runtime/member_list.h"
 
 namespace plantlink::automation {
+
+// The members of IQvtSOE, one a line (runtime/member_list.h): dispatch
+// id, name (a property's get_ and put_ functions are named after it) and
+// parameters. The interface, its class and its member table are made
+// from this list.
+#define IQVTSOE_MEMBERS(GET, PUT, METHOD)                                              \
+    GET(1, Timestamp, int32_t*)                                                        \
+    PUT(1, Timestamp, int32_t)                                                         \
+    GET(2, Millisecond, int32_t*)                                                      \
+    PUT(2, Millisecond, int32_t)                                                       \
+    GET(3, Source, std::string*)                                                       \
+    PUT(3, Source, Text)                                                               \
+    GET(4, Device, std::string*)                                                       \
+    PUT(4, Device, Text)                                                               \
+    GET(5, Description, std::string*)                                                  \
+    PUT(5, Description, Text)                                                          \
+    GET(6, TextArgs, std::string*)                                                     \
+    PUT(6, TextArgs, Text)                                                             \
+    GET(7, ClassID, int32_t*)                                                          \
+    PUT(7, ClassID, int32_t)                                                           \
+    GET(8, Length, int32_t*)                                                           \
+    METHOD(9, SetBinArgs, (int32_t length, Bytes bytes), ("length", "bytes"))          \
+    METHOD(10, GetBinArgs, (int32_t* length, TaskBuffer* bytes), ("length", "bytes"))  \
+    METHOD(11, Clear, (), ())
 
 class IQvtSOE : public Dispatch {
 public:
@@ -14,24 +39,7 @@ public:
     static constexpr const char* kName = "IQvtSOE";
     static const InterfaceInfo* info();
 
-    virtual int32_t get_Timestamp(int32_t* value) = 0;
-    virtual int32_t put_Timestamp(int32_t value) = 0;
-    virtual int32_t get_Millisecond(int32_t* value) = 0;
-    virtual int32_t put_Millisecond(int32_t value) = 0;
-    virtual int32_t get_Source(std::string* value) = 0;
-    virtual int32_t put_Source(Text value) = 0;  // cut to 63 bytes
-    virtual int32_t get_Device(std::string* value) = 0;
-    virtual int32_t put_Device(Text value) = 0;  // cut to 63 bytes
-    virtual int32_t get_Description(std::string* value) = 0;
-    virtual int32_t put_Description(Text value) = 0;  // cut to 255 bytes
-    virtual int32_t get_TextArgs(std::string* value) = 0;
-    virtual int32_t put_TextArgs(Text value) = 0;  // cut to 255 bytes
-    virtual int32_t get_ClassID(int32_t* value) = 0;
-    virtual int32_t put_ClassID(int32_t value) = 0;
-    virtual int32_t get_Length(int32_t* value) = 0;
-    virtual int32_t SetBinArgs(int32_t length, Bytes bytes) = 0;
-    virtual int32_t GetBinArgs(int32_t* length, TaskBuffer* bytes) = 0;
-    virtual int32_t Clear() = 0;
+    IQVTSOE_MEMBERS(QVT_PURE_GET, QVT_PURE_PUT, QVT_PURE_METHOD)
 protected:
     ~IQvtSOE() = default;
 };

@@ -5,8 +5,24 @@
 #include <string>
 
 #include "plantlink/automation/runtime/binding.h"
+#include "plantlink/automation/runtime/member_list.h"
 
 namespace plantlink::automation {
+
+// The members of IQvtTagItem, one a line (runtime/member_list.h): dispatch
+// id, name (a property's get_ and put_ functions are named after it) and
+// parameters. The interface, its class and its member table are made
+// from this list.
+#define IQVTTAGITEM_MEMBERS(GET, PUT, METHOD) \
+    GET(1, TagName, std::string*)      \
+    GET(2, DbName, std::string*)       \
+    GET(3, DbTagName, std::string*)    \
+    GET(4, Description, std::string*)  \
+    GET(5, Unit, std::string*)         \
+    GET(6, TagID, int32_t*)            \
+    GET(7, DataType, int32_t*)         \
+    GET(8, ErrorCode, int16_t*)        \
+    GET(9, TagFlag, int32_t*)
 
 class IQvtTagItem : public Dispatch {
 public:
@@ -14,15 +30,7 @@ public:
     static constexpr const char* kName = "IQvtTagItem";
     static const InterfaceInfo* info();
 
-    virtual int32_t get_TagName(std::string* value) = 0;
-    virtual int32_t get_DbName(std::string* value) = 0;
-    virtual int32_t get_DbTagName(std::string* value) = 0;
-    virtual int32_t get_Description(std::string* value) = 0;
-    virtual int32_t get_Unit(std::string* value) = 0;
-    virtual int32_t get_TagID(int32_t* value) = 0;
-    virtual int32_t get_DataType(int32_t* value) = 0;
-    virtual int32_t get_ErrorCode(int16_t* value) = 0;
-    virtual int32_t get_TagFlag(int32_t* value) = 0;
+    IQVTTAGITEM_MEMBERS(QVT_PURE_GET, QVT_PURE_PUT, QVT_PURE_METHOD)
 protected:
     ~IQvtTagItem() = default;
 };

@@ -4,10 +4,8 @@
 namespace plantlink::automation {
 
 const InterfaceInfo* IQvtTagItems::info() {
-    static const Member members[] = {
-        bind<&IQvtTagItems::get_Count>(1, QVT_INVOKE_PROPERTYGET, "Count", {"value"}),
-        bind<&IQvtTagItems::GetItem>(2, QVT_INVOKE_METHOD, "GetItem", {"index", "item"}),
-    };
+    using Interface = IQvtTagItems;
+    static const Member members[] = {IQVTTAGITEMS_MEMBERS(QVT_BIND_GET, QVT_BIND_PUT, QVT_BIND_METHOD)};
     static const InterfaceInfo interface{"IQvtTagItems", kIid, members};
     return &interface;
 }

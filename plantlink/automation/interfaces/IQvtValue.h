@@ -5,8 +5,43 @@
 #include <string>
 
 #include "plantlink/automation/runtime/binding.h"
+#include "plantlink/automation/runtime/member_list.h"
 
 namespace plantlink::automation {
+
+// The members of IQvtValue, one a line (runtime/member_list.h): dispatch
+// id, name (a property's get_ and put_ functions are named after it) and
+// parameters. The interface, its class and its member table are made
+// from this list.
+#define IQVTVALUE_MEMBERS(GET, PUT, METHOD)                                         \
+    GET(1, Timestamp, int32_t*)                                                     \
+    PUT(1, Timestamp, int32_t)                                                      \
+    GET(2, Quality, int16_t*)                                                       \
+    PUT(2, Quality, int16_t)                                                        \
+    GET(3, ValueString, std::string*)                                               \
+    PUT(3, ValueString, Text)                                                       \
+    GET(4, TimestampString, std::string*)                                           \
+    GET(5, QualityString, std::string*)                                             \
+    GET(6, ErrorCode, int16_t*)                                                     \
+    PUT(6, ErrorCode, int16_t)                                                      \
+    GET(7, ValueInt32, int32_t*)                                                    \
+    PUT(7, ValueInt32, int32_t)                                                     \
+    GET(8, ValueDigital, int32_t*)                                                  \
+    PUT(8, ValueDigital, int32_t)                                                   \
+    GET(9, ValueFloat32, float*)                                                    \
+    PUT(9, ValueFloat32, float)                                                     \
+    GET(10, ValueFloat64, double*)                                                  \
+    PUT(10, ValueFloat64, double)                                                   \
+    GET(11, ValueInt64, int64_t*)                                                   \
+    PUT(11, ValueInt64, int64_t)                                                    \
+    GET(12, DataType, int32_t*)                                                     \
+    PUT(12, DataType, int32_t)                                                      \
+    GET(13, Value, QVT_VARIANT*)                                                    \
+    PUT(13, Value, const QVT_VARIANT*)                                              \
+    GET(14, Length, int32_t*)                                                       \
+    METHOD(15, Init, (int32_t type), ("type"))                                      \
+    METHOD(16, GetBlob, (int32_t* length, TaskBuffer* bytes), ("length", "bytes"))  \
+    METHOD(17, SetBlob, (int32_t length, Bytes bytes), ("length", "bytes"))
 
 class IQvtValue : public Dispatch {
 public:
@@ -14,34 +49,7 @@ public:
     static constexpr const char* kName = "IQvtValue";
     static const InterfaceInfo* info();
 
-    virtual int32_t get_Timestamp(int32_t* value) = 0;
-    virtual int32_t put_Timestamp(int32_t value) = 0;
-    virtual int32_t get_Quality(int16_t* value) = 0;
-    virtual int32_t put_Quality(int16_t value) = 0;
-    virtual int32_t get_ValueString(std::string* value) = 0;
-    virtual int32_t put_ValueString(Text value) = 0;
-    virtual int32_t get_TimestampString(std::string* value) = 0;
-    virtual int32_t get_QualityString(std::string* value) = 0;
-    virtual int32_t get_ErrorCode(int16_t* value) = 0;
-    virtual int32_t put_ErrorCode(int16_t value) = 0;
-    virtual int32_t get_ValueInt32(int32_t* value) = 0;
-    virtual int32_t put_ValueInt32(int32_t value) = 0;
-    virtual int32_t get_ValueDigital(int32_t* value) = 0;
-    virtual int32_t put_ValueDigital(int32_t value) = 0;
-    virtual int32_t get_ValueFloat32(float* value) = 0;
-    virtual int32_t put_ValueFloat32(float value) = 0;
-    virtual int32_t get_ValueFloat64(double* value) = 0;
-    virtual int32_t put_ValueFloat64(double value) = 0;
-    virtual int32_t get_ValueInt64(int64_t* value) = 0;
-    virtual int32_t put_ValueInt64(int64_t value) = 0;
-    virtual int32_t get_DataType(int32_t* value) = 0;
-    virtual int32_t put_DataType(int32_t value) = 0;
-    virtual int32_t get_Value(QVT_VARIANT* value) = 0;
-    virtual int32_t put_Value(const QVT_VARIANT* value) = 0;
-    virtual int32_t get_Length(int32_t* value) = 0;
-    virtual int32_t Init(int32_t type) = 0;
-    virtual int32_t GetBlob(int32_t* length, TaskBuffer* bytes) = 0;
-    virtual int32_t SetBlob(int32_t length, Bytes bytes) = 0;
+    IQVTVALUE_MEMBERS(QVT_PURE_GET, QVT_PURE_PUT, QVT_PURE_METHOD)
 protected:
     ~IQvtValue() = default;
 };

@@ -5,8 +5,21 @@
 #include <string>
 
 #include "plantlink/automation/runtime/binding.h"
+#include "plantlink/automation/runtime/member_list.h"
 
 namespace plantlink::automation {
+
+// The members of IQvtVersion, one a line (runtime/member_list.h): dispatch
+// id, name (a property's get_ and put_ functions are named after it) and
+// parameters. The interface, its class and its member table are made
+// from this list.
+#define IQVTVERSION_MEMBERS(GET, PUT, METHOD) \
+    GET(1, VersionString, std::string*)  \
+    GET(2, Version4, int32_t*)           \
+    GET(3, Version3, int32_t*)           \
+    GET(4, Version2, int32_t*)           \
+    GET(5, Version1, int32_t*)           \
+    GET(6, Version, int32_t*)
 
 class IQvtVersion : public Dispatch {
 public:
@@ -14,12 +27,8 @@ public:
     static constexpr const char* kName = "IQvtVersion";
     static const InterfaceInfo* info();
 
-    virtual int32_t get_VersionString(std::string* value) = 0;  // "V%d.%d.%d.%d"
-    virtual int32_t get_Version4(int32_t* value) = 0;  // major
-    virtual int32_t get_Version3(int32_t* value) = 0;  // minor
-    virtual int32_t get_Version2(int32_t* value) = 0;  // build
-    virtual int32_t get_Version1(int32_t* value) = 0;  // revision
-    virtual int32_t get_Version(int32_t* value) = 0;   // the whole number
+    IQVTVERSION_MEMBERS(QVT_PURE_GET, QVT_PURE_PUT, QVT_PURE_METHOD)
+  // the whole number
 protected:
     ~IQvtVersion() = default;
 };

@@ -4,14 +4,8 @@
 namespace plantlink::automation {
 
 const InterfaceInfo* IQvtVersion::info() {
-    static const Member members[] = {
-        bind<&IQvtVersion::get_VersionString>(1, QVT_INVOKE_PROPERTYGET, "VersionString", {"value"}),
-        bind<&IQvtVersion::get_Version4>(2, QVT_INVOKE_PROPERTYGET, "Version4", {"value"}),
-        bind<&IQvtVersion::get_Version3>(3, QVT_INVOKE_PROPERTYGET, "Version3", {"value"}),
-        bind<&IQvtVersion::get_Version2>(4, QVT_INVOKE_PROPERTYGET, "Version2", {"value"}),
-        bind<&IQvtVersion::get_Version1>(5, QVT_INVOKE_PROPERTYGET, "Version1", {"value"}),
-        bind<&IQvtVersion::get_Version>(6, QVT_INVOKE_PROPERTYGET, "Version", {"value"}),
-    };
+    using Interface = IQvtVersion;
+    static const Member members[] = {IQVTVERSION_MEMBERS(QVT_BIND_GET, QVT_BIND_PUT, QVT_BIND_METHOD)};
     static const InterfaceInfo interface{"IQvtVersion", kIid, members};
     return &interface;
 }

@@ -337,6 +337,43 @@ struct Describer<int32_t (I::*)(A...)> {
     }
 };
 
+// True when `names` are the names of the parameters in `params`, a parameter
+// list as written ("(Text tagName, int32_t* result)").
+consteval bool sameParameterNames(const char* params, std::initializer_list<const char*> names) {
+    const auto identifier = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    };
+    const char* const* name = names.begin();
+    const char* p = params + 1;  // past the '('
+    for (;;) {
+        const char* start = p;
+        for (int depth = 0; depth > 0 || (*p != ',' && *p != ')'); ++p) {
+            if (*p == '<' || *p == '(') ++depth;
+            if (*p == '>' || *p == ')') --depth;
+        }
+        const char* end = p;
+        while (end > start && end[-1] == ' ') --end;
+        const char* word = end;
+        while (word > start && identifier(word[-1])) --word;
+        if (word != end) {
+            if (name == names.end()) return false;
+            const char* n = *name++;
+            for (; word != end; ++word, ++n)
+                if (*n != *word) return false;
+            if (*n != '\0') return false;
+        }
+        if (*p == ')') return name == names.end();
+        ++p;
+    }
+}
+
+// The id of a member whose parameter names are those of its parameters;
+// anything else stops the compilation here.
+consteval int32_t checkedId(int32_t id, const char* params, std::initializer_list<const char*> names) {
+    if (!sameParameterNames(params, names)) throw "the parameter names differ from the parameters";
+    return id;
+}
+
 }  // namespace binding
 
 // A member table entry. `names` names the parameters in order.

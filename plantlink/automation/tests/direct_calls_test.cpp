@@ -16,6 +16,16 @@ using namespace plantlink::automation;
 
 namespace {
 
+// The check that keeps a member list's parameter names beside its parameters.
+static_assert(binding::sameParameterNames("(Text tagName, IQvtValue** value, int32_t* result)",
+                                          {"tagName", "value", "result"}));
+static_assert(binding::sameParameterNames("(std::span<const int32_t> ports, bool useGroup)", {"ports", "useGroup"}));
+static_assert(binding::sameParameterNames("()", {}));
+static_assert(!binding::sameParameterNames("(Text tagName)", {"name"}));
+static_assert(!binding::sameParameterNames("(Text tagName)", {"tagNameX"}));
+static_assert(!binding::sameParameterNames("(int32_t n, TextArray names)", {"n"}));
+static_assert(!binding::sameParameterNames("(int32_t n)", {"n", "names"}));
+
 // An IQvtConnectArg that this library did not make.
 class ForeignList final : public ObjectBase<IQvtConnectArg, ForeignList> {
 public:
