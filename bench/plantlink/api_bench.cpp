@@ -1,5 +1,6 @@
-// The client path on loopback: snapshot reads of 10,000 tags (with name
-// resolution, cached, by name) and a history read of 100,000 values. Each
+// The client path on loopback: snapshot reads of 1,000, 10,000 and 100,000
+// tags (with name resolution, cached, by name) and a history read of
+// 100,000 values. Each
 // call's traffic is recorded once from tagsim; then the client and a raw
 // socket baseline both talk to a replay server answering with those canned
 // replies, so the two sides differ only in the client's own work. Beside
@@ -14,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -35,7 +37,8 @@ using tagsim::testing::TagsimProcess;
 
 namespace {
 
-constexpr int kTags = 10000;
+constexpr int kTags = 100000;  // the plant; snapshots read the first n
+constexpr int kSnapshotSizes[] = {1000, 10000, kTags};
 constexpr int kHistoryValues = 100000;
 constexpr int kRegisters = 125;
 
@@ -43,7 +46,7 @@ std::string plantText() {
     std::string text;
     char line[96];
     for (int i = 1; i <= kTags; ++i) {
-        std::snprintf(line, sizeof line, "%d | PLANT.T%05d.PV | float64 | DCS1 | | | | 0 | %d.5\n", i, i, i);
+        std::snprintf(line, sizeof line, "%d | PLANT.T%06d.PV | float64 | DCS1 | | | | 0 | %d.5\n", i, i, i);
         text += line;
     }
     return text;
@@ -51,7 +54,7 @@ std::string plantText() {
 
 std::vector<char> tagNames(int n) {
     std::vector<char> names(static_cast<size_t>(n) * 80, 0);
-    for (int i = 0; i < n; ++i) std::snprintf(names.data() + i * 80, 80, "PLANT.T%05d.PV", i + 1);
+    for (int i = 0; i < n; ++i) std::snprintf(names.data() + i * 80, 80, "PLANT.T%06d.PV", i + 1);
     return names;
 }
 
@@ -63,7 +66,7 @@ struct Bench {
     std::unique_ptr<CQvtApi> api;
     std::unique_ptr<CQvtApi> historyApi;
     std::vector<char> names = tagNames(kTags);
-    std::vector<t_value> values = std::vector<t_value>(kHistoryValues);
+    std::vector<t_value> values = std::vector<t_value>(std::max(kTags, kHistoryValues));
 
     Bench() {
         t_serveritem s = plant.server();
@@ -176,10 +179,10 @@ void runRaw(benchmark::State& state, bench::Recording recording, int64_t items) 
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(link.bytesPerReplay()));
 }
 
-bench::Recording firstCallRecording() {
+bench::Recording firstCallRecording(int n) {
     Bench& b = Bench::get();
     b.api->tags().clearTagCache();
-    return record(*b.api, [&] { snapshotCached(*b.api, b.names, b.values, kTags); });
+    return record(*b.api, [&] { snapshotCached(*b.api, b.names, b.values, n); });
 }
 
 bench::Recording cachedRecording(int n) {
@@ -188,9 +191,9 @@ bench::Recording cachedRecording(int n) {
     return record(*b.api, [&] { snapshotCached(*b.api, b.names, b.values, n); });
 }
 
-bench::Recording byNameRecording() {
+bench::Recording byNameRecording(int n) {
     Bench& b = Bench::get();
-    return record(*b.api, [&] { snapshotByName(*b.api, b.names, b.values, kTags); });
+    return record(*b.api, [&] { snapshotByName(*b.api, b.names, b.values, n); });
 }
 
 // The history read with the tag already cached, as every read after the
@@ -207,37 +210,49 @@ bench::Recording historyPrelude() {
     return record(*b.historyApi, [&] { historyRead(*b.historyApi, b.values); });
 }
 
-// ---- Snapshots of 10,000 tags ----
+// ---- Snapshots of n tags (the benchmark's argument) ----
 
 void BM_SnapshotFirstCall(benchmark::State& state) {
     Bench& b = Bench::get();
-    runClient(state, *b.api, firstCallRecording(), kTags, [&](CQvtApi& api) {
+    const int n = static_cast<int>(state.range(0));
+    runClient(state, *b.api, firstCallRecording(n), n, [&](CQvtApi& api) {
         state.PauseTiming();
         api.tags().clearTagCache();  // every name is resolved again
         state.ResumeTiming();
-        return snapshotCached(api, b.names, b.values, kTags);
+        return snapshotCached(api, b.names, b.values, n);
     });
 }
 
-void BM_SnapshotFirstCall_RawLoopback(benchmark::State& state) { runRaw(state, firstCallRecording(), kTags); }
+void BM_SnapshotFirstCall_RawLoopback(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    runRaw(state, firstCallRecording(n), n);
+}
 
 void BM_SnapshotCached(benchmark::State& state) {
     Bench& b = Bench::get();
-    bench::Recording prelude = firstCallRecording();
-    bench::Recording recording = cachedRecording(kTags);
-    auto call = [&](CQvtApi& api) { return snapshotCached(api, b.names, b.values, kTags); };
-    runClient(state, *b.api, std::move(recording), kTags, call, std::move(prelude), call);
+    const int n = static_cast<int>(state.range(0));
+    bench::Recording prelude = firstCallRecording(n);
+    bench::Recording recording = cachedRecording(n);
+    auto call = [&](CQvtApi& api) { return snapshotCached(api, b.names, b.values, n); };
+    runClient(state, *b.api, std::move(recording), n, call, std::move(prelude), call);
 }
 
-void BM_SnapshotCached_RawLoopback(benchmark::State& state) { runRaw(state, cachedRecording(kTags), kTags); }
+void BM_SnapshotCached_RawLoopback(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    runRaw(state, cachedRecording(n), n);
+}
 
 void BM_SnapshotByName(benchmark::State& state) {
     Bench& b = Bench::get();
-    runClient(state, *b.api, byNameRecording(), kTags,
-              [&](CQvtApi& api) { return snapshotByName(api, b.names, b.values, kTags); });
+    const int n = static_cast<int>(state.range(0));
+    runClient(state, *b.api, byNameRecording(n), n,
+              [&](CQvtApi& api) { return snapshotByName(api, b.names, b.values, n); });
 }
 
-void BM_SnapshotByName_RawLoopback(benchmark::State& state) { runRaw(state, byNameRecording(), kTags); }
+void BM_SnapshotByName_RawLoopback(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    runRaw(state, byNameRecording(n), n);
+}
 
 // ---- History of 100,000 values ----
 
@@ -323,12 +338,26 @@ void BM_Modbus125(benchmark::State& state) {
     modbus_free(client);
 }
 
-BENCHMARK(BM_SnapshotFirstCall)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SnapshotFirstCall_RawLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SnapshotCached)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SnapshotCached_RawLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SnapshotByName)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SnapshotByName_RawLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Each client benchmark runs right beside its baseline, size by size.
+void registerSnapshots() {
+    using Function = void (*)(benchmark::State&);
+    const struct {
+        const char* name;
+        Function client;
+        Function raw;
+    } kinds[] = {{"BM_SnapshotFirstCall", BM_SnapshotFirstCall, BM_SnapshotFirstCall_RawLoopback},
+                 {"BM_SnapshotCached", BM_SnapshotCached, BM_SnapshotCached_RawLoopback},
+                 {"BM_SnapshotByName", BM_SnapshotByName, BM_SnapshotByName_RawLoopback}};
+    for (const auto& kind : kinds)
+        for (const int n : kSnapshotSizes) {
+            benchmark::RegisterBenchmark(kind.name, kind.client)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+            benchmark::RegisterBenchmark((kind.name + std::string("_RawLoopback")).c_str(), kind.raw)
+                ->Arg(n)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+}
+
 BENCHMARK(BM_History100k)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_History100k_RawLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Snapshot125)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -341,10 +370,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "api_bench: tagsim did not start\n");
         return 1;
     }
-    return bench::runWithRatios(argc, argv,
-                                {{"BM_SnapshotFirstCall", "BM_SnapshotFirstCall_RawLoopback"},
-                                 {"BM_SnapshotCached", "BM_SnapshotCached_RawLoopback"},
-                                 {"BM_SnapshotByName", "BM_SnapshotByName_RawLoopback"},
-                                 {"BM_History100k", "BM_History100k_RawLoopback"},
-                                 {"BM_Snapshot125", "BM_Modbus125"}});
+    registerSnapshots();
+    // Names up to the size and its '/': a size's prefix must not match a
+    // larger size.
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const char* kind : {"BM_SnapshotFirstCall", "BM_SnapshotCached", "BM_SnapshotByName"})
+        for (const int n : kSnapshotSizes) {
+            const std::string size = "/" + std::to_string(n) + "/";
+            pairs.emplace_back(kind + size, kind + std::string("_RawLoopback") + size);
+        }
+    pairs.emplace_back("BM_History100k", "BM_History100k_RawLoopback");
+    pairs.emplace_back("BM_Snapshot125", "BM_Modbus125");
+    return bench::runWithRatios(argc, argv, std::move(pairs));
 }
