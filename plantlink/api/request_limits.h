@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "plantlink/core/name_field.h"
 #include "plantlink/core/wire.h"
 
 namespace plantlink {
@@ -21,7 +22,8 @@ inline constexpr size_t kMaxServers = 10;
 
 // The i-th of consecutive 80-byte name fields, cut to 79 bytes.
 inline std::string_view nameAt(const char* names, size_t i) {
-    return fieldText(Bytes(reinterpret_cast<const uint8_t*>(names) + i * kNameField, kNameField - 1));
+    const char* field = names + i * kNameField;
+    return {field, nameFieldLength(reinterpret_cast<const uint8_t*>(field))};
 }
 
 }  // namespace plantlink

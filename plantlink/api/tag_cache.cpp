@@ -6,6 +6,7 @@
 #include <ctime>
 #include <utility>
 
+#include "plantlink/core/name_field.h"
 #include "plantlink/core/packed_tag_record.h"
 #include "plantlink/core/wire.h"
 
@@ -26,37 +27,47 @@ size_t slotOfId(int32_t id, size_t mask) {
 
 TagCache::TagCache() { clear(); }
 
-// Names are short (at most 79 bytes): eight bytes a step with a multiply
-// to mix costs a fraction of a general-purpose string hash.
+// Names are short (at most 79 bytes): the text, zero-padded to whole 16
+// bytes, is folded 16 bytes a step with one wide multiply. A name taken from
+// its 80-byte field and the same name given as text hash alike.
+namespace {
+
+constexpr uint64_t kMix0 = 0x9E3779B97F4A7C15ull;
+constexpr uint64_t kMix1 = 0xD6E8FEB86659FD93ull;
+
+__extension__ typedef unsigned __int128 Wide;  // GCC and Clang on 64-bit targets
+
+inline uint64_t fold(uint64_t a, uint64_t b) {
+    const Wide p = static_cast<Wide>(a) * b;
+    return static_cast<uint64_t>(p) ^ static_cast<uint64_t>(p >> 64);
+}
+
+// Readable and zero from `length` up to the next multiple of 16.
+inline size_t hashPadded(const uint8_t* text, size_t length) {
+    uint64_t h = length * kMix0;
+    for (size_t at = 0; at < length; at += 16) h = fold(loadLe<uint64_t>(text + at) ^ h, loadLe<uint64_t>(text + at + 8) ^ kMix1);
+    return static_cast<size_t>(fold(h, kMix0));
+}
+
+}  // namespace
+
 size_t TagCache::hashOf(std::string_view name) {
-    constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
-    uint64_t h = name.size() * kMix;
-    const char* p = name.data();
-    size_t left = name.size();
-    for (; left >= 8; p += 8, left -= 8) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        h = (h ^ word) * kMix;
-        h ^= h >> 29;
+    const auto* p = reinterpret_cast<const uint8_t*>(name.data());
+    const size_t whole = name.size() & ~size_t{15};
+    uint64_t h = name.size() * kMix0;
+    for (size_t at = 0; at < whole; at += 16) h = fold(loadLe<uint64_t>(p + at) ^ h, loadLe<uint64_t>(p + at + 8) ^ kMix1);
+    if (whole < name.size()) {
+        uint8_t tail[16] = {};
+        std::memcpy(tail, p + whole, name.size() - whole);
+        h = fold(loadLe<uint64_t>(tail) ^ h, loadLe<uint64_t>(tail + 8) ^ kMix1);
     }
-    if (left > 0) {
-        // The last 1-7 bytes in fixed-size loads (overlapping where the
-        // length is not a power of two): no call, no loop.
-        uint64_t word;
-        if (left >= 4) {
-            uint32_t head, tail;
-            std::memcpy(&head, p, 4);
-            std::memcpy(&tail, p + left - 4, 4);
-            word = (static_cast<uint64_t>(head) << 32) | tail;
-        } else {
-            const auto b = [&](size_t i) { return static_cast<uint64_t>(static_cast<uint8_t>(p[i])); };
-            word = (b(0) << 16) | (b(left / 2) << 8) | b(left - 1);
-        }
-        h = (h ^ word) * kMix;
-        h ^= h >> 29;
-    }
-    h *= kMix;
-    return static_cast<size_t>(h ^ (h >> 32));
+    return static_cast<size_t>(fold(h, kMix0));
+}
+
+TagCache::NameKey TagCache::keyOfField(const char* field) {
+    alignas(16) uint8_t text[kNameFieldSize];
+    const size_t length = copyNameField(text, reinterpret_cast<const uint8_t*>(field));
+    return {{field, length}, hashPadded(text, length)};
 }
 
 // Like a standard container's clear(), this keeps the storage: a handle
@@ -66,7 +77,7 @@ void TagCache::clear() {
     arenaBlock_ = 0;
     arenaUsed_ = 0;
     const size_t slots = byName_.empty() ? kInitialSlots : byName_.size();
-    byName_.assign(slots, NameSlot{0, kEmpty});
+    byName_.assign(slots, NameSlot{nullptr, 0, 0});
     byId_.assign(slots, kEmpty);
 }
 
@@ -83,9 +94,10 @@ uint8_t* TagCache::arenaSpace(size_t count) {
 
 size_t TagCache::nameSlot(std::string_view name, size_t hash) const {
     const size_t mask = byName_.size() - 1;
+    const auto low = static_cast<uint32_t>(hash);
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const NameSlot& s = byName_[slot];
-        if (s.entry == kEmpty || (s.hash == hash && keyOf(entries_[s.entry]) == name)) return slot;
+        if (s.key == nullptr || holds(s, name, low)) return slot;
     }
 }
 
@@ -97,18 +109,35 @@ size_t TagCache::idSlot(int32_t id) const {
     }
 }
 
-const TagCache::Entry* TagCache::findName(std::string_view name) const {
-    const uint32_t n = byName_[nameSlot(name, hashOf(name))].entry;
-    return n == kEmpty ? nullptr : &entries_[n];
+const TagCache::Entry* TagCache::findEntry(const NameSlot& s) const {
+    return s.key == nullptr ? nullptr : &entries_[loadLe<uint32_t>(s.key - kKeyPrefix)];
 }
 
 std::optional<int32_t> TagCache::idOf(std::string_view name, size_t hash) const {
-    const uint32_t n = byName_[nameSlot(name, hash)].entry;
-    return n == kEmpty ? std::nullopt : std::optional<int32_t>(entries_[n].id);
+    const NameSlot& s = byName_[nameSlot(name, hash)];
+    return s.key == nullptr ? std::nullopt : std::optional<int32_t>(s.id);
+}
+
+void TagCache::idsOf(std::span<const NameKey> keys, int32_t* ids) const {
+    const size_t mask = byName_.size() - 1;
+    // First every slot, then the names behind the slots that may hold
+    // them, then the lookups themselves, which find both in the cache.
+    for (const NameKey& k : keys) __builtin_prefetch(&byName_[k.hash & mask]);
+    for (const NameKey& k : keys) {
+        const NameSlot& s = byName_[k.hash & mask];
+        if (s.key != nullptr && s.hash == static_cast<uint32_t>(k.hash)) __builtin_prefetch(s.key - 2);
+    }
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const NameSlot& s = byName_[keys[i].hash & mask];
+        // Nearly always the first slot holds the name or is free.
+        if (s.key == nullptr) ids[i] = 0;
+        else if (holds(s, keys[i].name, static_cast<uint32_t>(keys[i].hash))) ids[i] = s.id;
+        else ids[i] = byName_[nameSlot(keys[i].name, keys[i].hash)].id;  // free slots hold id 0
+    }
 }
 
 bool TagCache::tagOf(std::string_view name, t_tagitem& item) const {
-    const Entry* e = findName(name);
+    const Entry* e = findEntry(byName_[nameSlot(name, hashOf(name))]);
     return e && decodePackedTagRecord(recordOf(*e), item) != 0;
 }
 
@@ -129,13 +158,14 @@ void TagCache::reserve(size_t more) {
 
 void TagCache::growTables(size_t slots) {
     const size_t mask = slots - 1;
-    const std::vector<NameSlot> old = std::exchange(byName_, std::vector<NameSlot>(slots, NameSlot{0, kEmpty}));
-    // Names are unique and their hashes kept: each goes to the first free
-    // slot from its hash, with no text compared.
+    const std::vector<NameSlot> old = std::exchange(byName_, std::vector<NameSlot>(slots, NameSlot{nullptr, 0, 0}));
+    // Names are unique and the low halves of their hashes kept (the table
+    // never has 2^32 slots): each goes to the first free slot from its
+    // hash, with no text compared.
     for (const NameSlot& s : old) {
-        if (s.entry == kEmpty) continue;
+        if (s.key == nullptr) continue;
         size_t slot = s.hash & mask;
-        while (byName_[slot].entry != kEmpty) slot = (slot + 1) & mask;
+        while (byName_[slot].key != nullptr) slot = (slot + 1) & mask;
         byName_[slot] = s;
     }
     byId_.assign(slots, kEmpty);
@@ -157,17 +187,20 @@ bool TagCache::store(std::string_view name, size_t hash, const PackedRecordView&
     // both fit an entry's lengths and one arena block.
     if (name.size() > kArenaBlock / 2 || entries_.size() >= kEmpty / 2) return false;
     size_t slot = nameSlot(name, hash);
-    if (byName_[slot].entry != kEmpty) return false;
+    if (byName_[slot].key != nullptr) return false;
     if ((entries_.size() + 1) * 2 > byName_.size()) {
         growTables(byName_.size() * 2);
         slot = nameSlot(name, hash);
     }
-    uint8_t* key = arenaSpace(name.size() + head.length);
+    const auto n = static_cast<uint32_t>(entries_.size());
+    uint8_t* prefix = arenaSpace(kKeyPrefix + name.size() + head.length);
+    storeLe<uint32_t>(prefix, n);
+    storeLe<uint16_t>(prefix + 4, static_cast<uint16_t>(name.size()));
+    uint8_t* key = prefix + kKeyPrefix;
     std::memcpy(key, name.data(), name.size());
     std::memcpy(key + name.size(), record.bytes.data(), head.length);
-    const auto n = static_cast<uint32_t>(entries_.size());
     entries_.push_back(Entry{key, static_cast<uint16_t>(name.size()), static_cast<uint16_t>(head.length), head.id});
-    byName_[slot] = NameSlot{hash, n};
+    byName_[slot] = NameSlot{key, static_cast<uint32_t>(hash), head.id};
     const size_t idAt = idSlot(head.id);
     if (byId_[idAt] == kEmpty) byId_[idAt] = n;  // the first entry of an id stays
     return true;

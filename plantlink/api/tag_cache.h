@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,9 +26,10 @@ namespace plantlink {
 
 // Tags are kept as the packed records the server sent (see
 // packed_tag_record.h), names and records side by side in one growing
-// arena, found through two open-addressing tables of entry numbers. Name
-// resolution, which reads 10,000s of tags at a time, needs only the id:
-// the whole record is decoded only when a caller asks for the tag.
+// arena, found through two open-addressing tables. Name resolution, which
+// reads 10,000s of tags at a time, needs only the id: the name table keeps
+// it in the slot beside the name's place, and the whole record is decoded
+// only when a caller asks for the tag.
 class TagCache {
 public:
     TagCache();
@@ -36,8 +38,21 @@ public:
     // then stores it computes it once.
     static size_t hashOf(std::string_view name);
 
+    struct NameKey {
+        std::string_view name;
+        size_t hash;
+    };
+    // The key of an 80-byte name field: its text up to the first NUL (at
+    // most 79 bytes, viewed in the field) and the same hash as hashOf().
+    static NameKey keyOfField(const char* field);
+
     std::optional<int32_t> idOf(std::string_view name) const { return idOf(name, hashOf(name)); }
     std::optional<int32_t> idOf(std::string_view name, size_t hash) const;
+    // The ids of many names at once (0 where a name is not cached). With
+    // more tags than the processor caches hold, each lookup waits for
+    // memory; asking for the slots of all names first lets those waits
+    // overlap.
+    void idsOf(std::span<const NameKey> keys, int32_t* ids) const;
     // The whole tag of a cached name or id; false when not cached.
     bool tagOf(std::string_view name, t_tagitem& item) const;
     bool tagOfId(int32_t id, t_tagitem& item) const;
@@ -59,15 +74,30 @@ private:
         uint16_t recordLength;
         int32_t id;
     };
+    // A slot of the name table: where the name lies in the arena (null
+    // where free), the low half of its hash and the tag's id, so that a
+    // lookup reads the slot and the name and nothing else. In the arena a
+    // name is preceded by its entry number (4 bytes) and its length (2).
+    struct NameSlot {
+        const uint8_t* key;
+        uint32_t hash;
+        int32_t id;
+    };
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
     static constexpr size_t kArenaBlock = 65536;
 
     std::string_view keyOf(const Entry& e) const { return {reinterpret_cast<const char*>(e.key), e.keyLength}; }
     std::span<const uint8_t> recordOf(const Entry& e) const { return {e.key + e.keyLength, e.recordLength}; }
+    static constexpr size_t kKeyPrefix = 6;
+    static bool holds(const NameSlot& s, std::string_view name, uint32_t hash) {
+        uint16_t length;
+        std::memcpy(&length, s.key - 2, sizeof length);
+        return s.hash == hash && length == name.size() && std::memcmp(s.key, name.data(), name.size()) == 0;
+    }
     // The slot of a name: where it is, or the empty slot where it would go.
     size_t nameSlot(std::string_view name, size_t hash) const;
     size_t idSlot(int32_t id) const;
-    const Entry* findName(std::string_view name) const;
+    const Entry* findEntry(const NameSlot& s) const;
     void growTables(size_t slots);
     // Room for count bytes in the arena; blocks are never moved, so entries
     // point into them.
@@ -78,13 +108,6 @@ private:
     size_t arenaBlock_ = 0;  // the block being filled
     size_t arenaUsed_ = 0;   // bytes used of it
     std::vector<Entry> entries_;
-    // The name table keeps each name's hash beside its entry number (kEmpty
-    // where free), in one slot: a probe reads one place and compares texts
-    // only on a matching hash.
-    struct NameSlot {
-        size_t hash;
-        uint32_t entry;
-    };
     std::vector<NameSlot> byName_;
     std::vector<uint32_t> byId_;  // entry numbers, kEmpty where free
 };

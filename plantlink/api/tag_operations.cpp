@@ -1,6 +1,7 @@
 // Tags: attributes, name resolution through the caches, queries, searches,
 // extended attributes, tag administration, quality names and properties.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "plantlink/api/tag_operations.h"
@@ -67,13 +68,8 @@ int32_t TagOperations::lookupTag(std::string_view name, t_tagitem& item) {
 }
 
 int32_t TagOperations::resolveNames(const char* names, size_t count, std::vector<int32_t>& ids) {
-    // Names not cached yet, with the hash each was looked up by.
-    struct Missing {
-        size_t position;
-        std::string_view name;
-        size_t hash;
-    };
-    std::vector<Missing> queue;
+    std::vector<Missing>& queue = queue_;
+    queue.clear();
     try {
         ids.assign(count, 0);
         queue.reserve(std::min(count, kTagBatch));
@@ -102,15 +98,27 @@ int32_t TagOperations::resolveNames(const char* names, size_t count, std::vector
         }
         queue.clear();
     };
-    for (size_t i = 0; i < count; ++i) {
-        const std::string_view name = nameAt(names, i);
-        const size_t hash = TagCache::hashOf(name);
-        if (const auto id = cache_.idOf(name, hash)) {
-            ids[i] = *id;
-            continue;
+    // The cache is asked a block of names at a time, so that their lookups
+    // overlap. A request sent in the middle of a block stores its names:
+    // the rest of that block is looked up again, as a name sent twice must
+    // be found the second time.
+    constexpr size_t kBlock = 64;
+    std::array<TagCache::NameKey, kBlock> keys;
+    for (size_t first = 0; first < count; first += kBlock) {
+        const size_t n = std::min(kBlock, count - first);
+        for (size_t k = 0; k < n; ++k) keys[k] = TagCache::keyOfField(names + (first + k) * kNameField);
+        cache_.idsOf({keys.data(), n}, ids.data() + first);
+        bool sent = false;
+        for (size_t k = 0; k < n; ++k) {
+            const size_t i = first + k;
+            if (sent) ids[i] = cache_.idOf(keys[k].name, keys[k].hash).value_or(0);
+            if (ids[i] != 0) continue;
+            queue.push_back({i, keys[k].name, keys[k].hash});
+            if (queue.size() == kTagBatch) {
+                sendQueue();
+                sent = true;
+            }
         }
-        queue.push_back({i, name, hash});
-        if (queue.size() == kTagBatch) sendQueue();
     }
     if (!queue.empty()) sendQueue();
     return 0;

@@ -63,6 +63,14 @@ private:
     TagCache cache_;
     // The packed records of the last tag-attribute reply, viewed in it.
     std::vector<PackedRecordView> records_;
+    // Names of a resolution not cached yet, with the hash each was looked
+    // up by (kept to reuse its storage).
+    struct Missing {
+        size_t position;
+        std::string_view name;
+        size_t hash;
+    };
+    std::vector<Missing> queue_;
     QualityNameCache qualities_;
     std::vector<t_tagitem> queryList_;
     std::array<t_tagitem, kSearchCapacity> search_{};

@@ -60,32 +60,35 @@ ValueOperations::~ValueOperations() {
 int32_t ValueOperations::getSnapshot(const char* names, t_value* values, size_t count) {
     for (size_t i = 0; i < count; ++i) clearRecord(values[i], E_QVTE_NOTAG);
     if (!link_.connected()) return E_APIE_CONNECT;
-    std::vector<int32_t> ids;
+    std::vector<int32_t>& ids = ids_;
     if (const int32_t r = tags_.resolveNames(names, count, ids)) return r;
-    std::vector<size_t> collected;
-    collected.reserve(count);
     CByteBuffer& out = link_.scratch();
-    // The ids are written in place, four bytes each, behind what is there.
+    // The resolved ids are written in place, four bytes each, in name order.
     uint8_t* idBytes = out.reserveTail(count * sizeof(int32_t));
     if (idBytes == nullptr) return E_APIE_MEMORY;
+    size_t resolved = 0;
     for (size_t i = 0; i < count; ++i) {
-        if (ids[i] == 0) continue;
-        storeLe<int32_t>(idBytes + collected.size() * sizeof(int32_t), ids[i]);
-        collected.push_back(i);
+        storeLe<int32_t>(idBytes + resolved * sizeof(int32_t), ids[i]);
+        resolved += ids[i] != 0;
     }
-    out.extend(collected.size() * sizeof(int32_t));
-    if (collected.empty()) return E_QVTE_NOTAG;
-    const Exchange ex = link_.exchange(CMD_GET_SNAPSHOT, out.bytes(), collected.size());
+    out.extend(resolved * sizeof(int32_t));
+    if (resolved == 0) return E_QVTE_NOTAG;
+    const Exchange ex = link_.exchange(CMD_GET_SNAPSHOT, out.bytes(), resolved);
     if (!ex.parse()) return ex.result();
-    Reader in(ex.payload());
-    if (in.remaining() < collected.size() * sizeof(wire::SnapshotEntry)) {
-        for (size_t position : collected) values[position].error = E_APIE_BADREPLY;
+    const Bytes payload = ex.payload();
+    if (payload.size() < resolved * sizeof(wire::SnapshotEntry)) {
+        for (size_t i = 0; i < count; ++i)
+            if (ids[i] != 0) values[i].error = E_APIE_BADREPLY;
         return E_APIE_BADREPLY;
     }
-    for (size_t position : collected) {
-        wire::SnapshotEntry e{};
-        in.read(e);
-        t_value& v = values[position];
+    // The k-th entry belongs to the k-th resolved name.
+    const uint8_t* entry = payload.data();
+    for (size_t i = 0; i < count; ++i) {
+        if (ids[i] == 0) continue;
+        wire::SnapshotEntry e;
+        std::memcpy(&e, entry, sizeof e);
+        entry += sizeof e;
+        t_value& v = values[i];
         v.type = e.type;
         v.length = 0;
         std::memcpy(v.value.raw, e.value, sizeof e.value);
@@ -100,7 +103,7 @@ int32_t ValueOperations::getSnapshot(const char* names, t_value* values, size_t 
 
 int32_t ValueOperations::writeValues(bool history, const char* names, t_value* values, size_t count) {
     if (!link_.connected()) return E_APIE_CONNECT;
-    std::vector<int32_t> ids;
+    std::vector<int32_t>& ids = ids_;
     if (const int32_t r = tags_.resolveNames(names, count, ids)) return r;
     std::vector<t_value*> collected;
     CByteBuffer& out = link_.scratch();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "plantlink/api/server_link.h"
 #include "plantlink/api/tag_operations.h"
@@ -31,6 +32,8 @@ public:
 private:
     ServerLink& link_;
     TagOperations& tags_;
+    // The ids of the last resolution (kept to reuse its storage).
+    std::vector<int32_t> ids_;
     t_value stringSlot_{};
     t_value blobSlot_{};
 };
