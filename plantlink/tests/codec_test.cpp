@@ -2,11 +2,13 @@
 // payloads, decoded from hand-built bytes and round-tripped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
 
 #include "plantlink/core/lzo_block.h"
+#include "plantlink/core/name_field.h"
 #include "plantlink/core/packed_tag_record.h"
 #include "plantlink/core/payload_codec.h"
 #include "plantlink/core/tag_list_chunk.h"
@@ -33,6 +35,24 @@ t_tagitem sampleItem(int32_t id) {
 }
 
 }  // namespace
+
+// ---- Name fields ----
+
+// Every text length, with garbage behind the NUL and in byte 79: the length
+// stops at the first NUL (at most 79) and the copy is the text and zeros.
+TEST(NameField, LengthAndCleanCopyAtEveryLength) {
+    for (size_t length = 0; length <= 80; ++length) {
+        uint8_t field[80];
+        for (size_t i = 0; i < 80; ++i) field[i] = static_cast<uint8_t>(i < length ? 'A' + i % 26 : 0x5A);
+        if (length < 80) field[length] = 0;
+        const size_t text = std::min<size_t>(length, 79);
+        EXPECT_EQ(nameFieldLength(field), text) << length;
+        uint8_t copy[80];
+        std::memset(copy, 0xEE, sizeof copy);
+        ASSERT_EQ(copyNameField(copy, field), text) << length;
+        for (size_t i = 0; i < 80; ++i) EXPECT_EQ(copy[i], i < text ? field[i] : 0) << length << ' ' << i;
+    }
+}
 
 // ---- Packed tag records ----
 

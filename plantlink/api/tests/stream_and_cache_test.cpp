@@ -176,6 +176,23 @@ TEST(TagCache, NamesAtTheArenaLimitAndBlocksReused) {
     }
 }
 
+// A name read from its 80-byte field is the same key as the name given as
+// text, at every length and whatever follows its NUL.
+TEST(TagCache, FieldKeysMatchTextKeys) {
+    for (size_t length = 0; length <= 79; ++length) {
+        std::string text(length, 'x');
+        for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>('!' + (i * 7 + length) % 90);
+        char field[80];
+        std::memset(field, 'G', sizeof field);
+        std::memcpy(field, text.data(), length);
+        if (length < 79) field[length] = 0;
+        const TagCache::NameKey key = TagCache::keyOfField(field);
+        EXPECT_EQ(key.name, text) << length;
+        EXPECT_EQ(key.hash, TagCache::hashOf(text)) << length;
+    }
+    EXPECT_NE(TagCache::hashOf("A"), TagCache::hashOf(std::string_view("A\0", 2)));
+}
+
 TEST(QualityNameCache, KeysAndSixHundredSecondLife) {
     EXPECT_EQ(QualityNameCache::keyOf("PlantDB", -3), "plantdb_-3");
     // The trail byte 0x41 of a GBK character stays a capital.
