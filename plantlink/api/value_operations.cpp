@@ -8,6 +8,8 @@
 #include "plantlink/api/value_record.h"
 #include "plantlink/core/commands.h"
 #include "plantlink/core/frame_header.h"
+#include "plantlink/core/lzo_block.h"
+#include "plantlink/core/name_field.h"
 #include "plantlink/core/payload_codec.h"
 #include "plantlink/core/wire_layouts.h"
 
@@ -35,10 +37,13 @@ bool isStringCommand(uint8_t c) {
            c == CMD_GET_HISTORY_STR;
 }
 
-// The names of a batch, one 80-byte field each.
+// The names of a batch, one 80-byte field each, written in place.
 bool appendNameFields(CByteBuffer& out, const char* names, size_t count) {
+    uint8_t* fields = out.reserveTail(count * kNameField);
+    if (fields == nullptr) return false;
     for (size_t i = 0; i < count; ++i)
-        if (!appendName(out, nameAt(names, i))) return false;
+        copyNameField(fields + i * kNameField, reinterpret_cast<const uint8_t*>(names) + i * kNameField);
+    out.extend(count * kNameField);
     return true;
 }
 
@@ -213,7 +218,8 @@ int32_t ValueOperations::getSnapshotByName(const char* names, t_value* values, s
         return code;
     };
     if (!link_.connected()) return fail(E_APIE_CONNECT);
-    CByteBuffer body;
+    CByteBuffer& body = names_;
+    body.clear();
     if (!appendNameFields(body, names, count)) return fail(E_APIE_MEMORY);
     CByteBuffer& out = link_.scratch();
     if (appendSection(out, static_cast<int32_t>(count), {}, body.bytes(), compressSnapshotNames(count)) !=
@@ -221,18 +227,42 @@ int32_t ValueOperations::getSnapshotByName(const char* names, t_value* values, s
         return fail(E_APIE_MEMORY);
     const Exchange ex = link_.exchange(CMD_GET_SNAPSHOT_BY_NAME, out.bytes(), count);
     if (!ex.parse()) return ex.result() != 0 ? fail(ex.result()) : 0;
-    const Section section = readSection(ex.payload(), 0);
-    if (section.result != 0) return fail(section.result);
-    Reader in(section.body);
-    const size_t stated = static_cast<size_t>(section.n);
-    size_t k = 0;
-    for (; k < count && k < stated; ++k) {
-        if (!readWireValue(in, values[k])) break;
-        markMissingTime(values[k]);
+
+    // The records are t_value images: they are decompressed straight into
+    // the caller's array when they fit it, else read from the section.
+    Reader in(ex.payload());
+    const bool compressed = in.get<int32_t>() != 0;
+    const int32_t stated = in.get<int32_t>();
+    if (!in.ok() || stated < 0) return fail(E_APIE_BADREPLY);
+    const Bytes rest = in.rest();
+    const std::span<uint8_t> room(reinterpret_cast<uint8_t*>(values), count * sizeof(t_value));
+    Section section;
+    Bytes records = rest;
+    if (compressed) {
+        const int32_t length = statedBlockLength(rest);
+        if (length >= 0 && static_cast<size_t>(length) <= room.size()) {
+            if (decompressBlockInto(rest, room) != BlockError::None) {
+                for (size_t i = 0; i < count; ++i) clearRecord(values[i], E_APIE_MEMORY);
+                return E_APIE_MEMORY;
+            }
+            records = room.first(static_cast<size_t>(length));
+        } else {
+            section = readSection(ex.payload(), 0);
+            if (section.result != 0) return fail(section.result);
+            records = section.body;
+        }
+    }
+    const size_t whole = std::min({count, static_cast<size_t>(stated), records.size() / sizeof(t_value)});
+    const bool inPlace = records.data() == room.data();
+    for (size_t k = 0; k < whole; ++k) {
+        t_value& v = values[k];
+        if (!inPlace) std::memcpy(&v, records.data() + k * sizeof(t_value), sizeof v);
+        dropPointer(v);
+        markMissingTime(v);
     }
     // Fewer records than names: the rest is missing from a malformed reply.
-    if (k < count) {
-        for (; k < count; ++k) clearRecord(values[k], E_APIE_BADREPLY);
+    if (whole < count) {
+        for (size_t k = whole; k < count; ++k) clearRecord(values[k], E_APIE_BADREPLY);
         return E_APIE_BADREPLY;
     }
     return 0;

@@ -9,6 +9,7 @@
 
 #include "plantlink/api/server_link.h"
 #include "plantlink/api/tag_operations.h"
+#include "plantlink/core/byte_buffer.h"
 #include "qvtapi.h"
 
 namespace plantlink {
@@ -32,6 +33,8 @@ public:
 private:
     ServerLink& link_;
     TagOperations& tags_;
+    // The names body of a name-based request, before compression.
+    CByteBuffer names_;
     // The ids of the last resolution (kept to reuse its storage).
     std::vector<int32_t> ids_;
     t_value stringSlot_{};

@@ -38,4 +38,14 @@ struct DecodedBlock {
 // size exactly. The bounds-checked decompressor is used.
 DecodedBlock decompressBlock(std::span<const uint8_t> bytes, size_t maxLength = kMaxBlockLength);
 
+// The uncompressed length a block states (-1 when bytes are too short to
+// hold one), so that a caller can offer storage of its own.
+int32_t statedBlockLength(std::span<const uint8_t> bytes);
+
+// The same checks and decompression as decompressBlock, into the first
+// stated-length bytes of target instead of a new vector; a stated length
+// beyond target fails as BadLength. On failure target's bytes are
+// unspecified.
+BlockError decompressBlockInto(std::span<const uint8_t> bytes, std::span<uint8_t> target);
+
 }  // namespace plantlink
