@@ -29,11 +29,16 @@ constexpr CrcTables makeTables() {
 
 constexpr CrcTables kTables = makeTables();
 
-// One slicing step: four more bytes folded into the running sum.
-inline uint32_t step4(uint32_t c, const uint8_t* p) {
-    c ^= loadLe<uint32_t>(p);
+// One slicing step: four more bytes (as a little-endian word) folded into
+// the running sum.
+constexpr uint32_t step4(uint32_t c, uint32_t word) {
+    c ^= word;
     return kTables[3][c & 0xFF] ^ kTables[2][(c >> 8) & 0xFF] ^ kTables[1][(c >> 16) & 0xFF] ^ kTables[0][c >> 24];
 }
+inline uint32_t step4(uint32_t c, const uint8_t* p) { return step4(c, loadLe<uint32_t>(p)); }
+
+// The running sum after the sync word (bytes 5A A5 5A A5).
+constexpr uint32_t kAfterSync = step4(0xFFFFFFFFu, 0xA55AA55Au);
 
 uint32_t tableCrc(std::span<const uint8_t> bytes) {
     uint32_t c = 0xFFFFFFFFu;
@@ -66,5 +71,7 @@ uint32_t crc32Of(std::span<const uint8_t> bytes) {
 uint32_t headerChecksum(const uint8_t* header) {
     return ~step4(step4(step4(0xFFFFFFFFu, header), header + 4), header + 8);
 }
+
+uint32_t headerChecksumBehindSync(const uint8_t* header) { return ~step4(step4(kAfterSync, header + 4), header + 8); }
 
 }  // namespace plantlink

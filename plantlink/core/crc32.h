@@ -18,4 +18,8 @@ uint32_t crc32Of(std::span<const uint8_t> bytes);
 // in three fixed steps: it runs once for every frame received.
 uint32_t headerChecksum(const uint8_t* header);
 
+// The same sum for a header whose first four bytes are known to be the sync
+// word: the sum over those is a constant, so two steps remain.
+uint32_t headerChecksumBehindSync(const uint8_t* header);
+
 }  // namespace plantlink

@@ -21,17 +21,24 @@ bool headerChecksumValid(std::span<const uint8_t> bytes) {
     return headerChecksum(bytes.data()) == loadLe<uint32_t>(bytes.data() + 12);
 }
 
-std::optional<FrameHeader> decodeHeader(std::span<const uint8_t> bytes) {
-    if (!headerChecksumValid(bytes)) return std::nullopt;
-    FrameHeader h;
-    h.length = loadLe<uint32_t>(bytes.data() + 4);
+bool decodeHeaderBehindSync(const uint8_t* bytes, FrameHeader& out) {
+    const uint32_t length = loadLe<uint32_t>(bytes + 4);
     // A length below the header's own size cannot describe a frame: such a
     // header is treated like a corrupt one.
-    if (h.length < kHeaderSize || h.length > kMaxFrameLength) return std::nullopt;
-    h.command = bytes[8];
-    h.flag1 = bytes[9];
-    h.flag2 = bytes[10];
-    h.result = bytes[11];
+    if (length < kHeaderSize || length > kMaxFrameLength) return false;
+    if (headerChecksumBehindSync(bytes) != loadLe<uint32_t>(bytes + 12)) return false;
+    out.length = length;
+    out.command = bytes[8];
+    out.flag1 = bytes[9];
+    out.flag2 = bytes[10];
+    out.result = bytes[11];
+    return true;
+}
+
+std::optional<FrameHeader> decodeHeader(std::span<const uint8_t> bytes) {
+    if (bytes.size() < kHeaderSize || loadLe<uint32_t>(bytes.data()) != kSyncWord) return std::nullopt;
+    FrameHeader h;
+    if (!decodeHeaderBehindSync(bytes.data(), h)) return std::nullopt;
     return h;
 }
 

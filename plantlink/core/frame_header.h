@@ -36,6 +36,10 @@ void encodeHeader(const FrameHeader& header, uint8_t* out);
 // its length lies between 16 and kMaxFrameLength; otherwise nullopt.
 std::optional<FrameHeader> decodeHeader(std::span<const uint8_t> bytes);
 
+// decodeHeader for 16 bytes whose first four are known to be the sync word,
+// decoding into out; false (out untouched) when the CRC or length fails.
+bool decodeHeaderBehindSync(const uint8_t* bytes, FrameHeader& out);
+
 // True when the first 16 bytes carry the sync word and a matching CRC
 // (nothing else is checked).
 bool headerChecksumValid(std::span<const uint8_t> bytes);

@@ -110,13 +110,11 @@ bool CFrameParser::keepUnread() {
             used = at;
             return Status::NeedMore;
         }
-        const auto header = decodeHeader({data + at, kHeaderSize});
-        if (!header) {
+        if (!decodeHeaderBehindSync(data + at, header_)) {
             ++at;  // resume one byte further
             continue;
         }
-        header_ = *header;
-        const size_t length = header->length;
+        const size_t length = header_.length;
         if (size - at >= length) {
             frame_ = bytes.subspan(at, length);
             used = at + length;

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -199,6 +200,9 @@ TEST(Crc32, HeaderChecksumAgreesWithZlib) {
         uint8_t bytes[12];
         for (auto& b : bytes) b = static_cast<uint8_t>(rng());
         EXPECT_EQ(headerChecksum(bytes), static_cast<uint32_t>(::crc32(0, bytes, sizeof bytes))) << round;
+        const uint8_t sync[4] = {0x5A, 0xA5, 0x5A, 0xA5};
+        std::memcpy(bytes, sync, sizeof sync);
+        EXPECT_EQ(headerChecksumBehindSync(bytes), static_cast<uint32_t>(::crc32(0, bytes, sizeof bytes))) << round;
     }
 }
 
