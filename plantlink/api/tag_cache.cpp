@@ -78,7 +78,8 @@ void TagCache::clear() {
     arenaUsed_ = 0;
     const size_t slots = byName_.empty() ? kInitialSlots : byName_.size();
     byName_.assign(slots, NameSlot{nullptr, 0, 0});
-    byId_.assign(slots, kEmpty);
+    byId_.assign(byId_.empty() ? kInitialSlots : byId_.size(), kEmpty);
+    idsFiled_ = 0;
 }
 
 uint8_t* TagCache::arenaSpace(size_t count) {
@@ -141,7 +142,24 @@ bool TagCache::tagOf(std::string_view name, t_tagitem& item) const {
     return e && decodePackedTagRecord(recordOf(*e), item) != 0;
 }
 
+// The id table is brought up to date here, the one place that reads it:
+// resolving thousands of names then touches one table, not two.
+void TagCache::fileIds() const {
+    if (idsFiled_ == entries_.size()) return;
+    size_t slots = byId_.size();
+    while (entries_.size() * 2 > slots) slots *= 2;
+    if (slots != byId_.size()) {
+        byId_.assign(slots, kEmpty);
+        idsFiled_ = 0;
+    }
+    for (; idsFiled_ < entries_.size(); ++idsFiled_) {
+        const size_t idAt = idSlot(entries_[idsFiled_].id);
+        if (byId_[idAt] == kEmpty) byId_[idAt] = static_cast<uint32_t>(idsFiled_);  // the first entry of an id stays
+    }
+}
+
 bool TagCache::tagOfId(int32_t id, t_tagitem& item) const {
+    fileIds();
     const uint32_t n = byId_[idSlot(id)];
     return n != kEmpty && decodePackedTagRecord(recordOf(entries_[n]), item) != 0;
 }
@@ -167,11 +185,6 @@ void TagCache::growTables(size_t slots) {
         size_t slot = s.hash & mask;
         while (byName_[slot].key != nullptr) slot = (slot + 1) & mask;
         byName_[slot] = s;
-    }
-    byId_.assign(slots, kEmpty);
-    for (uint32_t n = 0; n < entries_.size(); ++n) {
-        const size_t idAt = idSlot(entries_[n].id);
-        if (byId_[idAt] == kEmpty) byId_[idAt] = n;  // the first entry of an id stays
     }
 }
 
@@ -201,8 +214,6 @@ bool TagCache::store(std::string_view name, size_t hash, const PackedRecordView&
     std::memcpy(key + name.size(), record.bytes.data(), head.length);
     entries_.push_back(Entry{key, static_cast<uint16_t>(name.size()), static_cast<uint16_t>(head.length), head.id});
     byName_[slot] = NameSlot{key, static_cast<uint32_t>(hash), head.id};
-    const size_t idAt = idSlot(head.id);
-    if (byId_[idAt] == kEmpty) byId_[idAt] = n;  // the first entry of an id stays
     return true;
 }
 

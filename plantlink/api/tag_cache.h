@@ -99,6 +99,7 @@ private:
     size_t idSlot(int32_t id) const;
     const Entry* findEntry(const NameSlot& s) const;
     void growTables(size_t slots);
+    void fileIds() const;
     // Room for count bytes in the arena; blocks are never moved, so entries
     // point into them.
     uint8_t* arenaSpace(size_t count);
@@ -109,7 +110,10 @@ private:
     size_t arenaUsed_ = 0;   // bytes used of it
     std::vector<Entry> entries_;
     std::vector<NameSlot> byName_;
-    std::vector<uint32_t> byId_;  // entry numbers, kEmpty where free
+    // Entry numbers by id, kEmpty where free; filed up to entry idsFiled_
+    // (a handle is used by one thread at a time, so a lookup may file).
+    mutable std::vector<uint32_t> byId_;
+    mutable size_t idsFiled_ = 0;
 };
 
 // Seconds since 1970; tests give their own.

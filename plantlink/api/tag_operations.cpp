@@ -7,6 +7,7 @@
 #include "plantlink/api/tag_operations.h"
 #include "plantlink/core/commands.h"
 #include "plantlink/core/frame_header.h"
+#include "plantlink/core/name_field.h"
 #include "plantlink/core/packed_tag_record.h"
 #include "plantlink/core/payload_codec.h"
 #include "plantlink/core/tag_list_chunk.h"
@@ -79,7 +80,14 @@ int32_t TagOperations::resolveNames(const char* names, size_t count, std::vector
     bool reserved = false;
     auto sendQueue = [&]() {
         CByteBuffer& out = link_.scratch();
-        for (const Missing& m : queue) appendName(out, m.name);
+        // Each name is copied from its field as the request carries it.
+        if (uint8_t* fields = out.reserveTail(queue.size() * kNameField)) {
+            for (size_t k = 0; k < queue.size(); ++k)
+                copyNameField(fields + k * kNameField, reinterpret_cast<const uint8_t*>(queue[k].name.data()));
+            out.extend(queue.size() * kNameField);
+        } else {
+            for (const Missing& m : queue) appendName(out, m.name);
+        }
         const Exchange ex = link_.exchange(CMD_GET_TAG_ATTR, out.bytes(), queue.size());
         // A failed request, or records that cannot be matched to the names,
         // leave the names unresolved. Only the id is read here; the cache

@@ -64,7 +64,8 @@ private:
     // The packed records of the last tag-attribute reply, viewed in it.
     std::vector<PackedRecordView> records_;
     // Names of a resolution not cached yet, with the hash each was looked
-    // up by (kept to reuse its storage).
+    // up by (kept to reuse its storage). Each name is viewed at the start
+    // of its caller's 80-byte field.
     struct Missing {
         size_t position;
         std::string_view name;
