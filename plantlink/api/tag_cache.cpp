@@ -28,12 +28,14 @@ size_t slotOfId(int32_t id, size_t mask) {
 TagCache::TagCache() { clear(); }
 
 // Names are short (at most 79 bytes): the text, zero-padded to whole 16
-// bytes, is folded 16 bytes a step with one wide multiply. A name taken from
-// its 80-byte field and the same name given as text hash alike.
+// bytes, is folded 16 bytes a step with one wide multiply, then its length.
+// A name taken from its 80-byte field and the same name given as text hash
+// alike.
 namespace {
 
 constexpr uint64_t kMix0 = 0x9E3779B97F4A7C15ull;
 constexpr uint64_t kMix1 = 0xD6E8FEB86659FD93ull;
+constexpr uint64_t kSeed = 0x243F6A8885A308D3ull;
 
 __extension__ typedef unsigned __int128 Wide;  // GCC and Clang on 64-bit targets
 
@@ -42,32 +44,29 @@ inline uint64_t fold(uint64_t a, uint64_t b) {
     return static_cast<uint64_t>(p) ^ static_cast<uint64_t>(p >> 64);
 }
 
-// Readable and zero from `length` up to the next multiple of 16.
-inline size_t hashPadded(const uint8_t* text, size_t length) {
-    uint64_t h = length * kMix0;
-    for (size_t at = 0; at < length; at += 16) h = fold(loadLe<uint64_t>(text + at) ^ h, loadLe<uint64_t>(text + at + 8) ^ kMix1);
-    return static_cast<size_t>(fold(h, kMix0));
-}
+// The length goes in last: padding makes "A" and "A\0" alike until then.
+inline size_t finish(uint64_t h, size_t length) { return static_cast<size_t>(fold(h ^ length, kMix0)); }
 
 }  // namespace
 
 size_t TagCache::hashOf(std::string_view name) {
     const auto* p = reinterpret_cast<const uint8_t*>(name.data());
     const size_t whole = name.size() & ~size_t{15};
-    uint64_t h = name.size() * kMix0;
+    uint64_t h = kSeed;
     for (size_t at = 0; at < whole; at += 16) h = fold(loadLe<uint64_t>(p + at) ^ h, loadLe<uint64_t>(p + at + 8) ^ kMix1);
     if (whole < name.size()) {
         uint8_t tail[16] = {};
         std::memcpy(tail, p + whole, name.size() - whole);
         h = fold(loadLe<uint64_t>(tail) ^ h, loadLe<uint64_t>(tail + 8) ^ kMix1);
     }
-    return static_cast<size_t>(fold(h, kMix0));
+    return finish(h, name.size());
 }
 
 TagCache::NameKey TagCache::keyOfField(const char* field) {
-    alignas(16) uint8_t text[kNameFieldSize];
-    const size_t length = copyNameField(text, reinterpret_cast<const uint8_t*>(field));
-    return {{field, length}, hashPadded(text, length)};
+    uint64_t h = kSeed;
+    const size_t length = forEachNameChunk(reinterpret_cast<const uint8_t*>(field),
+                                           [&](uint64_t low, uint64_t high) { h = fold(low ^ h, high ^ kMix1); });
+    return {{field, length}, finish(h, length)};
 }
 
 // Like a standard container's clear(), this keeps the storage: a handle

@@ -62,18 +62,55 @@ inline size_t copyNameField(uint8_t* out, const uint8_t* field) {
     const Lanes l(field);
     const size_t n = length(l);
     // Lane i of register k is byte 16k + i: kept while below n.
-    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m128i limit = _mm_set1_epi8(static_cast<char>(n));
-    for (int k = 0; k < 5; ++k) {
-        const __m128i at = _mm_add_epi8(index, _mm_set1_epi8(static_cast<char>(16 * k)));
-        const __m128i keep = _mm_cmplt_epi8(at, limit);  // byte positions and n are below 128
+    auto put = [&](int k, __m128i positions) {
+        const __m128i keep = _mm_cmplt_epi8(positions, limit);  // positions and n are below 128
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k), _mm_and_si128(l.v[k], keep));
-    }
+    };
+    put(0, _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    put(1, _mm_setr_epi8(16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31));
+    put(2, _mm_setr_epi8(32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47));
+    put(3, _mm_setr_epi8(48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63));
+    put(4, _mm_setr_epi8(64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79));
     return n;
 #else
     const size_t n = nameFieldLength(field);
     std::memcpy(out, field, n);
     std::memset(out + n, 0, kNameFieldSize - n);
+    return n;
+#endif
+}
+
+// Calls chunk(low, high) for each 16 bytes of the field's text, zero-padded
+// to whole 16 bytes, as two little-endian words (none for an empty text).
+// Returns the text's length.
+template <typename Chunk>
+inline size_t forEachNameChunk(const uint8_t* field, Chunk&& chunk) {
+#if defined(__SSE2__)
+    using namespace name_field_detail;
+    const Lanes l(field);
+    const size_t n = length(l);
+    if (n == 0) return n;
+    const size_t last = (n - 1) / 16;
+    auto words = [&](__m128i v) {
+        chunk(static_cast<uint64_t>(_mm_cvtsi128_si64(v)),
+              static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v))));
+    };
+    for (size_t k = 0; k < last; ++k) words(l.v[k]);
+    // The last chunk keeps its bytes below n.
+    const __m128i positions = _mm_add_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                           _mm_set1_epi8(static_cast<char>(16 * last)));
+    words(_mm_and_si128(l.v[last], _mm_cmplt_epi8(positions, _mm_set1_epi8(static_cast<char>(n)))));
+    return n;
+#else
+    uint8_t text[kNameFieldSize];
+    const size_t n = copyNameField(text, field);
+    for (size_t at = 0; at < n; at += 16) {
+        uint64_t low, high;
+        std::memcpy(&low, text + at, 8);
+        std::memcpy(&high, text + at + 8, 8);
+        chunk(low, high);
+    }
     return n;
 #endif
 }
