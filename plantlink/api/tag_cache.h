@@ -61,6 +61,8 @@ public:
     bool store(std::string_view name, std::span<const uint8_t> packedRecord);
     // The same for a record whose fixed part the caller has read.
     bool store(std::string_view name, size_t hash, const PackedRecordView& record);
+    // Asks for the name table slot of this hash ahead of a run of stores.
+    void prefetchSlot(size_t hash) const { __builtin_prefetch(&byName_[hash & (byName_.size() - 1)], 1); }
     // Makes room for `more` tags beyond those cached, so that storing them
     // does not grow the tables step by step.
     void reserve(size_t more);

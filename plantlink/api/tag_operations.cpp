@@ -97,6 +97,7 @@ int32_t TagOperations::resolveNames(const char* names, size_t count, std::vector
                 cache_.reserve(count);  // at most every name of the call is new
                 reserved = true;
             }
+            for (const Missing& m : queue) cache_.prefetchSlot(m.hash);
             for (size_t k = 0; k < queue.size(); ++k) {
                 const PackedRecordHead& head = records_[k].head;
                 if (head.error != 0 || head.id == 0) continue;
