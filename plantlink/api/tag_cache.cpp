@@ -82,9 +82,11 @@ void TagCache::clear() {
 }
 
 uint8_t* TagCache::arenaSpace(size_t count) {
-    if (arena_.empty() || kArenaBlock - arenaUsed_ < count) {
+    if (arena_.empty() || kArenaBlock - kArenaSlack - arenaUsed_ < count) {
         if (!arena_.empty()) ++arenaBlock_;
-        if (arenaBlock_ == arena_.size()) arena_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kArenaBlock));
+        // Zeroed once, so that a comparison reading past the last name
+        // reads known bytes.
+        if (arenaBlock_ == arena_.size()) arena_.push_back(std::make_unique<uint8_t[]>(kArenaBlock));
         arenaUsed_ = 0;
     }
     uint8_t* space = arena_[arenaBlock_].get() + arenaUsed_;
@@ -131,7 +133,7 @@ void TagCache::idsOf(std::span<const NameKey> keys, int32_t* ids) const {
         const NameSlot& s = byName_[keys[i].hash & mask];
         // Nearly always the first slot holds the name or is free.
         if (s.key == nullptr) ids[i] = 0;
-        else if (holds(s, keys[i].name, static_cast<uint32_t>(keys[i].hash))) ids[i] = s.id;
+        else if (holdsField(s, keys[i])) ids[i] = s.id;
         else ids[i] = byName_[nameSlot(keys[i].name, keys[i].hash)].id;  // free slots hold id 0
     }
 }

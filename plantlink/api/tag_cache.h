@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "plantlink/core/name_field.h"
 #include "plantlink/core/packed_tag_record.h"
 #include "qvtapi.h"
 
@@ -87,6 +88,9 @@ private:
     };
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
     static constexpr size_t kArenaBlock = 65536;
+    // Left free at the end of each block: a name compared 32 bytes at a
+    // time may be read past its end.
+    static constexpr size_t kArenaSlack = 32;
 
     std::string_view keyOf(const Entry& e) const { return {reinterpret_cast<const char*>(e.key), e.keyLength}; }
     std::span<const uint8_t> recordOf(const Entry& e) const { return {e.key + e.keyLength, e.recordLength}; }
@@ -95,6 +99,16 @@ private:
         uint16_t length;
         std::memcpy(&length, s.key - 2, sizeof length);
         return s.hash == hash && length == name.size() && std::memcmp(s.key, name.data(), name.size()) == 0;
+    }
+    // holds() for a key taken from an 80-byte field: a short name is
+    // compared 32 bytes at once, which both the field and the arena (its
+    // slack) allow.
+    static bool holdsField(const NameSlot& s, const NameKey& k) {
+        if (k.name.size() > 32) return holds(s, k.name, static_cast<uint32_t>(k.hash));
+        uint16_t length;
+        std::memcpy(&length, s.key - 2, sizeof length);
+        return s.hash == static_cast<uint32_t>(k.hash) && length == k.name.size() &&
+               sameShortText(s.key, reinterpret_cast<const uint8_t*>(k.name.data()), k.name.size());
     }
     // The slot of a name: where it is, or the empty slot where it would go.
     size_t nameSlot(std::string_view name, size_t hash) const;

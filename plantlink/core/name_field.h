@@ -88,19 +88,34 @@ template <typename Chunk>
 inline size_t forEachNameChunk(const uint8_t* field, Chunk&& chunk) {
 #if defined(__SSE2__)
     using namespace name_field_detail;
-    const Lanes l(field);
-    const size_t n = length(l);
-    if (n == 0) return n;
-    const size_t last = (n - 1) / 16;
     auto words = [&](__m128i v) {
         chunk(static_cast<uint64_t>(_mm_cvtsi128_si64(v)),
               static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v))));
     };
+    // Sixteen 0xFF then sixteen zeros: 16 bytes read from (16 - k) keep k.
+    alignas(16) static constexpr uint8_t kKeep[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    auto keep = [&](size_t k) { return load16(kKeep + 16 - k); };
+    // Most names end within their first 32 bytes.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = load16(field), b = load16(field + 16);
+    const auto nuls = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, zero))) |
+                      static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, zero))) << 16;
+    if (nuls != 0) {
+        const auto n = static_cast<size_t>(__builtin_ctz(nuls));
+        if (n > 16) {
+            words(a);
+            words(_mm_and_si128(b, keep(n - 16)));
+        } else if (n > 0) {
+            words(_mm_and_si128(a, keep(n)));
+        }
+        return n;
+    }
+    const Lanes l(field);
+    const size_t n = length(l);
+    const size_t last = (n - 1) / 16;
     for (size_t k = 0; k < last; ++k) words(l.v[k]);
-    // The last chunk keeps its bytes below n.
-    const __m128i positions = _mm_add_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-                                           _mm_set1_epi8(static_cast<char>(16 * last)));
-    words(_mm_and_si128(l.v[last], _mm_cmplt_epi8(positions, _mm_set1_epi8(static_cast<char>(n)))));
+    words(_mm_and_si128(l.v[last], keep(n - 16 * last)));
     return n;
 #else
     uint8_t text[kNameFieldSize];
@@ -112,6 +127,20 @@ inline size_t forEachNameChunk(const uint8_t* field, Chunk&& chunk) {
         chunk(low, high);
     }
     return n;
+#endif
+}
+
+// True when the first n bytes (n at most 32) of a and b are equal; both
+// must be readable for 32 bytes.
+inline bool sameShortText(const uint8_t* a, const uint8_t* b, size_t n) {
+#if defined(__SSE2__)
+    using namespace name_field_detail;
+    const auto equal = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load16(a), load16(b)))) |
+                       static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load16(a + 16), load16(b + 16)))) << 16;
+    const uint32_t wanted = n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1;
+    return (equal & wanted) == wanted;
+#else
+    return std::memcmp(a, b, n) == 0;
 #endif
 }
 

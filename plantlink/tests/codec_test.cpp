@@ -54,6 +54,20 @@ TEST(NameField, LengthAndCleanCopyAtEveryLength) {
     }
 }
 
+// A difference at any position up to n counts; one past n does not.
+TEST(NameField, ShortTextsCompareUpToTheirLength) {
+    uint8_t a[32], b[32];
+    for (size_t i = 0; i < 32; ++i) a[i] = b[i] = static_cast<uint8_t>('a' + i % 26);
+    for (size_t n = 0; n <= 32; ++n) {
+        EXPECT_TRUE(sameShortText(a, b, n)) << n;
+        for (size_t at = 0; at < 32; ++at) {
+            b[at] ^= 0x20;
+            EXPECT_EQ(sameShortText(a, b, n), at >= n) << n << ' ' << at;
+            b[at] ^= 0x20;
+        }
+    }
+}
+
 // ---- Packed tag records ----
 
 TEST(PackedTagRecord, LengthFourteenHasNoTexts) {

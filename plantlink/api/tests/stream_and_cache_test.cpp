@@ -193,6 +193,30 @@ TEST(TagCache, FieldKeysMatchTextKeys) {
     EXPECT_NE(TagCache::hashOf("A"), TagCache::hashOf(std::string_view("A\0", 2)));
 }
 
+// Names of every length stored as text are found from their fields, a
+// block at a time; a field differing in its last byte is not.
+TEST(TagCache, FieldLookupsFindEveryLength) {
+    TagCache cache;
+    std::vector<char> fields(2 * 80 * 80, 0);
+    std::vector<TagCache::NameKey> keys;
+    for (size_t length = 1; length <= 79; ++length) {
+        const std::string name(length, static_cast<char>('A' + length % 26));
+        t_tagitem item{};
+        setField(item.name, name);
+        item.id = static_cast<int32_t>(length);
+        ASSERT_TRUE(cache.store(name, packed(item))) << length;
+        char* field = fields.data() + 2 * length * 80;
+        std::memcpy(field, name.data(), length);
+        std::memcpy(field + 80, name.data(), length);
+        field[80 + length - 1] ^= 0x01;
+        keys.push_back(TagCache::keyOfField(field));
+        keys.push_back(TagCache::keyOfField(field + 80));
+    }
+    std::vector<int32_t> ids(keys.size(), -1);
+    cache.idsOf(keys, ids.data());
+    for (size_t k = 0; k < keys.size(); ++k) EXPECT_EQ(ids[k], k % 2 ? 0 : static_cast<int32_t>(k / 2 + 1)) << k;
+}
+
 TEST(QualityNameCache, KeysAndSixHundredSecondLife) {
     EXPECT_EQ(QualityNameCache::keyOf("PlantDB", -3), "plantdb_-3");
     // The trail byte 0x41 of a GBK character stays a capital.
