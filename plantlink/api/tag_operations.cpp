@@ -32,7 +32,7 @@ bool decodeExactly(Bytes payload, size_t expected, std::vector<t_tagitem>& out) 
 }  // namespace
 
 void TagOperations::clearCaches() {
-    cache_.clear();
+    clearTagCache();
     qualities_.clear();
 }
 
@@ -77,7 +77,9 @@ int32_t TagOperations::resolveNames(const char* names, size_t count, std::vector
     } catch (const std::bad_alloc&) {
         return E_APIE_MEMORY;
     }
+    if (batches_.find(names, count, ids.data())) return 0;
     bool reserved = false;
+    bool allCached = true;
     auto sendQueue = [&]() {
         CByteBuffer& out = link_.scratch();
         // Each name is copied from its field as the request carries it.
@@ -122,6 +124,7 @@ int32_t TagOperations::resolveNames(const char* names, size_t count, std::vector
             const size_t i = first + k;
             if (sent) ids[i] = cache_.idOf(keys[k].name, keys[k].hash).value_or(0);
             if (ids[i] != 0) continue;
+            allCached = false;
             queue.push_back({i, keys[k].name, keys[k].hash});
             if (queue.size() == kTagBatch) {
                 sendQueue();
@@ -130,6 +133,7 @@ int32_t TagOperations::resolveNames(const char* names, size_t count, std::vector
         }
     }
     if (!queue.empty()) sendQueue();
+    if (allCached) batches_.keep(names, count, ids.data());
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "plantlink/api/request_limits.h"
+#include "plantlink/api/resolved_batches.h"
 #include "plantlink/api/server_link.h"
 #include "plantlink/api/tag_cache.h"
 #include "qvtapi.h"
@@ -25,7 +26,10 @@ public:
     // Forgets every cached tag and quality name (a new connection).
     void clearCaches();
     // Forgets every cached tag, so the next reads resolve their names again.
-    void clearTagCache() { cache_.clear(); }
+    void clearTagCache() {
+        cache_.clear();
+        batches_.clear();
+    }
     void setClock(SecondsClock clock) { qualities_ = QualityNameCache(std::move(clock)); }
 
     // The tag of a name: cache first, else one CMD_GET_TAG_ATTR; 161 when
@@ -61,6 +65,7 @@ public:
 private:
     ServerLink& link_;
     TagCache cache_;
+    ResolvedBatches batches_;
     // The packed records of the last tag-attribute reply, viewed in it.
     std::vector<PackedRecordView> records_;
     // Names of a resolution not cached yet, with the hash each was looked

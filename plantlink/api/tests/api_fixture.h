@@ -42,6 +42,12 @@ public:
         std::memcpy(fields_.data() + fields_.size() - QVT_NAME_SIZE, name.data(),
                     std::min<size_t>(name.size(), QVT_NAME_SIZE));
     }
+    // Puts another name into the i-th field, in place.
+    void set(size_t i, const std::string& name) {
+        char* field = fields_.data() + i * QVT_NAME_SIZE;
+        std::memset(field, 0, QVT_NAME_SIZE);
+        std::memcpy(field, name.data(), std::min<size_t>(name.size(), QVT_NAME_SIZE));
+    }
     const char* data() const { return fields_.data(); }
     int32_t count() const { return static_cast<int32_t>(fields_.size() / QVT_NAME_SIZE); }
 

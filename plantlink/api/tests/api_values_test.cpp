@@ -60,6 +60,39 @@ TEST_F(ApiValues, SnapshotWithAnUnknownMiddleNameAndATimeZeroEntry) {
     EXPECT_EQ(peer_.count(CMD_GET_SNAPSHOT), 1u);  // nothing was sent for them
 }
 
+// Reading the same names again sends only the snapshot request; a name
+// changed in the same buffer is resolved alone, an unknown one is asked for
+// on every read, and a new connection resolves every name again.
+TEST_F(ApiValues, RepeatedReadsResolveOnlyWhatChanged) {
+    Names names{"B1.FIC101.PV", "B1.COUNT", "B1.RUN"};
+    t_value values[3];
+    ASSERT_EQ(QVT_GetSnapshot(handle_, names.data(), values, 3), 0);
+    const size_t resolved = peer_.count(CMD_GET_TAG_ATTR);
+    ASSERT_EQ(QVT_GetSnapshot(handle_, names.data(), values, 3), 0);
+    ASSERT_EQ(QVT_GetSnapshot(handle_, names.data(), values, 3), 0);
+    EXPECT_EQ(peer_.count(CMD_GET_TAG_ATTR), resolved);
+    EXPECT_EQ(values[1].type, dtInt32);
+
+    names.set(1, "W1.ENERGY");
+    ASSERT_EQ(QVT_GetSnapshot(handle_, names.data(), values, 3), 0);
+    EXPECT_EQ(peer_.count(CMD_GET_TAG_ATTR), resolved + 1);
+    EXPECT_EQ(peer_.requests(CMD_GET_TAG_ATTR).back().first, 16u + 80);  // the changed name only
+    EXPECT_EQ(values[1].type, dtInt64);
+
+    names.set(1, "NO.SUCH.TAG");
+    for (int read = 1; read <= 2; ++read) {
+        ASSERT_EQ(QVT_GetSnapshot(handle_, names.data(), values, 3), 0);
+        EXPECT_EQ(peer_.count(CMD_GET_TAG_ATTR), resolved + 1 + static_cast<size_t>(read));
+        EXPECT_EQ(values[1].error, E_QVTE_NOTAG);
+        EXPECT_EQ(values[2].type, dtDigital);
+    }
+
+    names.set(1, "B1.COUNT");
+    ASSERT_EQ(QVT_Connect(handle_), 0);
+    ASSERT_EQ(QVT_GetSnapshot(handle_, names.data(), values, 3), 0);
+    EXPECT_EQ(peer_.requests(CMD_GET_TAG_ATTR).back().first, 16u + 3 * 80);
+}
+
 TEST_F(ApiValues, ASnapshotReplyWithFewerEntriesIsMalformed) {
     Names names{"B1.FIC101.PV", "B1.COUNT", "B1.RUN"};
     t_value values[3];
