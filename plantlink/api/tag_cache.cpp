@@ -62,11 +62,26 @@ size_t TagCache::hashOf(std::string_view name) {
     return finish(h, name.size());
 }
 
-TagCache::NameKey TagCache::keyOfField(const char* field) {
+namespace {
+
+inline void fieldKey(const char* field, std::string_view& name, size_t& hash) {
     uint64_t h = kSeed;
     const size_t length = forEachNameChunk(reinterpret_cast<const uint8_t*>(field),
                                            [&](uint64_t low, uint64_t high) { h = fold(low ^ h, high ^ kMix1); });
-    return {{field, length}, finish(h, length)};
+    name = {field, length};
+    hash = finish(h, length);
+}
+
+}  // namespace
+
+TagCache::NameKey TagCache::keyOfField(const char* field) {
+    NameKey key;
+    fieldKey(field, key.name, key.hash);
+    return key;
+}
+
+void TagCache::keysOfFields(const char* fields, size_t count, NameKey* keys) {
+    for (size_t k = 0; k < count; ++k) fieldKey(fields + k * kNameFieldSize, keys[k].name, keys[k].hash);
 }
 
 // Like a standard container's clear(), this keeps the storage: a handle

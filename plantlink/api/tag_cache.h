@@ -46,6 +46,8 @@ public:
     // The key of an 80-byte name field: its text up to the first NUL (at
     // most 79 bytes, viewed in the field) and the same hash as hashOf().
     static NameKey keyOfField(const char* field);
+    // The keys of count consecutive fields, written straight into keys.
+    static void keysOfFields(const char* fields, size_t count, NameKey* keys);
 
     std::optional<int32_t> idOf(std::string_view name) const { return idOf(name, hashOf(name)); }
     std::optional<int32_t> idOf(std::string_view name, size_t hash) const;

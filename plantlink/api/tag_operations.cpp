@@ -99,8 +99,11 @@ int32_t TagOperations::resolveNames(const char* names, size_t count, std::vector
                 cache_.reserve(count);  // at most every name of the call is new
                 reserved = true;
             }
-            for (const Missing& m : queue) cache_.prefetchSlot(m.hash);
+            // Each store asks ahead for the slot of a name a few stores on.
+            constexpr size_t kAhead = 8;
+            for (size_t k = 0; k < kAhead && k < queue.size(); ++k) cache_.prefetchSlot(queue[k].hash);
             for (size_t k = 0; k < queue.size(); ++k) {
+                if (k + kAhead < queue.size()) cache_.prefetchSlot(queue[k + kAhead].hash);
                 const PackedRecordHead& head = records_[k].head;
                 if (head.error != 0 || head.id == 0) continue;
                 ids[queue[k].position] = head.id;
@@ -117,7 +120,7 @@ int32_t TagOperations::resolveNames(const char* names, size_t count, std::vector
     std::array<TagCache::NameKey, kBlock> keys;
     for (size_t first = 0; first < count; first += kBlock) {
         const size_t n = std::min(kBlock, count - first);
-        for (size_t k = 0; k < n; ++k) keys[k] = TagCache::keyOfField(names + (first + k) * kNameField);
+        TagCache::keysOfFields(names + first * kNameField, n, keys.data());
         cache_.idsOf({keys.data(), n}, ids.data() + first);
         bool sent = false;
         for (size_t k = 0; k < n; ++k) {
