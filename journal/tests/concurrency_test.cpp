@@ -1,13 +1,19 @@
 // Many writers on one log file, in threads and in real processes: every
 // record must arrive whole, none interleaved, none lost.
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "journal/tests/log_fixture.h"
+#include "platform/testing/scoped_environment.h"
 
 namespace {
 
@@ -90,14 +96,15 @@ void checkRecords(const std::string& text, int writers) {
     for (const auto& [writer, count] : next) EXPECT_EQ(count, kRecordsPerWriter) << "writer " << writer;
 }
 
-TEST_P(LockedLogTest, ProcessesAppendingToOneFileNeverInterleave) {
-    const std::string file = logFile("shared.log");
-    constexpr int kProcesses = 4;
+// Runs writeRecords in `count` child processes, each opening the log itself
+// (after `become`, which may make it another user), and waits for them all.
+void writeFromProcesses(const std::string& file, int count, const std::function<bool(int)>& become = {}) {
     std::vector<pid_t> children;
-    for (int p = 0; p < kProcesses; ++p) {
+    for (int p = 0; p < count; ++p) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            if (become && !become(p)) ::_exit(3);
             const LOG_OPS* own = nullptr;
             if (LOG_Get(&own) != 0 || own->open(1, file.c_str(), "LOAD") != 0) ::_exit(2);
             writeRecords(own, p);
@@ -109,9 +116,52 @@ TEST_P(LockedLogTest, ProcessesAppendingToOneFileNeverInterleave) {
     for (const pid_t pid : children) {
         int status = 0;
         ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer exit status " << status;
     }
+}
+
+TEST_P(LockedLogTest, ProcessesAppendingToOneFileNeverInterleave) {
+    const std::string file = logFile("shared.log");
+    constexpr int kProcesses = 4;
+    writeFromProcesses(file, kProcesses);
     checkRecords(read(file), kProcesses);
+}
+
+// Two users write one log, ordered by one mapped mutex in their group's lock
+// directory: the log belongs to a member of the group and only the group may
+// write it besides.
+TEST_F(LogTest, WritersOfTwoUsersShareTheirGroupsMappedMutex) {
+    if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    constexpr uid_t kStranger = 65534;
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    const auto shared = dir_ / "group-locks";
+    ASSERT_EQ(::mkdir(shared.c_str(), 0770), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 0770), 0);
+    ASSERT_EQ(::chown(shared.c_str(), 0, kStranger), 0);
+    const platform::testing::ScopedEnvironment lockDirectory("SIGNWORKS_LOCK_DIR", shared.c_str());
+    const std::string file = path("two-users.log");
+    std::ofstream(file) << "";
+    ASSERT_EQ(::chown(file.c_str(), kStranger, kStranger), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+    // Each writer maps the mutex itself (this process never did, so none
+    // inherits a mapping) and must find it the one to use.
+    writeFromProcesses(file, 2, [&](int writer) {
+        if (writer == 1 && (::setgroups(0, nullptr) != 0 || ::setgid(kStranger) != 0 || ::setuid(kStranger) != 0))
+            return false;
+        std::unique_ptr<journal::LogFile> probe;
+        return journal::LogFile::open(1, file.c_str(), "LOAD", probe) == 0 && probe->lock() == LockKind::Mapped;
+    });
+    checkRecords(read(file), 2);
+    // The group's one mutex file, made by whichever came first.
+    size_t mutexFiles = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(shared)) {
+        struct stat info {};
+        ASSERT_EQ(::stat(entry.path().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0660u);
+        EXPECT_EQ(info.st_gid, kStranger);
+        ++mutexFiles;
+    }
+    EXPECT_EQ(mutexFiles, 1u);
 }
 
 TEST_P(LockedLogTest, ThreadsOfOneProcessNeverInterleave) {
