@@ -75,6 +75,27 @@ void syncDirectoryOf(const std::string& path) {
 
 }  // namespace
 
+bool makeParentDirectories(const std::string& path, std::string* error) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) return true;
+    const std::string parent = path.substr(0, slash);
+    // Each step from the top down; runs of slashes name the same folder.
+    for (size_t at = 1; at <= parent.size(); ++at) {
+        if (at < parent.size() && parent[at] != '/') continue;
+        if (parent[at - 1] == '/') continue;
+        const std::string step = parent.substr(0, at);
+        if (::mkdir(step.c_str(), 0777) == 0 || errno == EEXIST) continue;
+        return fail(error, "cannot make the folder " + step);
+    }
+    struct stat st {};
+    if (::stat(parent.c_str(), &st) != 0) return fail(error, "cannot make the folder " + parent);
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return fail(error, "cannot make the folder " + parent);
+    }
+    return true;
+}
+
 bool replaceFileWhole(const std::string& path, std::string_view content, std::string* error, AtLink atLink) {
     const std::string target = atLink == AtLink::Follow ? resolvedTarget(path) : path;
     // The temporary file is created in the target's directory, so the rename
@@ -88,8 +109,11 @@ bool replaceFileWhole(const std::string& path, std::string_view content, std::st
     }
     if (fd < 0) return fail(error, "cannot create a temporary file beside " + target);
 
+    // The new file keeps the old one's permission bits, never its
+    // set-user-id, set-group-id or sticky bit: those were granted to the old
+    // content, and a file a program writes is no program to run as its owner.
     struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 0777);
     const auto abandon = [&](const std::string& what) {
         const int saved = errno;
         if (fd >= 0) ::close(fd);

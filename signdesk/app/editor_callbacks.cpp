@@ -2,10 +2,13 @@
 
 #include <GL/freeglut.h>
 
+#include <chrono>
 #include <memory>
+#include <string>
 
 #include "signdesk/app/glut_window_port.h"
 #include "signdesk/app/redraw.h"
+#include "signdesk/app/window_close.h"
 #include "signdesk/editor/frame_overlay.h"
 #include "signdesk/editor/panels.h"
 
@@ -50,7 +53,26 @@ void onSpecialKey(int key, int x, int y) {
     afterInput();
 }
 
+// The editor's clock: the recovery copy's interval and the window
+// manager's close requests, looked at a few times a second.
+constexpr unsigned int kTimerMilliseconds = 200;
+
+void onTimer(int) {
+    if (takeWindowManagerClose()) {
+        parts->editor->requestClose();
+        afterInput();
+    }
+    const std::string status = parts->editor->state().status.text;
+    parts->editor->tick(std::chrono::steady_clock::now());
+    if (parts->editor->state().status.text != status) requestRedraw();
+    glutTimerFunc(kTimerMilliseconds, onTimer, 0);
+}
+
 }  // namespace
+
+void keepEditorWork() {
+    if (parts && parts->editor) parts->editor->keepUnsavedWork();
+}
 
 void addEditorCallbacks(App& app, WindowCallbacks& callbacks) {
     auto created = std::make_unique<EditorParts>();
@@ -59,9 +81,12 @@ void addEditorCallbacks(App& app, WindowCallbacks& callbacks) {
         std::make_unique<editor::Editor>(app.session->model(), created->port, *created->storage, app.session->window());
     created->overlay = std::make_unique<editor::FrameOverlay>(*created->editor, app.uiText.get());
     app.kit->overlay = created->overlay.get();
+    created->editor->offerRecovery();
     editor::prepareSelectedPanels(app.session->model());
     app.inputs = created->editor->frameInputs();
     parts = created.release();
+    catchWindowManagerClose();
+    glutTimerFunc(kTimerMilliseconds, onTimer, 0);
     callbacks.mouse = onMouse;
     callbacks.motion = onDrag;
     callbacks.passiveMotion = onHover;

@@ -49,6 +49,7 @@ void addLinkFrameRoutine(WindowCallbacks& callbacks, App& app) {
     setup.restartEnvironment = link::processStartEnvironment();
     if (const char* stats = std::getenv(link::kFrameStatsVariable)) setup.statsFile = stats;
     setup.interaction = editorInteractionInProgress;
+    setup.beforeRestart = keepEditorWork;
 
     setup.waiter = waitForPeriodOrInput;
 

@@ -14,7 +14,13 @@ enum class AtLink {
     Replace,  // the link itself is replaced by the file (rename never follows it)
 };
 
-// Replaces `path` by `content`. An existing target keeps its permission bits.
+// Makes every missing folder above `path` (as `mkdir -p` of its parent
+// does, with the usual mode less the umask). False with the folder that
+// could not be made and the reason in `error`.
+bool makeParentDirectories(const std::string& path, std::string* error = nullptr);
+
+// Replaces `path` by `content`. An existing target keeps its permission bits
+// (not set-user-id, set-group-id or sticky).
 // The temporary file gets a name nobody can guess, is created exclusively and
 // never through a link. Returns false with the failed step and its reason in
 // `error` (when given).

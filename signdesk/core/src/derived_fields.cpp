@@ -30,7 +30,7 @@ int32_t clampedProduct(std::initializer_list<int64_t> factors) {
 }
 
 void copyShownText(string_draw& item) {
-    const std::string_view text = textOf(item.text);
+    const std::string_view text = displayedText(item);
     const size_t n = std::min(text.size(), kShownTextLimit);
     std::memcpy(item.shown_text, text.data(), n);
     item.shown_text[n] = '\0';
@@ -84,6 +84,15 @@ void refreshText(string_draw& t, uint8_t dotScale, bool selected) {
 }
 
 }  // namespace
+
+bool showsLiveText(const string_draw& item) {
+    return item.has_live_text != 0 &&
+           (item.text_kind == kStaticControllable || item.text_kind == kScrollingControllable);
+}
+
+std::string_view displayedText(const string_draw& item) {
+    return showsLiveText(item) ? textOf(item.live_text) : textOf(item.text);
+}
 
 int32_t labelSizeForDigitSize(int32_t digitSize) {
     if (digitSize < 6) return 12;

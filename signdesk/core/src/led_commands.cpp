@@ -62,7 +62,7 @@ private:
         const std::string_view value = w_.text(3);
         if (value.size() > static_cast<size_t>(kMaxDtmValue)) return refused("dtm value of 50 characters or more");
         for (string_draw& t : model_.texts) {
-            if (t.data_id == wanted && t.enabled) {
+            if (t.data_id == wanted && t.enabled && takesLiveText(t)) {
                 storeLiveText(t, value);
                 return applied();
             }
@@ -72,15 +72,24 @@ private:
     void hj212Value() {
         const uint32_t wanted = w_.number(1);
         for (string_draw& t : model_.texts) {
-            if (t.data_id == wanted) {
+            if (t.data_id == wanted && takesLiveText(t)) {
                 storeLiveText(t, w_.text(5));
                 return applied();
             }
         }
     }
 
+    // Only the controllable kinds answer to the card; the constant kinds
+    // (and the toolbox prototypes, which are constant) keep the user's text.
+    static bool takesLiveText(const string_draw& t) {
+        return t.text_kind == kStaticControllable || t.text_kind == kScrollingControllable;
+    }
+
+    // A live value changes only what is shown: the text stays the user's
+    // design, which is what a save writes and what undo knows.
     static void storeLiveText(string_draw& t, std::string_view value) {
-        t.text_length = static_cast<int32_t>(copyText(t.text, value));
+        copyText(t.live_text, value);
+        t.has_live_text = 1;
         copyText(t.shown_text, value);
     }
 
@@ -95,6 +104,7 @@ private:
 
     void finishText(string_draw& t) {
         copyText(t.shown_text, textOf(t.text));
+        t.has_live_text = 0;
         const int index = model_.next_text++;
         t.enabled = 1;
         t.visible = 1;

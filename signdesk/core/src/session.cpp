@@ -1,5 +1,6 @@
 #include "signdesk/session.h"
 
+#include "platform/atomic_file.h"
 #include "signdesk/start_values.h"
 
 namespace signdesk {
@@ -41,7 +42,10 @@ StartReport CoreSession::start(const PictureConverter& convert,
 
 SaveReport CoreSession::save(std::FILE* saveErrors) {
     SaveReport report;
-    report.layout_written = writer_.saveLayout(paths_.layout_file, &report.layout_error);
+    // A fresh home has no layout folder yet: the save makes it.
+    report.layout_text = writer_.layoutText();
+    report.layout_written = platform::makeParentDirectories(paths_.layout_file, &report.layout_error) &&
+                            writer_.saveLayout(paths_.layout_file, &report.layout_error);
     if (!report.layout_written && saveErrors)
         std::fprintf(saveErrors, "signdesk: the layout was not saved: %s\n", report.layout_error.c_str());
     report.program_file = programFile_.store(paths_.program_file, &report.program_file_error);

@@ -20,6 +20,7 @@ namespace signdesk {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::makeParentDirectories;
 using platform::replaceFileWhole;
 
 struct ChildRun {
@@ -82,6 +83,49 @@ TEST(SigndeskAtomicFile, ASuccessfulSaveReplacesTheFileWholeAndKeepsItsMode) {
     ASSERT_TRUE(replaceFileWhole(dir.file("fresh.txt"), ""));
     EXPECT_TRUE(fs::exists(dir.file("fresh.txt")));
     EXPECT_EQ(fs::file_size(dir.file("fresh.txt")), 0u);
+}
+
+TEST(SigndeskAtomicFile, ASaveKeepsThePermissionBitsButNoSpecialBit) {
+    test::ScratchDir dir;
+    const std::string path = dir.file("cmd.txt");
+    struct Case {
+        mode_t before, after;
+    };
+    for (const Case c : {Case{04640, 0640}, Case{02640, 0640}, Case{01640, 0640}, Case{07755, 0755}, Case{0600, 0600}}) {
+        SCOPED_TRACE(std::to_string(c.before));
+        test::writeFile(path, "old");
+        ASSERT_EQ(chmod(path.c_str(), c.before), 0);
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        // The system may refuse a special bit to this user (set-group-id for
+        // a group the user is not in): then there is nothing to keep.
+        if ((st.st_mode & 07777) != c.before) continue;
+        ASSERT_TRUE(replaceFileWhole(path, "new"));
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.after);
+    }
+}
+
+TEST(SigndeskAtomicFile, MissingFoldersAboveAFileAreMade) {
+    test::ScratchDir dir;
+    std::string error;
+    // Doubled slashes as the layout file's path has them.
+    const std::string path = dir.dir() + "ledsys//CMD1//cmd.txt";
+    ASSERT_TRUE(makeParentDirectories(path, &error)) << error;
+    EXPECT_TRUE(fs::is_directory(dir.path() / "ledsys" / "CMD1"));
+    ASSERT_TRUE(makeParentDirectories(path, &error)) << error;  // already there
+    ASSERT_TRUE(replaceFileWhole(path, "x"));
+    // A file where a folder should be.
+    test::writeFile(dir.file("plain"), "");
+    EXPECT_FALSE(makeParentDirectories(dir.file("plain/sub/cmd.txt"), &error));
+    EXPECT_NE(error.find("cannot make the folder"), std::string::npos) << error;
+    if (geteuid() != 0) {
+        fs::create_directories(dir.path() / "locked");
+        ASSERT_EQ(chmod((dir.path() / "locked").c_str(), 0500), 0);
+        EXPECT_FALSE(makeParentDirectories(dir.file("locked/a/cmd.txt"), &error));
+        chmod((dir.path() / "locked").c_str(), 0700);
+        EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+    }
 }
 
 TEST(SigndeskAtomicFile, ASymbolicLinkKeepsPointingAtTheReplacedFile) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "signdesk/interpreter.h"
+#include "signdesk/derived_fields.h"
 #include "signdesk/model.h"
 #include "signdesk/core/tests/test_support.h"
 
@@ -116,36 +117,68 @@ TEST_F(SigndeskInterpreter, PlainTextKeepsWhatTheSlotHeld) {
     EXPECT_EQ(text(0).text_kind, kStaticConstant);
 }
 
-TEST_F(SigndeskInterpreter, DtmDataReplacesTheFirstEnabledTextWithTheId) {
+// Live values reach only the controllable kinds (2 and 3), and only what
+// they show: the text stays the user's design, which a save writes.
+TEST_F(SigndeskInterpreter, DtmDataShowsAValueOnTheFirstEnabledControllableTextWithTheId) {
+    for (const int i : {0, 1, 2, 3, 421}) model->texts[static_cast<size_t>(i)].text_kind = kStaticControllable;
     run("led dtm data 1 23.5");
-    EXPECT_STREQ(text(0).text, "23.5");
+    EXPECT_STREQ(text(0).text, "Txt");
+    EXPECT_STREQ(text(0).live_text, "23.5");
+    EXPECT_EQ(displayedText(text(0)), "23.5");
     EXPECT_STREQ(text(0).shown_text, "23.5");
-    EXPECT_STREQ(text(421).text, "Txt");  // also id 0, but later
+    EXPECT_EQ(text(0).text_length, 3);
+    EXPECT_FALSE(text(421).has_live_text);  // also id 0, but later
 
     model->texts[0].enabled = 0;
     run("led dtm data 1 7");
-    EXPECT_STREQ(text(0).text, "23.5");
-    EXPECT_STREQ(text(421).text, "7");
+    EXPECT_EQ(displayedText(text(0)), "23.5");
+    EXPECT_EQ(displayedText(text(421)), "7");
 
     const std::string fortyNine(49, 'x'), fifty(50, 'y');
     run("led dtm data 3 " + fortyNine);
-    EXPECT_EQ(std::string(text(2).text), fortyNine);
+    EXPECT_EQ(displayedText(text(2)), fortyNine);
     EXPECT_EQ(run("led dtm data 4 " + fifty).outcome, Outcome::Refused);
-    EXPECT_STREQ(text(3).text, "Txt");
+    EXPECT_EQ(displayedText(text(3)), "Txt");
 
     EXPECT_EQ(run("led dtm data 0 9").outcome, Outcome::NoEffect);  // n = 0 never matches
     EXPECT_EQ(run("led dtm value 2 9").outcome, Outcome::NoEffect);
     EXPECT_EQ(run("led dtm data 257 9").outcome, Outcome::NoEffect);  // not the 8-bit id 0
-    EXPECT_STREQ(text(1).text, "Txt");
+    EXPECT_EQ(displayedText(text(1)), "Txt");
 }
 
-TEST_F(SigndeskInterpreter, Hj212ReplacesTheFirstTextWithTheIdEnabledOrNot) {
+TEST_F(SigndeskInterpreter, LiveValuesPassConstantTextsBy) {
+    // Text 5 (id 5) is constant, text 300 answers to 5 as well and is controllable.
+    model->texts[300].data_id = 5;
+    model->texts[300].text_kind = kScrollingControllable;
+    for (const std::string line : {"led dtm data 6 LIVE", "led hj212 5 a b c LIVE"}) {
+        SCOPED_TRACE(line);
+        model->texts[300].has_live_text = 0;
+        for (const uint8_t kind : {kStaticConstant, kScrollingConstant}) {
+            model->texts[5].text_kind = kind;
+            EXPECT_EQ(run(line).outcome, Outcome::Applied);
+            EXPECT_STREQ(text(5).text, "Txt");
+            EXPECT_FALSE(text(5).has_live_text);
+            EXPECT_EQ(displayedText(text(300)), "LIVE");
+        }
+    }
+    // With no controllable text of the id, nothing at all changes.
+    EXPECT_EQ(run("led dtm data 9 X").outcome, Outcome::NoEffect);
+    EXPECT_EQ(displayedText(text(8)), "Txt");
+    // A controllable text turned constant by the user shows its own text again.
+    model->texts[300].text_kind = kScrollingConstant;
+    EXPECT_EQ(displayedText(text(300)), "Txt");
+}
+
+TEST_F(SigndeskInterpreter, Hj212ShowsAValueOnTheFirstControllableTextWithTheIdEnabledOrNot) {
+    for (const int i : {0, 7}) model->texts[static_cast<size_t>(i)].text_kind = kStaticControllable;
     model->texts[7].enabled = 0;
     run("led hj212 7 a b c 12.5");
-    EXPECT_STREQ(text(7).text, "12.5");
+    EXPECT_STREQ(text(7).text, "Txt");
+    EXPECT_EQ(displayedText(text(7)), "12.5");
     EXPECT_STREQ(text(7).shown_text, "12.5");
-    run("led hj212 0 a b c");  // missing value: empty text
-    EXPECT_STREQ(text(0).text, "");
+    run("led hj212 0 a b c");  // missing value: an empty text shown
+    EXPECT_EQ(displayedText(text(0)), "");
+    EXPECT_STREQ(text(0).text, "Txt");
     EXPECT_EQ(run("led hj212 300 a b c V").outcome, Outcome::NoEffect);
 }
 
@@ -300,15 +333,16 @@ TEST_F(SigndeskInterpreter, InsmodByKind) {
 }
 
 TEST_F(SigndeskInterpreter, ReplyBlockAppliesOnlyCompleteLines) {
+    for (const int i : {0, 1}) model->texts[static_cast<size_t>(i)].text_kind = kStaticControllable;
     char block[] = "\nled dtm data 1 5\nled dtm data 2 6";
     interpreter.interpretBlock(block);
-    EXPECT_STREQ(text(0).text, "5");
-    EXPECT_STREQ(text(1).text, "Txt");
+    EXPECT_EQ(displayedText(text(0)), "5");
+    EXPECT_EQ(displayedText(text(1)), "Txt");
 
     // The first byte is always a separator; CR LF ends a line too; short lines are ignored.
     char second[] = "Xled dtm data 2 AB\r\nled\nshow x\n";
     interpreter.interpretBlock(second);
-    EXPECT_STREQ(text(1).text, "AB");
+    EXPECT_EQ(displayedText(text(1)), "AB");
     EXPECT_EQ(errors.text(), "Error command! Help with 'H/h'\n");  // only "show x"
 }
 

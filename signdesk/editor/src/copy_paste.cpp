@@ -1,7 +1,12 @@
-// Ctrl+C and Ctrl+V: a copy of the focused element or text goes two slots
-// further on (the slot in between is the prototype that focusing made
-// visible) and stays hidden until pasted.
+// Ctrl+C and Ctrl+V: Ctrl+C takes the focused element or text as it is;
+// Ctrl+V puts the copy, shifted 5 pixels to the right, into a free slot of
+// the item's group (hidden, so neither a toolbox prototype nor an item in
+// use) and gives it the focus. The free slot is the highest hidden one: the
+// group fills from its first slot upward, and the prototype moves up slot
+// by slot, so a copy there stays out of its way until the group is full.
+// With no free slot the editor says so and changes nothing.
 #include <algorithm>
+#include <optional>
 
 #include "signdesk/editor/src/model_access.h"
 #include "signdesk/editor/editor.h"
@@ -9,11 +14,9 @@
 namespace signdesk::editor {
 namespace {
 
-// The copy must stay inside its table: the last slots have nothing two on.
-constexpr int kElementCopyLimit = 400;
-constexpr int kTextCopyLimit = 150;
 constexpr int kCopyShiftX = 5;
 
+// The copy keeps its slot's kind (a slot's kind is its place in the group).
 void copyElement(const Digit_unit& from, Digit_unit& to) {
     to.x = from.x + kCopyShiftX;
     to.y = from.y;
@@ -35,7 +38,7 @@ void copyElement(const Digit_unit& from, Digit_unit& to) {
 }
 
 // The whole text goes with its length and line metrics, so the copy shows
-// and saves what the original does.
+// and saves what the original does; the slot keeps its data id.
 void copyText(const string_draw& from, string_draw& to) {
     to.x = from.x + kCopyShiftX;
     to.y = from.y;
@@ -54,28 +57,63 @@ void copyText(const string_draw& from, string_draw& to) {
     std::copy(std::begin(from.text), std::end(from.text), std::begin(to.text));
     to.text[kTextBytes - 1] = '\0';
     to.text_length = std::clamp(from.text_length, 0, kTextBytes - 1);
+    to.has_live_text = 0;
+}
+
+ElementGroup groupOf(int elementIndex) {
+    for (const ElementGroup g : {group::kFixedData, group::kSafetyCounters, group::kDotBlocks, group::kHorizontalLines,
+                                 group::kCircles, group::kVerticalLines, group::kRegisters, group::kRectangles,
+                                 group::kTables})
+        if (g.contains(elementIndex)) return g;
+    return {elementIndex, elementIndex};
+}
+
+// The highest hidden slot of [first, last]; the last slot of either table
+// can never hold the focus, so it is left out.
+template <typename Table>
+std::optional<int> freeSlot(const Table& table, int first, int last) {
+    for (int i = std::min(last, kNoFocus - 1); i >= first; --i)
+        if (!table[static_cast<size_t>(i)].visible) return i;
+    return std::nullopt;
 }
 
 }  // namespace
 
 void Editor::copyFocused() {
     state_.copyPending = true;
-    if (hasFocusedElement(model_) && model_.focused_element < kElementCopyLimit)
-        copyElement(elementAt(model_, model_.focused_element), elementAt(model_, model_.focused_element + 2));
-    if (hasFocusedText(model_) && model_.focused_text < kTextCopyLimit)
-        copyText(textAt(model_, model_.focused_text), textAt(model_, model_.focused_text + 2));
+    if (hasFocusedElement(model_)) {
+        clipboard_.kind = Clipboard::Kind::Element;
+        clipboard_.source = model_.focused_element;
+        clipboard_.element = elementAt(model_, model_.focused_element);
+    } else if (hasFocusedText(model_)) {
+        clipboard_.kind = Clipboard::Kind::Text;
+        clipboard_.source = model_.focused_text;
+        clipboard_.text = textAt(model_, model_.focused_text);
+    } else {
+        clipboard_.kind = Clipboard::Kind::None;
+    }
 }
 
 void Editor::pasteFocused() {
     if (!state_.copyPending) return;
     state_.copyPending = false;
-    if (hasFocusedText(model_) && model_.focused_text < kTextCopyLimit) {
-        model_.focused_text += 2;
-        textAt(model_, model_.focused_text).visible = 1;
-    }
-    if (hasFocusedElement(model_) && model_.focused_element < kElementCopyLimit) {
-        model_.focused_element += 2;
-        elementAt(model_, model_.focused_element).visible = 1;
+    if (clipboard_.kind == Clipboard::Kind::Element) {
+        const ElementGroup g = groupOf(clipboard_.source);
+        const auto slot = freeSlot(model_.elements, g.first, g.last);
+        if (!slot) return setStatus(StatusKind::Failure, "没有空位: 这一组已满, 没有粘贴");
+        Digit_unit& to = elementAt(model_, *slot);
+        copyElement(clipboard_.element, to);
+        to.visible = 1;
+        clearFocus(model_);
+        model_.focused_element = *slot;
+    } else if (clipboard_.kind == Clipboard::Kind::Text) {
+        const auto slot = freeSlot(model_.texts, 0, kTextCount - 1);
+        if (!slot) return setStatus(StatusKind::Failure, "没有空位: 文本已满, 没有粘贴");
+        string_draw& to = textAt(model_, *slot);
+        copyText(clipboard_.text, to);
+        to.visible = 1;
+        clearFocus(model_);
+        model_.focused_text = *slot;
     }
 }
 

@@ -1,9 +1,18 @@
 #include "signdesk/editor/editor.h"
 
+#include "signdesk/derived_fields.h"
 #include "signdesk/editor/src/model_access.h"
 #include "signdesk/editor/panels.h"
+#include "signdesk/layout_writer.h"
 
 namespace signdesk::editor {
+namespace {
+
+namespace ctrl {
+constexpr unsigned char kY = 25, kZ = 26;
+}
+
+}  // namespace
 
 Editor::Editor(ScreenModel& model, WindowPort& port, Storage& storage, const WindowGeometry& window)
     : model_(model), port_(port), storage_(storage) {
@@ -12,14 +21,80 @@ Editor::Editor(ScreenModel& model, WindowPort& port, Storage& storage, const Win
     buildPanels(model_);
     state_.bars = makeFixedBars();
     state_.window = {window.origin_x, window.origin_y, window.outer_width, window.outer_height};
+    // What the layout file gave the model is what it holds: nothing unsaved yet.
+    savedLayout_ = currentLayoutText();
+    history_ = std::make_unique<ModelHistory>(model_);
 }
 
 void Editor::mouse(int button, int state, int x, int y) {
+    if (state_.prompt != Prompt::None) {
+        if (button == kLeftButton && state == kPress) promptPress(x, y);
+        else if (button == kLeftButton) leftRelease();
+        return;
+    }
+    // A new action ends the last message.
+    if (state == kPress) state_.status = {};
     if (button == kLeftButton && state == kPress) leftPress(x, y);
     else if (button == kLeftButton && state == kRelease) leftRelease();
     else if (button == kRightButton && state == kPress) rightPress();
     else if (button == kMiddleButton && state == kPress) pasteSelection(Selection::Primary);
+    endAction();
 }
+
+void Editor::key(unsigned char key, int, int) {
+    if (state_.prompt != Prompt::None) {
+        promptKey(key);
+        return;
+    }
+    state_.status = {};
+    if (key == ctrl::kZ) return undo();
+    if (key == ctrl::kY) return redo();
+    keyAction(key);
+    endAction();
+}
+
+void Editor::specialKey(int key, int, int, bool shift) {
+    if (state_.prompt != Prompt::None) return;
+    state_.status = {};
+    specialKeyAction(key, shift);
+    endAction();
+}
+
+// One user action is one step: a press, the drag that follows and the
+// release are recorded together when the button comes up.
+void Editor::endAction() {
+    if (interactionInProgress()) return;
+    refreshDerivedFields(model_);
+    history_->record(model_);
+}
+
+void Editor::undo() {
+    refreshDerivedFields(model_);
+    if (!history_->undo(model_)) return setStatus(StatusKind::Info, "没有可撤销的操作");
+    // The fields that follow from the restored ones, as the frame will show them.
+    refreshDerivedFields(model_);
+    history_->takeUp(model_);
+    if (hasFocusedElement(model_) && !elementAt(model_, model_.focused_element).visible) clearFocus(model_);
+    if (hasFocusedText(model_) && !textAt(model_, model_.focused_text).visible) clearFocus(model_);
+}
+
+void Editor::redo() {
+    refreshDerivedFields(model_);
+    if (!history_->redo(model_)) return setStatus(StatusKind::Info, "没有可重做的操作");
+    refreshDerivedFields(model_);
+    history_->takeUp(model_);
+    if (hasFocusedElement(model_) && !elementAt(model_, model_.focused_element).visible) clearFocus(model_);
+    if (hasFocusedText(model_) && !textAt(model_, model_.focused_text).visible) clearFocus(model_);
+}
+
+void Editor::setStatus(StatusKind kind, std::string text) { state_.status = {kind, std::move(text)}; }
+
+std::string Editor::currentLayoutText() const {
+    cmd_unit writer(model_, nullptr);
+    return writer.layoutText();
+}
+
+bool Editor::layoutUnsaved() const { return currentLayoutText() != savedLayout_; }
 
 render::FrameInputs Editor::frameInputs() const {
     render::FrameInputs in;

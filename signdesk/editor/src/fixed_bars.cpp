@@ -1,4 +1,5 @@
 #include "signdesk/editor/fixed_bars.h"
+#include "signdesk/editor/status_line.h"
 
 #include <string>
 
@@ -70,6 +71,19 @@ FixedBars makeFixedBars() {
     placeSmall(bars.cell, {bar::kMerge, "合并", 200, 55, 0.3f, 0.3f, 0.6f});
     placeSmall(bars.cell, {bar::kSplit, "拆分", 200, 95, 0.3f, 0.3f, 0.6f});
     return bars;
+}
+
+ButtonBar makePromptBar(Prompt which) {
+    ButtonBar bar;
+    if (which == Prompt::Leaving) {
+        place(bar, {prompt::kSave, "保存退出", 1330, 90, 0.3f, 0.4f, 0.1f});
+        place(bar, {prompt::kDiscard, "放弃修改", 1430, 90, 0.5f, 0.1f, 0.1f});
+        place(bar, {prompt::kStay, "继续编辑", 1530, 90, 0.3f, 0.3f, 0.6f});
+    } else if (which == Prompt::Recovery) {
+        place(bar, {prompt::kRestore, "恢复修改", 1330, 90, 0.3f, 0.4f, 0.1f});
+        place(bar, {prompt::kThrowAway, "丢弃副本", 1430, 90, 0.5f, 0.1f, 0.1f});
+    }
+    return bar;
 }
 
 }  // namespace signdesk::editor

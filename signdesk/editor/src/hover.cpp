@@ -18,6 +18,7 @@ void Editor::hover(int x, int y) {
     bars.canvas.hovered = bars.canvas.hit(x, y, q);
     bars.file.hovered = bars.file.hit(x, y, q);
     bars.cell.hovered = bars.cell.hit(x, y, q);
+    state_.promptBar.hovered = state_.promptBar.hit(x, y, q);
     classifyHandles(x, y);
 }
 

@@ -26,7 +26,7 @@ void printRefused(const InsertReport& report) {
 
 }  // namespace
 
-void Editor::key(unsigned char key, int, int) {
+void Editor::keyAction(unsigned char key) {
     state_.lastKey = key;
     string_draw* text = hasFocusedText(model_) ? &textAt(model_, model_.focused_text) : nullptr;
     switch (key) {
@@ -54,7 +54,7 @@ void Editor::key(unsigned char key, int, int) {
         case ctrl::kBackspace:
             if (text) removeLastCharacter(*text);
             return;
-        case ctrl::kS: storeAndExit(); return;
+        case ctrl::kS: saveAndEnd(); return;
         case ctrl::kV: pasteFocused(); return;
         case ctrl::kDelete: deleteSelection(); return;
         default: break;
@@ -78,17 +78,13 @@ void Editor::stepDotScale(int key) {
     if (key == ctrl::kA) {
         if (scale >= 3) --scale;
     } else if (key == ctrl::kL) {
-        ++scale;
+        // The largest scale stays (a scale of 0 would divide by zero everywhere).
+        if (scale < 255) ++scale;
         if (scale == 3) scale = 1;
         layOutDateTimeRows(model_);
     } else if (scale < 255) {  // a scale of 0 would divide by zero everywhere
         ++scale;
     }
-}
-
-void Editor::storeAndExit() {
-    storage_.storeProgramFile();
-    port_.endProgram(0);
 }
 
 void Editor::pasteSelection(Selection which) {
@@ -100,7 +96,7 @@ void Editor::pasteSelection(Selection which) {
     printRefused(insertUtf8(text, *utf8));
 }
 
-void Editor::specialKey(int key, int, int, bool shift) {
+void Editor::specialKeyAction(int key, bool shift) {
     Digit_unit* element = hasFocusedElement(model_) ? &elementAt(model_, model_.focused_element) : nullptr;
     string_draw* text = hasFocusedText(model_) ? &textAt(model_, model_.focused_text) : nullptr;
     const int q = model_.dot_scale;

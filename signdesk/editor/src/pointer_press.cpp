@@ -82,7 +82,8 @@ void Editor::leftRelease() {
     p.buttonHeld = false;
     p.elementDrag = p.textDrag = false;
     p.handle = kNoHandle;
-    for (ButtonBar* bar : {&state_.bars.canvas, &state_.bars.file, &state_.bars.alignment, &state_.bars.cell})
+    for (ButtonBar* bar :
+         {&state_.bars.canvas, &state_.bars.file, &state_.bars.alignment, &state_.bars.cell, &state_.promptBar})
         bar->pressedFlag = false;
     releasePanels(model_);
     if (state_.rubberBand.active) {
@@ -99,8 +100,8 @@ bool Editor::pressFixedBars(int x, int y) {
     if (fileButton == bar::kSave || fileButton == bar::kClose) {
         bars.file.pressed = fileButton;
         bars.file.pressedFlag = true;
-        if (fileButton == bar::kSave) storage_.saveLayoutAndProgram();
-        else storeAndExit();
+        if (fileButton == bar::kSave) save();
+        else requestClose();
         return true;
     }
     if (bars.canvas.hit(x, y, q) == bar::kDelete) {

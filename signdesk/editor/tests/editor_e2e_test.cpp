@@ -19,7 +19,12 @@
 #include "signdesk/layout_writer.h"
 #include "signdesk/start_values.h"
 #include "signdesk/text_metrics.h"
+#include "signdesk/editor/status_line.h"
 #include "virtual_display.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdlib>
 
 namespace signdesk::editor {
 namespace {
@@ -159,12 +164,50 @@ protected:
         return {};
     }
 
+    // The window manager's close: WM_DELETE_WINDOW, as a window manager sends it.
+    void sendWindowManagerClose() {
+        Display* d = XOpenDisplay(display_->name().c_str());
+        ASSERT_NE(d, nullptr);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = std::stoul(window_);
+        event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(d, event.xclient.window, False, NoEventMask, &event);
+        XFlush(d);
+        XCloseDisplay(d);
+        std::this_thread::sleep_for(kPressPause);
+    }
+
+    // Pixels of the screen's region (x, y, w, h) whose colour passes `test`.
+    template <typename Test>
+    int pixelsIn(int px, int py, int w, int h, Test test) {
+        const std::string shot = home.file("shot.png");
+        x("import -window root -depth 8 " + shot);
+        const std::string dump = output("convert " + shot + " -crop " + std::to_string(w) + "x" + std::to_string(h) +
+                                        "+" + std::to_string(px) + "+" + std::to_string(py) + " +repage txt:- 2>/dev/null");
+        int count = 0;
+        for (size_t at = dump.find(": ("); at != std::string::npos; at = dump.find(": (", at + 1)) {
+            int r = 0, g = 0, b = 0;
+            if (std::sscanf(dump.c_str() + at, ": (%d,%d,%d", &r, &g, &b) == 3 && test(r, g, b)) ++count;
+        }
+        return count;
+    }
+    static bool isPromptSaveFace(int r, int g, int b) {  // fill colour (0.3, 0.4, 0.1)
+        return std::abs(r - 77) <= 2 && std::abs(g - 102) <= 2 && std::abs(b - 26) <= 2;
+    }
+    static bool isYellowText(int r, int g, int b) { return r > 150 && g > 130 && b < 80; }
+    static bool isGreenText(int r, int g, int b) { return g > 150 && r < 110 && b < 110; }
+    static bool isRedText(int r, int g, int b) { return r > 150 && g < 90 && b < 90; }
+
     test::ScratchDir home;
+    pid_t program_ = -1;
 
 private:
     static inline app::VirtualDisplay* display_ = nullptr;
     static inline std::string startError_;
-    pid_t program_ = -1;
     std::string window_;
 };
 
@@ -229,19 +272,63 @@ TEST_F(EditorE2e, BuildASignWithMouseAndKeysAndSaveIt) {
     EXPECT_EQ(replayed.out, saved);
 }
 
-TEST_F(EditorE2e, CloseButtonStoresTheProgramFileAndEndsWithoutSaving) {
+// Close with unsaved work asks in the window; "继续编辑" keeps the program
+// and the work, "放弃修改" ends without the layout.
+TEST_F(EditorE2e, CloseWithUnsavedWorkAsksAndDiscardEndsWithoutTheLayout) {
     dragFromTo(140, 370, 425, 305);
     click(1240, 85);  // "关闭窗口"
+    EXPECT_EQ(platform::testing::waitForExit(program_, 1500), -1) << "ended without asking";
+    EXPECT_GT(pixelsIn(1330, 62, 90, 36, isPromptSaveFace), 100) << "no prompt drawn";
+    EXPECT_GT(pixelsIn(kStatusX, kStatusBaseline - 18, 400, 20, isYellowText), 20) << "no question on the status line";
+    click(1540, 85);  // "继续编辑"
+    EXPECT_EQ(platform::testing::waitForExit(program_, 1500), -1);
+    click(1240, 85);
+    click(1440, 85);  // "放弃修改"
     EXPECT_EQ(waitForExit(), 0);
     EXPECT_TRUE(std::filesystem::exists(programFile()));
     EXPECT_EQ(test::readFile(layoutFile()), "");
 }
 
-TEST_F(EditorE2e, CtrlSStoresTheProgramFileAndEnds) {
+TEST_F(EditorE2e, ThePromptsSaveAndTheWindowManagersCloseSaveBeforeEnding) {
+    dragFromTo(140, 370, 425, 305);
+    sendWindowManagerClose();
+    EXPECT_EQ(platform::testing::waitForExit(program_, 1500), -1) << "ended without asking";
+    click(1340, 85);  // "保存退出"
+    EXPECT_EQ(waitForExit(), 0);
+    EXPECT_NE(test::readFile(layoutFile()).find("led 12t 0 77 77 Txt"), std::string::npos) << test::readFile(layoutFile());
+}
+
+TEST_F(EditorE2e, CloseWithoutUnsavedWorkEndsAtOnce) {
+    sendWindowManagerClose();
+    EXPECT_EQ(waitForExit(), 0);
+    EXPECT_TRUE(std::filesystem::exists(programFile()));
+}
+
+TEST_F(EditorE2e, CtrlSSavesTheLayoutAndEnds) {
+    dragFromTo(140, 370, 425, 305);
     moveTo(700, 400);
     key("ctrl+s");
     EXPECT_EQ(waitForExit(), 0);
     EXPECT_TRUE(std::filesystem::exists(programFile()));
+    EXPECT_NE(test::readFile(layoutFile()).find("led 12t 0 77 77 Txt"), std::string::npos) << test::readFile(layoutFile());
+}
+
+// A fresh home has no layout folder: the save makes it and says so on the
+// status line; a home that cannot take it says why, and leaving then asks.
+TEST_F(EditorE2e, SaveIntoAFreshHomeMakesTheFoldersAndShowsTheResult) {
+    std::filesystem::remove_all(home.path() / "ledsys");
+    dragFromTo(140, 370, 425, 305);
+    click(1140, 85);  // "保存数据"
+    EXPECT_NE(savedLayout().find("led 12t 0 77 77 Txt"), std::string::npos);
+    EXPECT_GT(pixelsIn(kStatusX, kStatusBaseline - 18, 400, 20, isGreenText), 20) << "no success on the status line";
+
+    std::filesystem::remove_all(home.path() / "ledsys");
+    test::writeFile(home.file("ledsys"), "");  // a file where the folder should be
+    key("Right");
+    click(1140, 85);
+    EXPECT_GT(pixelsIn(kStatusX, kStatusBaseline - 18, 400, 20, isRedText), 20) << "no failure on the status line";
+    key("ctrl+s");  // cannot save: stays
+    EXPECT_EQ(platform::testing::waitForExit(program_, 1500), -1);
 }
 
 TEST_F(EditorE2e, DraggingTheTopStripMovesTheWindow) {

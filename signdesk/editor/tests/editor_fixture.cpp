@@ -14,7 +14,9 @@ std::unique_ptr<ScreenModel> startedModel() {
 EditorTest::EditorTest()
     : model(startedModel()),
       editor_(std::make_unique<Editor>(*model, port, storage, WindowGeometry{})),
-      editor(*editor_) {}
+      editor(*editor_) {
+    storage.model = model.get();
+}
 
 void EditorTest::pointAt(int x, int y) {
     const WindowPlacement& w = editor.state().window;

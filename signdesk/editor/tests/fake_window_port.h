@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "signdesk/editor/storage.h"
+#include "signdesk/model.h"
 #include "signdesk/editor/window_port.h"
 
 namespace signdesk::editor::testing {
@@ -36,12 +37,22 @@ public:
     std::vector<int> exits;
 };
 
-// Records the order of the save commands.
+// Keeps the files in memory and records the order of the save commands.
+// A save writes what the layout writer makes of `model` (when set).
 class RecordingStorage final : public Storage {
 public:
-    void saveLayoutAndProgram() override { calls.push_back("layout+program"); }
-    void storeProgramFile() override { calls.push_back("program"); }
+    StoreOutcome saveLayoutAndProgram() override;
+    StoreOutcome storeProgramFile() override;
+    StoreOutcome writeRecovery(std::string_view layoutText) override;
+    std::optional<std::string> readRecovery() override { return recovery; }
+    void removeRecovery() override { recovery.reset(); }
+    std::string recoveryPath() const override { return "memory/cmd.txt.unsaved"; }
+
+    const ScreenModel* model = nullptr;
     std::vector<std::string> calls;
+    std::string layoutFile;                 // what the last save wrote
+    std::optional<std::string> recovery;    // the recovery copy
+    std::optional<std::string> failure;     // set: every save and store fails with it
 };
 
 }  // namespace signdesk::editor::testing

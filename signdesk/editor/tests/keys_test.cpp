@@ -4,6 +4,8 @@
 
 #include "signdesk/editor/tests/editor_fixture.h"
 #include "platform/code_page.h"
+#include "signdesk/interpreter.h"
+#include "signdesk/layout_writer.h"
 #include "signdesk/text_metrics.h"
 
 namespace signdesk::editor::testing {
@@ -120,7 +122,8 @@ TEST_P(KeysDotScale, StepTheScale) {
 INSTANTIATE_TEST_SUITE_P(Keys, KeysDotScale,
                          ::testing::Values(ScaleCase{2, 12, 1}, ScaleCase{1, 12, 2}, ScaleCase{5, 12, 6},
                                            ScaleCase{2, 1, 2}, ScaleCase{3, 1, 2}, ScaleCase{2, 17, 3},
-                                           ScaleCase{255, 17, 255}));
+                                           ScaleCase{255, 17, 255}, ScaleCase{255, 12, 255},
+                                           ScaleCase{254, 12, 255}));
 
 TEST_F(Keys, ControlKeysOnTheFocusedText) {
     string_draw& t = focusText("ab");
@@ -136,63 +139,110 @@ TEST_F(Keys, ControlKeysOnTheFocusedText) {
     EXPECT_EQ(t.box_width, 101);
 }
 
-TEST_F(Keys, CtrlFStartsTheRubberBandAndCtrlSStoresAndEnds) {
+TEST_F(Keys, CtrlFStartsTheRubberBandAndCtrlSSavesAndEnds) {
     editor.key(6, 0, 0);
     EXPECT_TRUE(editor.state().rubberBand.active);
     EXPECT_EQ(port.lastCursor(), PointerShape::Crosshair);
+    placeText(5, 300, 250);
     editor.key(19, 0, 0);
-    EXPECT_EQ(storage.calls, std::vector<std::string>{"program"});
+    EXPECT_EQ(storage.calls, std::vector<std::string>{"layout+program"});
+    EXPECT_NE(storage.layoutFile.find("led 12t 0 17 52 Txt"), std::string::npos) << storage.layoutFile;
     EXPECT_EQ(port.exits, std::vector<int>{0});
 }
 
-TEST_F(Keys, CopyOfElementFiveGoesToSevenAndPasteShowsIt) {
+TEST_F(Keys, CtrlSThatCannotSaveStaysAndSaysWhy) {
+    placeText(5, 300, 250);
+    storage.failure = "Permission denied";
+    editor.key(19, 0, 0);
+    EXPECT_TRUE(port.exits.empty());
+    EXPECT_EQ(editor.state().status.kind, StatusKind::Failure);
+    EXPECT_NE(editor.state().status.text.find("Permission denied"), std::string::npos);
+    EXPECT_TRUE(editor.layoutUnsaved());
+}
+
+// A copy goes into the highest hidden slot of its group when it is pasted:
+// never into a toolbox prototype or an item in use.
+TEST_F(Keys, PasteOfAnElementTakesTheHighestFreeSlotOfItsGroup) {
     press(160, 220);  // lunar month prototype, element 5 at (155, 215)
     release(160, 220);
     ASSERT_EQ(model->focused_element, 5);
     element(5).colour = 3;
     element(5).digit_size = 6;
-    const int slotKind = element(7).kind;
-    element(7).visible = 0;  // a slot not shown in the toolbox
+    ASSERT_FALSE(element(32).visible);
+    const int slotKind = element(32).kind;
     editor.key(3, 0, 0);
     EXPECT_TRUE(editor.state().copyPending);
-    EXPECT_FALSE(element(7).visible);
-    EXPECT_EQ(element(7).x, element(5).x + 5);
-    EXPECT_EQ(element(7).y, element(5).y);
-    EXPECT_EQ(element(7).colour, 3);
-    EXPECT_EQ(element(7).digit_size, 6);
-    EXPECT_EQ(element(7).kind, slotKind);
+    EXPECT_FALSE(element(32).visible);  // nothing written before the paste
     editor.key(22, 0, 0);
     EXPECT_FALSE(editor.state().copyPending);
-    EXPECT_EQ(model->focused_element, 7);
-    EXPECT_TRUE(element(7).visible);
+    EXPECT_EQ(model->focused_element, 32);
+    EXPECT_TRUE(element(32).visible);
+    EXPECT_EQ(element(32).x, element(5).x + 5);
+    EXPECT_EQ(element(32).y, element(5).y);
+    EXPECT_EQ(element(32).colour, 3);
+    EXPECT_EQ(element(32).digit_size, 6);
+    EXPECT_EQ(element(32).kind, slotKind);
     editor.key(22, 0, 0);  // nothing pending: no second paste
-    EXPECT_EQ(model->focused_element, 7);
+    EXPECT_EQ(model->focused_element, 32);
+    // The next copy of it goes one slot lower.
+    editor.key(3, 0, 0);
+    editor.key(22, 0, 0);
+    EXPECT_EQ(model->focused_element, 31);
 }
 
 TEST_F(Keys, CopyOfATextTakesTheWholeText) {
     const std::string long_text = gbk("长文本") + std::string(40, 'a') + "\\C4" + gbk("第二行");
     focusText(long_text);
-    const uint8_t slotId = text(7).data_id;
+    const uint8_t slotId = text(428).data_id;
     editor.key(3, 0, 0);
     editor.key(22, 0, 0);
-    ASSERT_EQ(model->focused_text, 7);
-    EXPECT_TRUE(text(7).visible);
-    EXPECT_EQ(std::string(signdesk::textOf(text(7).text)), long_text);
-    EXPECT_EQ(text(7).text_length, static_cast<int>(long_text.size()));
-    EXPECT_EQ(text(7).line_count, 2);
-    EXPECT_EQ(text(7).x, 305);
-    EXPECT_EQ(text(7).data_id, slotId);
+    ASSERT_EQ(model->focused_text, 428);
+    EXPECT_TRUE(text(428).visible);
+    EXPECT_EQ(std::string(signdesk::textOf(text(428).text)), long_text);
+    EXPECT_EQ(text(428).text_length, static_cast<int>(long_text.size()));
+    EXPECT_EQ(text(428).line_count, 2);
+    EXPECT_EQ(text(428).x, 305);
+    EXPECT_EQ(text(428).data_id, slotId);
 }
 
-TEST_F(Keys, CopyNearTheEndOfTheTablesCopiesNothingButIsPending) {
-    focusText("ab");
-    model->focused_text = 150;
-    text(150).visible = 1;
+// Two saved texts replayed: texts 0 and 1 on the sign, text 2 the toolbox
+// prototype. A copy of text 0 leaves the prototype as it was.
+TEST_F(Keys, CopyAndPasteAfterAReplayLeaveThePrototypeAlone) {
+    CommandInterpreter interpreter(*model, nullptr);
+    interpreter.interpretLine(0, "led 16t 1 10 20 First");
+    interpreter.interpretLine(0, "led 16t 1 10 40 Second");
+    ASSERT_TRUE(text(2).visible);
+    const string_draw prototype = text(2);
+    press(text(0).x + 4, text(0).y + 4);
+    release(text(0).x + 4, text(0).y + 4);
+    ASSERT_EQ(model->focused_text, 0);
     editor.key(3, 0, 0);
-    EXPECT_TRUE(editor.state().copyPending);
     editor.key(22, 0, 0);
-    EXPECT_EQ(model->focused_text, 150);
-    EXPECT_FALSE(text(152).visible);
+    EXPECT_STREQ(text(2).text, prototype.text);
+    EXPECT_EQ(text(2).x, prototype.x);
+    EXPECT_EQ(text(2).y, prototype.y);
+    EXPECT_TRUE(text(2).visible);
+    EXPECT_NE(model->focused_text, 2);
+    EXPECT_STREQ(model->texts[static_cast<size_t>(model->focused_text)].text, "First");
+}
+
+TEST_F(Keys, PasteIntoAFullGroupSaysSoAndChangesNothing) {
+    for (int i = group::kTables.first; i <= group::kTables.last; ++i) element(i).visible = 1;
+    model->focused_element = group::kTables.first;
+    editor.key(3, 0, 0);
+    const std::string before = cmd_unit(*model, nullptr).layoutText();
+    const auto visible = [&] {
+        std::string v;
+        for (const auto& e : model->elements) v += e.visible ? '1' : '0';
+        return v;
+    };
+    const std::string shownBefore = visible();
+    editor.key(22, 0, 0);
+    EXPECT_EQ(editor.state().status.kind, StatusKind::Failure);
+    EXPECT_NE(editor.state().status.text.find("没有空位"), std::string::npos);
+    EXPECT_EQ(cmd_unit(*model, nullptr).layoutText(), before);
+    EXPECT_EQ(visible(), shownBefore);
+    EXPECT_EQ(model->focused_element, group::kTables.first);
 }
 
 TEST_F(Keys, SpecialKeysSwitchModes) {

@@ -136,8 +136,8 @@ bool DailyRestart::due(const platform::LocalTime& now) {
 int DailyRestart::restart() const {
     const int error = startOwnExecutable(arguments_, environment_);
     if (error != 0) return error;
-    // Nothing is saved and nothing torn down: the new instance replays the
-    // saved layout. Only buffered output is passed on.
+    // Nothing is torn down: the new instance replays the saved layout and
+    // offers the recovery copy. Only buffered output is passed on.
     std::fflush(nullptr);
     std::_Exit(0);
 }

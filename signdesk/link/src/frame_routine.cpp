@@ -12,6 +12,7 @@ FrameRoutine::FrameRoutine(FrameSteps steps, CommandInterpreter& interpreter, Fr
       interpreter_(interpreter),
       interaction_(std::move(setup.interaction)),
       clock_(setup.clock ? std::move(setup.clock) : LocalClock(platform::localTimeNow)),
+      beforeRestart_(std::move(setup.beforeRestart)),
       restart_(std::move(setup.restartArguments), std::move(setup.restartEnvironment)),
       link_(std::move(setup.link)),
       pacer_(setup.framesPerSecond),
@@ -27,6 +28,7 @@ void FrameRoutine::runFrame() {
     if (interaction_ && interaction_()) std::this_thread::yield();
 
     if (restart_.due(clock_())) {
+        if (beforeRestart_) beforeRestart_();
         const int error = restart_.restart();  // returns only when the start failed
         std::fprintf(stderr, "signdesk: daily restart failed: %s; running on until tomorrow\n",
                      std::strerror(error));

@@ -9,7 +9,7 @@ namespace signdesk::render {
 namespace {
 
 std::string_view shownText(const string_draw& item) {
-    const std::string_view text = textOf(item.text);
+    const std::string_view text = displayedText(item);
     return text.substr(0, std::min(text.size(), kShownTextLimit));
 }
 
@@ -19,7 +19,7 @@ std::string boxedShownText(const string_draw& item, uint8_t dotScale) {
     const int cell = item.font_size * dotScale;
     if (cell == 0) return {};
     const int64_t fit = std::max<int64_t>(0, int64_t{item.box_width} * 2 / cell);
-    const std::string_view text = textOf(item.text);
+    const std::string_view text = displayedText(item);
     std::string taken(text.substr(0, static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(text.size()), fit))));
     size_t high = 0;
     for (auto it = taken.rbegin(); it != taken.rend() && static_cast<uint8_t>(*it) >= 0x80; ++it) ++high;
@@ -43,7 +43,10 @@ void drawTextSelected(const Surface& s, const RenderKit& kit, const string_draw&
     if (!item.enabled) return;
     Canvas& canvas = s.canvas;
     const int64_t q = s.dotScale;
-    kit.text.draw(s, item.font_size, static_cast<uint8_t>(item.colour), item.x, item.y, shownText(item));
+    // The form being edited shows the user's own text, not the card's live value.
+    const std::string_view text = textOf(item.text);
+    kit.text.draw(s, item.font_size, static_cast<uint8_t>(item.colour), item.x, item.y,
+                  text.substr(0, std::min(text.size(), kShownTextLimit)));
     const Extent box = isBoxedText(item) ? Extent{item.box_width, item.box_height} : textBoxFromLines(item, s.dotScale);
     const auto x0 = static_cast<float>(item.x), y0 = static_cast<float>(item.y);
     const auto x1 = static_cast<float>(int64_t{item.x} + box.width);

@@ -7,6 +7,7 @@
 // picking, the layout writer and the panels see the sizes of the frame on
 // the screen.
 #include <cstdint>
+#include <string_view>
 
 #include "signdesk/model.h"
 
@@ -37,6 +38,11 @@ Extent tableExtent(const Digit_unit& table);
 Extent textBoxFromLines(const string_draw& item, uint8_t dotScale);
 // Scrolling kinds keep the box their command gave them.
 bool isBoxedText(const string_draw& item);
+// Whether the card's live value replaces what the item shows: only the
+// controllable kinds (2 and 3) take one.
+bool showsLiveText(const string_draw& item);
+// What the item shows: its live value when it takes one, else its text.
+std::string_view displayedText(const string_draw& item);
 // Bytes of the text a frame shows (at most 500).
 inline constexpr size_t kShownTextLimit = 500;
 

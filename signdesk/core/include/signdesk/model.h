@@ -191,6 +191,11 @@ struct string_draw {
     int32_t line_count = 1;
     char text[kTextBytes] = "Txt";
     char shown_text[kTextBytes] = "Txt";
+    // The card's live value (`dtm`, `hj212`) for the controllable kinds: it
+    // is shown in place of the text, which stays the user's design and is
+    // what a save writes.
+    char live_text[kTextBytes] = {};
+    uint8_t has_live_text = 0;
     uint8_t text_kind = kStaticConstant;
     uint8_t direction = 0;        // scroll direction 0..4
     menu_unit property_buttons[kTextPropertyButtons] = {};

@@ -24,6 +24,7 @@ struct StartReport {
 
 struct SaveReport {
     bool layout_written = false;
+    std::string layout_text;   // what the save wrote (or tried to write)
     std::string layout_error;  // why not, when not written
     ProgramFileStatus program_file = ProgramFileStatus::Ok;
     std::string program_file_error;
@@ -58,10 +59,9 @@ public:
     StartReport start(const PictureConverter& convert = {},
                       const std::function<void(const ReplayedLine&)>& observe = {});
 
-    // The save button: the layout file, then the program file. Each file is
-    // replaced whole or left as it was; a failure is also reported on
-    // `saveErrors` (standard error by default), as the editor has no place
-    // to show it.
+    // The save button: the layout file (making its folders when missing),
+    // then the program file. Each file is replaced whole or left as it was;
+    // a failure is also reported on `saveErrors` (standard error by default).
     SaveReport save(std::FILE* saveErrors = stderr);
 
 private:

@@ -4,10 +4,16 @@
 // and the window's own place and size. The program forwards its toolkit
 // callbacks here; whatever the editor needs from the window system goes
 // through a WindowPort.
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "signdesk/editor/fixed_bars.h"
 #include "signdesk/editor/handles.h"
+#include "signdesk/editor/history.h"
+#include "signdesk/editor/status_line.h"
 #include "signdesk/editor/storage.h"
 #include "signdesk/editor/window_port.h"
 #include "signdesk/model.h"
@@ -75,7 +81,21 @@ struct EditorState {
     bool copyPending = false;
     int strokeCounter = 0;
     int lastKey = 0;
+    StatusLine status;
+    Prompt prompt = Prompt::None;
+    ButtonBar promptBar;
 };
+
+// What Ctrl+C took: the item as it was, pasted into a free slot by Ctrl+V.
+struct Clipboard {
+    enum class Kind { None, Element, Text } kind = Kind::None;
+    int source = 0;  // index it was copied from (its group decides where the copy goes)
+    Digit_unit element;
+    string_draw text;
+};
+
+// How often unsaved work is written to the recovery copy.
+inline constexpr std::chrono::seconds kRecoveryInterval{30};
 
 class Editor {
 public:
@@ -87,6 +107,38 @@ public:
     void drag(int x, int y);    // motion with a button held
     void key(unsigned char key, int x, int y);
     void specialKey(int key, int x, int y, bool shift = false);
+
+    // ---- saving, leaving, recovery ----
+    // The save button: the layout and program files; the result on the status line.
+    void save();
+    // The close button and the window manager's close: with unsaved work,
+    // the prompt asks (save / discard / stay); without, the program file is
+    // stored and the program ends.
+    void requestClose();
+    // Ctrl+S: save, and end when the save succeeded.
+    void saveAndEnd();
+    // The layout text a save would write differs from the layout file's
+    // (as the last save wrote it, or as the file gave the model at start).
+    bool layoutUnsaved() const;
+    // Between frames: every kRecoveryInterval, unsaved work goes to the
+    // recovery copy.
+    void tick(std::chrono::steady_clock::time_point now);
+    // Before the daily restart: unsaved work goes to the recovery copy, for
+    // the new instance to offer.
+    void keepUnsavedWork();
+    // At start: a recovery copy that holds more than the layout file is
+    // offered (restore / discard / later).
+    void offerRecovery();
+    // The prompt's answers (the buttons of state().promptBar).
+    void answerPrompt(int button);
+
+    // ---- status line ----
+    void setStatus(StatusKind kind, std::string text);
+
+    // ---- undo and redo ----
+    void undo();
+    void redo();
+    const ModelHistory& history() const { return *history_; }
 
     // ---- commands ----
     void deleteSelection();
@@ -104,6 +156,15 @@ public:
     bool interactionInProgress() const;
 
 private:
+    void keyAction(unsigned char key);
+    void specialKeyAction(int key, bool shift);
+    bool promptKey(unsigned char key);
+    void promptPress(int x, int y);
+    void endAction();
+    std::string currentLayoutText() const;
+    bool restoreLayout(const std::string& text);
+    void writeRecoveryCopy();
+
     void leftPress(int x, int y);
     void leftRelease();
     void rightPress();
@@ -126,7 +187,8 @@ private:
     void moveSelectedBy(int dx, int dy);
 
     void typeCharacter(unsigned char key);
-    void storeAndExit();
+    void endWithProgramFile();
+    void askBeforeLeaving(std::string question);
     void copyFocused();
     void pasteFocused();
     void stepDotScale(int key);
@@ -138,6 +200,11 @@ private:
     WindowPort& port_;
     Storage& storage_;
     EditorState state_;
+    Clipboard clipboard_;
+    std::unique_ptr<ModelHistory> history_;
+    std::string savedLayout_;     // the layout file's text as this editor knows it
+    std::string recoveryWritten_; // the text last written to the recovery copy
+    std::optional<std::chrono::steady_clock::time_point> lastRecoveryCheck_;
 };
 
 }  // namespace signdesk::editor

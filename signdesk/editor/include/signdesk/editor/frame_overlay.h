@@ -11,7 +11,8 @@ public:
     FrameOverlay(const Editor& editor, render::UiTextPainter* ui) : editor_(editor), ui_(ui) {}
 
     // The canvas bar while an item has the focus or is selected, the file
-    // bar always, the cell bar in cell mode.
+    // bar always, the cell bar in cell mode, the prompt's buttons while it
+    // asks, and the status line.
     void drawFixedButtons(render::Canvas& canvas) override;
     void drawAlignmentButtons(render::Canvas& canvas) override;
     void drawElementPanel(render::Canvas& canvas, int index, bool focusedOnly) override;
@@ -19,6 +20,7 @@ public:
 
 private:
     void drawBar(render::Canvas& canvas, const ButtonBar& bar) const;
+    void drawStatusLine(render::Canvas& canvas) const;
 
     const Editor& editor_;
     render::UiTextPainter* ui_;

@@ -2,8 +2,9 @@
 // The daily restart: at 00:00:55 local time the program starts its own
 // executable again (/proc/self/exe: with SIGNDESK_HOME the program
 // directory holds the data, not the executable) with the same arguments
-// and environment, and the running instance ends with exit code 0 without
-// saving anything.
+// and environment, and the running instance ends with exit code 0. The
+// layout file is not saved; the frame routine's beforeRestart hook keeps
+// unsaved work in the recovery copy first, which the new instance offers.
 #include <string>
 #include <vector>
 

@@ -44,6 +44,7 @@ struct FrameRoutineSetup {
     std::vector<std::string> restartEnvironment;  // as the process was started
     InteractionState interaction;                 // none: never an interaction
     LocalClock clock;                             // none: the local time now
+    std::function<void()> beforeRestart;          // keeps unsaved work before the daily restart
     std::string statsFile;                        // none: no frame figures
     FramePacer::Waiter waiter;                    // none: sleep until the next period
     std::function<FramePacer::Clock::time_point()> steadyClock;  // none: the steady clock
@@ -70,6 +71,7 @@ private:
     CommandInterpreter& interpreter_;
     InteractionState interaction_;
     LocalClock clock_;
+    std::function<void()> beforeRestart_;
     DailyRestart restart_;
     ControllerLink link_;
     FramePacer pacer_;
