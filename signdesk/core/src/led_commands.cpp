@@ -35,22 +35,29 @@ public:
         if (sub == "clearall") return applied();
         if (sub == "dtm") return liveValue();
         if (sub == "hj212") return hj212Value();
-        if (const int size = textSubcommandSize(sub, false)) return staticText(size);
-        if (const int size = textSubcommandSize(sub, true)) return scrollingText(size);
-        if (sub == "lt") return plainText();
-        if (sub == "p_mutle") return dotBlock();
+        if (const int size = textSubcommandSize(sub, false)) return withinSign({2, 3}) ? staticText(size) : void();
+        if (const int size = textSubcommandSize(sub, true))
+            return withinSign({2, 3, 4, 5, 6}) ? scrollingText(size) : void();
+        if (sub == "lt") return withinSign({2, 3}) ? plainText() : void();
+        if (sub == "p_mutle") return withinSign({2, 3, 4}) ? dotBlock() : void();
         if (sub == "s") return;
-        if (sub == "l") return line();
-        if (sub == "c") return circle();
+        if (sub == "l") return withinSign({2, 3, 4, 5}) ? line() : void();
+        if (sub == "c") return withinSign({2, 3, 4}) ? circle() : void();
         if (sub == "begin") return beginTable();
         if (sub == "end") return endTable();
-        if (sub == "r") return rectangle();
+        if (sub == "r") return withinSign({2, 3, 4, 5}) ? rectangle() : void();
         // Any other subcommand: nothing.
     }
 
 private:
     void applied() { in_.noteResult(Outcome::Applied); }
     void refused(const char* reason) { in_.noteResult(Outcome::Refused, reason); }
+    // The one limit on places and sizes (fill.h): a line beyond it changes nothing.
+    bool withinSign(std::initializer_list<int> words) {
+        if (w_.allAtMost(words, detail::kLargestSignNumber)) return true;
+        refused(detail::kBeyondTheSign);
+        return false;
+    }
 
     int32_t pixelX(int word) const { return dotToPixelX(w_.number(word), scale_); }
     int32_t pixelY(int word) const { return dotToPixelY(w_.number(word), scale_); }

@@ -9,7 +9,13 @@ namespace {
 constexpr int kFirstSlot = 20;                         // slot - 20 is the element index
 constexpr int kLastSlot = kFirstSlot + kElementCount - 1;  // 449
 
-enum Word { kSlot = 0, kColour = 4, kX = 5, kY = 6, kKind = 7, kDigits = 8, kSize = 9, kStroke = 10,
+// The writer's companion lines of temperature and humidity elements.
+constexpr uint32_t kCompanionSlotOffset = 1000;
+constexpr uint32_t kCompanionN = 20;
+// A counter's kind as its module line gives it.
+constexpr uint32_t kCounterKindOffset = 41;
+
+enum Word { kSlot = 0, kN = 1, kColour = 4, kX = 5, kY = 6, kKind = 7, kDigits = 8, kSize = 9, kStroke = 10,
             kNumericType = 11, kPoint = 12 };
 
 }  // namespace
@@ -18,23 +24,56 @@ int moduleHandler(CommandInterpreter& interpreter, int /*callerTag*/, int wordCo
                   int /*reserved*/) {
     const detail::Words w(wordCount, words);
     ScreenModel& model = interpreter.model();
+    if (!w.allAtMost({kX, kY, kDigits, kSize}, detail::kLargestSignNumber)) {
+        interpreter.noteResult(Outcome::Refused, detail::kBeyondTheSign);
+        return 0;
+    }
     const uint32_t kindValue = w.number(kKind);
+    const uint32_t slot = w.number(kSlot);
+    // The two lines the writer adds after a temperature or humidity element
+    // (slot + 1000, n = 20, X + 4000 dots) are for the card: the element
+    // itself came back with the line before.
+    if (slot >= kCompanionSlotOffset + kFirstSlot && w.number(kN) == kCompanionN) {
+        interpreter.noteResult(Outcome::NoEffect);
+        return 0;
+    }
     // Positions use a fixed factor of 2, whatever the dot scale is.
     const auto x = static_cast<int32_t>(w.number(kX) * 2u + 1u + static_cast<uint32_t>(kCanvasOriginX));
     const auto y = static_cast<int32_t>(w.number(kY) * 2u + 1u + static_cast<uint32_t>(kCanvasOriginY));
-
-    if (kindValue <= 40) {
-        const uint32_t slot = w.number(kSlot);
-        if (slot < static_cast<uint32_t>(kFirstSlot) || slot > static_cast<uint32_t>(kLastSlot)) {
-            interpreter.noteResult(Outcome::Refused, "insmod slot outside 20-449");
-            return 0;
-        }
-        Digit_unit& e = model.elements[slot - kFirstSlot];
+    const auto style = [&](Digit_unit& e) {
         e.colour = static_cast<uint8_t>(w.number(kColour));
         e.x = x;
         e.y = y;
         e.digits = w.signedNumber(kDigits);
         e.digit_size = w.signedNumber(kSize);
+        e.stroke = w.signedNumber(kStroke);
+        e.numeric_type = w.signedNumber(kNumericType);
+        e.point_position = static_cast<uint8_t>(w.number(kPoint));
+    };
+
+    // A counter (kinds 0-4) is written as kind + 41, like a register, but
+    // with its own slot in the fixed group, whose kind it still has.
+    const int64_t fixedIndex = int64_t{slot} - kFirstSlot;
+    if (kindValue > 40 && group::kFixedData.contains(fixedIndex > kElementCount ? -1 : static_cast<int>(fixedIndex))) {
+        Digit_unit& e = model.elements[static_cast<size_t>(fixedIndex)];
+        if (e.kind >= kind::kCounterFirst && e.kind <= kind::kCounterLast &&
+            kindValue == static_cast<uint32_t>(e.kind) + kCounterKindOffset) {
+            style(e);
+            e.visible = 1;
+            interpreter.noteResult(Outcome::Applied);
+            return 0;
+        }
+    }
+
+    if (kindValue <= 40) {
+        if (slot < static_cast<uint32_t>(kFirstSlot) || slot > static_cast<uint32_t>(kLastSlot)) {
+            interpreter.noteResult(Outcome::Refused, "insmod slot outside 20-449");
+            return 0;
+        }
+        Digit_unit& e = model.elements[slot - kFirstSlot];
+        // Words 10-12 (stroke, numeric type, point) are written for every
+        // kind and come back for every kind.
+        style(e);
         if (kindValue == kind::kWeekday || kindValue == kind::kWindDirection) {
             const int32_t size = w.signedNumber(kSize);
             e.label_size = size;
@@ -43,15 +82,11 @@ int moduleHandler(CommandInterpreter& interpreter, int /*callerTag*/, int wordCo
             else if (size == 24) e.label_size_index = 3;
             else if (size == 32) e.label_size_index = 4;
         }
-        if (kindValue >= 22) {
-            e.stroke = w.signedNumber(kStroke);
-            e.numeric_type = w.signedNumber(kNumericType);
-            e.point_position = static_cast<uint8_t>(w.number(kPoint));
-            e.kind = static_cast<int32_t>(kindValue);
-            e.visible = 1;
-        }
         // Kinds 0-21 already exist in the toolbox with their kind: the line
-        // only moves and styles them.
+        // moves and styles them (and shows one that was taken from a slot
+        // the toolbox had not shown yet).
+        if (kindValue >= 22) e.kind = static_cast<int32_t>(kindValue);
+        e.visible = 1;
         interpreter.noteResult(Outcome::Applied);
         return 0;
     }
@@ -63,14 +98,7 @@ int moduleHandler(CommandInterpreter& interpreter, int /*callerTag*/, int wordCo
         return 0;
     }
     Digit_unit& e = model.elements[static_cast<size_t>(index)];
-    e.colour = static_cast<uint8_t>(w.number(kColour));
-    e.x = x;
-    e.y = y;
-    e.digits = w.signedNumber(kDigits);
-    e.digit_size = w.signedNumber(kSize);
-    e.stroke = w.signedNumber(kStroke);
-    e.numeric_type = w.signedNumber(kNumericType);
-    e.point_position = static_cast<uint8_t>(w.number(kPoint));
+    style(e);
     detail::showFilledSlot(model, group::kRegisters, static_cast<int>(index));
     interpreter.noteResult(Outcome::Applied);
     return 0;

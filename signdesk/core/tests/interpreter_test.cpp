@@ -303,14 +303,51 @@ TEST_F(SigndeskInterpreter, InsmodExampleMovesTheSolarYear) {
     EXPECT_EQ(e.visible, 1);
 }
 
+// What the writer writes for a counter (kind + 41) and for the companion
+// lines of a temperature comes back as the counter and as nothing.
+TEST_F(SigndeskInterpreter, InsmodGivesBackCountersAndSkipsCompanionLines) {
+    ASSERT_EQ(element(1).kind, 2);  // counter 3 in the toolbox
+    run("insmod 21 800 led key 5 30 40 43 6 5 2 0 3");
+    EXPECT_EQ(element(1).kind, 2);
+    EXPECT_EQ(element(1).x, 30 * 2 + 266);
+    EXPECT_EQ(element(1).digits, 6);
+    EXPECT_EQ(element(1).stroke, 2);
+    EXPECT_EQ(element(1).point_position, 3);
+    EXPECT_EQ(element(1).visible, 1);
+    EXPECT_EQ(element(group::kRegisters.first + 2).visible, 0);  // not register 4x40003
+    // Kind 43 in a slot whose kind is no counter 3 is the register.
+    run("insmod 22 800 led key 5 30 40 43 6 5 2 0 3");
+    EXPECT_EQ(element(group::kRegisters.first + 2).visible, 1);
+    // Slot 1025, n = 20: a temperature's companion for the card.
+    EXPECT_EQ(run("insmod 1025 20 led key 0 4010 3 61 2 4 1 0 0").outcome, Outcome::NoEffect);
+    EXPECT_EQ(element(group::kRegisters.first + 20).visible, 0);
+}
+
+// One limit for every place and size a line gives: beyond it the line is refused.
+TEST_F(SigndeskInterpreter, PlacesAndSizesBeyondTheSignAreRefused) {
+    for (const std::string line :
+         {"led 16st 1 10 10 1073741823 8 1 60 0 HELLO", "led 16t 1 70000 0 A", "led p_mutle 1 0 0 65536",
+          "led l 1 0 0 4294967295 0", "led c 1 0 0 99999999", "led r 1 0 0 10 70000", "led lt 1 0 65536 A",
+          "led 16st 1 10 10 8 8 70000 60 0 A", "insmod 20 800 led key 1 65536 5 5 4 4 1 0 0",
+          "insmod 20 800 led key 1 0 5 5 4 999999 1 0 0"}) {
+        SCOPED_TRACE(line);
+        const auto before = std::make_unique<ScreenModel>(*model);
+        EXPECT_EQ(run(line).outcome, Outcome::Refused);
+        EXPECT_EQ(std::memcmp(before.get(), model.get(), sizeof(ScreenModel)), 0);
+    }
+    EXPECT_EQ(run("led 16st 1 65535 65535 65535 65535 30 60 0 A").outcome, Outcome::Applied);
+}
+
 TEST_F(SigndeskInterpreter, InsmodByKind) {
     model->dot_scale = 3;  // insmod always uses a factor of 2
     run("INSMOD 29 800 led key 2 1 1 16 2 24 3 4 1");  // weekday at element 9
     EXPECT_EQ(element(9).label_size, 24);
     EXPECT_EQ(element(9).label_size_index, 3);
     EXPECT_EQ(element(9).x, 1 * 2 + 266);
-    EXPECT_EQ(element(9).stroke, 1);  // kinds 0-21 keep stroke and kind
-    EXPECT_EQ(element(9).kind, kind::kWeekday);
+    EXPECT_EQ(element(9).stroke, 3);  // words 10-12 for every kind, as the writer writes them
+    EXPECT_EQ(element(9).numeric_type, 4);
+    EXPECT_EQ(element(9).point_position, 1);
+    EXPECT_EQ(element(9).kind, kind::kWeekday);  // kinds 0-21 keep their slot's kind
 
     run("insmod 60 800 led key 3 5 6 25 4 6 2 5 1");  // safety counter at element 40
     EXPECT_EQ(element(group::kSafetyCounters.first + 7).kind, 25);

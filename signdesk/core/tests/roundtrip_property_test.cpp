@@ -161,9 +161,9 @@ void fillShapes(Generator& g, Generated& out) {
 }
 
 void fillDataElements(Generator& g, Generated& out) {
-    // Fixed fields that keep their slot's kind (counters, temperature and
-    // humidity are written as other kinds and left out here).
-    for (const int index : {0, 3, 6, 2, 5, 8, 9, 12, 15, 18, 20}) {
+    // Fixed fields that keep their slot's kind, the counters among them
+    // (written as kind + 41); every field the panel and keys set.
+    for (const int index : {0, 3, 6, 2, 5, 8, 9, 12, 15, 18, 20, 1, 4, 7, 21, 24, 27, 30}) {
         if (!g.chance(50)) continue;
         Digit_unit& e = out.model->elements[static_cast<size_t>(index)];
         e.x = g.pixelX();
@@ -171,6 +171,9 @@ void fillDataElements(Generator& g, Generated& out) {
         e.colour = static_cast<uint8_t>(g.between(0, 6));
         e.digits = g.between(1, 6);
         e.digit_size = g.between(1, 20);
+        e.stroke = g.between(1, 3);
+        e.numeric_type = g.between(0, 7);
+        e.point_position = static_cast<uint8_t>(g.between(0, 5));
         if (e.kind == kind::kWeekday || e.kind == kind::kWindDirection) {
             static constexpr int kLabels[] = {12, 16, 24, 32};
             const int pick = g.between(0, 3);
