@@ -10,12 +10,15 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "signdesk/core/tests/test_support.h"
 #include "platform/testing/child_program.h"
+#include "platform/testing/fake_clock.h"
+#include "testing/cardsim_process.h"
 #include "signdesk/layout_writer.h"
 #include "signdesk/start_values.h"
 #include "signdesk/text_metrics.h"
@@ -77,20 +80,35 @@ protected:
         const std::string name = display_->name();
         const std::string dir = home.dir();
         const pid_t parent = getpid();
+        std::vector<std::string> environment = extraEnvironment;
         program_ = fork();
         if (program_ == 0) {
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (getppid() != parent) _exit(1);
             setenv("DISPLAY", name.c_str(), 1);
+            for (std::string& entry : environment) putenv(entry.data());
             execl(path.c_str(), path.c_str(), "--home", dir.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
+        attachWindow();
+    }
+
+    // Finds the program's window (not `previous`, the window of an instance
+    // that has ended) and brings it to the screen's corner.
+    void attachWindow(const std::string& previous = {}) {
+        window_.clear();
         for (auto until = std::chrono::steady_clock::now() + 30s; window_.empty() && std::chrono::steady_clock::now() < until;) {
-            window_ = x("xdotool search --name '^signdesk$'");
+            std::string found = x("xdotool search --name '^signdesk$'");
+            for (size_t at = 0; at < found.size();) {
+                const size_t end = found.find('\n', at);
+                const std::string id = found.substr(at, end - at);
+                if (!id.empty() && id != previous) window_ = id;
+                if (end == std::string::npos) break;
+                at = end + 1;
+            }
             if (window_.empty()) std::this_thread::sleep_for(200ms);
         }
         ASSERT_FALSE(window_.empty()) << "no signdesk window";
-        window_ = window_.substr(0, window_.find('\n'));
         // The program places its window partly off the screen once its
         // start-up is done and its loop runs; only then bring it to the
         // screen's corner (again, until it stays there).
@@ -105,6 +123,19 @@ protected:
         ASSERT_EQ(windowPosition(), "0,0");
         std::this_thread::sleep_for(500ms);
     }
+
+    // Ends the running program and starts it again on the files as they are.
+    void startAgain() {
+        if (program_ > 0) {
+            kill(program_, SIGKILL);
+            waitpid(program_, nullptr, 0);
+            program_ = -1;
+        }
+        std::this_thread::sleep_for(500ms);
+        start();
+    }
+
+    std::vector<std::string> extraEnvironment;  // "NAME=value" for the program
 
     std::string x(const std::string& command) {
         return output("DISPLAY=" + display_->name() + " " + command + " 2>/dev/null");
@@ -204,11 +235,11 @@ protected:
 
     test::ScratchDir home;
     pid_t program_ = -1;
+    std::string window_;
 
 private:
     static inline app::VirtualDisplay* display_ = nullptr;
     static inline std::string startError_;
-    std::string window_;
 };
 
 // What the layout writer must write for the sign built below.
@@ -350,6 +381,67 @@ TEST_F(EditorE2e, ShiftInsertPastesTheClipboardAsChineseText) {
     click(1140, 85);
     const std::string gbk = "Txt\xCE\xC2\xB6\xC8\\C523";
     EXPECT_NE(savedLayout().find(gbk), std::string::npos);
+}
+
+// Live values against a real card: the controllable text shows the card's
+// value, the scrolling constant text (given id 51) and the toolbox
+// prototype keep theirs, and a save writes the user's texts.
+TEST_F(EditorE2e, LiveValuesChangeOnlyWhatAControllableTextShows) {
+    cardsim::testing::CardsimProcess card({.script = "led dtm data 2 LIVE\nled dtm data 3 LIVE\nled hj212 1 a b c LIVE\n"});
+    ASSERT_TRUE(card.running()) << card.startError();
+    test::writeFile(home.file("SysCfg.ini"), "[LEDPARA]\nWIDTH=200\nHEIGHT=100\n[RemotIP]\nRemotIP=127.0.0.1\n"
+                                             "[RemotPort]\nRemotPort=" + std::to_string(card.port()) +
+                                             "\n[NetSyc]\nSyc_Enable=1\n");
+    const std::string layout = "led clearall \nled clearall \nled 16st 0 10 10 60 8 10 51 0 News:\xBD\xF1\xC8\xD5\n"
+                               "led 16t 0 10 30 2 Design\n\n\n";
+    test::writeFile(layoutFile(), layout);
+    startAgain();
+    for (auto until = std::chrono::steady_clock::now() + 30s;
+         card.receivedCommands().size() < 3 && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(200ms);
+    ASSERT_GE(card.receivedCommands().size(), 3u) << "the card was not polled";
+    std::filesystem::remove(layoutFile());
+    click(1140, 85);  // "保存数据"
+    EXPECT_EQ(savedLayout(), layout);
+}
+
+// The daily restart (00:00:55, on libfaketime's clock) keeps unsaved work in
+// the recovery copy beside the layout; the new instance offers it, and
+// restored and saved it is in the layout file.
+TEST_F(EditorE2e, TheDailyRestartKeepsUnsavedWorkForTheNewInstance) {
+    ASSERT_FALSE(platform::testing::fakeTimeLibrary().empty()) << "libfaketime is missing (scripts/setup installs faketime)";
+    // The new instance outlives its parent and comes to this process.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    extraEnvironment = platform::testing::fakeClock("@2026-12-16 00:00:20");
+    startAgain();
+    dragFromTo(140, 370, 425, 305);
+    const std::string recovery = layoutFile() + ".unsaved";
+    EXPECT_FALSE(std::filesystem::exists(recovery));
+    EXPECT_EQ(platform::testing::waitForExit(program_, 90000), 0) << "no restart";
+    program_ = -1;
+    for (auto until = std::chrono::steady_clock::now() + 20s; program_ < 0 && std::chrono::steady_clock::now() < until;) {
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            std::ifstream status(entry.path() / "status");
+            std::string line, name;
+            pid_t parent = -1;
+            while (std::getline(status, line)) {
+                if (line.starts_with("Name:")) name = line.substr(line.find_first_not_of(" \t", 5));
+                if (line.starts_with("PPid:")) parent = std::stoi(line.substr(5));
+            }
+            if (parent == getpid() && name == "signdesk") program_ = std::stoi(entry.path().filename());
+        }
+        if (program_ < 0) std::this_thread::sleep_for(200ms);
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    ASSERT_GT(program_, 0) << "no new instance";
+    EXPECT_NE(test::readFile(recovery).find("led 12t 0 77 77 Txt"), std::string::npos);
+    EXPECT_EQ(test::readFile(layoutFile()), "");  // only a save writes the layout
+    attachWindow(window_);
+    EXPECT_GT(pixelsIn(1330, 62, 90, 36, isPromptSaveFace), 100) << "no offer drawn";
+    click(1340, 85);  // "恢复修改"
+    click(1140, 85);  // "保存数据"
+    EXPECT_NE(savedLayout().find("led 12t 0 77 77 Txt"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(recovery));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "signdesk/derived_fields.h"
 #include "signdesk/interpreter.h"
 #include "signdesk/link/controller_link.h"
 #include "signdesk/model.h"
@@ -26,10 +27,10 @@ struct ModelFixture {
     std::unique_ptr<ScreenModel> model = std::make_unique<ScreenModel>();
     CommandInterpreter interpreter{*model, nullptr};
 
-    // The text of the first text item with this data id, or "(none)".
+    // What the first text item with this data id shows, or "(none)".
     std::string textOfDataId(int dataId) const {
         for (const auto& item : model->texts)
-            if (item.enabled && item.data_id == dataId) return item.text;
+            if (item.enabled && item.data_id == dataId) return std::string(displayedText(item));
         return "(none)";
     }
 };

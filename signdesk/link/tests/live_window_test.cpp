@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/testing/fake_clock.h"
 #include "signdesk/link/tests/link_test_support.h"
 #include "signdesk/link/tests/signdesk_process.h"
 #include "testing/raw_client.h"
@@ -86,22 +87,8 @@ TEST(LiveWindow, DisabledLinkNeverConnects) {
 
 // ---- The daily restart, with the clock of libfaketime ----------------------
 
-std::string fakeTimeLibrary() {
-    for (const char* path : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
-                             "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1", "/usr/lib/faketime/libfaketime.so.1"})
-        if (std::filesystem::exists(path)) return path;
-    return {};
-}
-
-std::vector<std::string> fakeClock(const std::string& faketime) {
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    return {"LD_PRELOAD=" + fakeTimeLibrary(), "FAKETIME=" + faketime,
-            // The restarted program goes on with the faked clock instead of
-            // starting from the same moment again.
-            "FAKETIME_DONT_RESET=1", "FAKETIME_DONT_FAKE_MONOTONIC=1",
-            // libfaketime comes before the sanitizer runtime in a sanitized build.
-            std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"};
-}
+using platform::testing::fakeClock;
+using platform::testing::fakeTimeLibrary;
 
 // The signdesk processes whose parent is `parent`.
 std::vector<pid_t> signdeskChildrenOf(pid_t parent) {
