@@ -52,17 +52,17 @@ int moduleHandler(CommandInterpreter& interpreter, int /*callerTag*/, int wordCo
     };
 
     // A counter (kinds 0-4) is written as kind + 41, like a register, but
-    // with its own slot in the fixed group, whose kind it still has.
+    // with its own slot in the fixed group (where no register ever lives).
     const int64_t fixedIndex = int64_t{slot} - kFirstSlot;
-    if (kindValue > 40 && group::kFixedData.contains(fixedIndex > kElementCount ? -1 : static_cast<int>(fixedIndex))) {
+    const auto inGroup = [&](ElementGroup g) { return fixedIndex >= g.first && fixedIndex <= g.last; };
+    if (kindValue >= kCounterKindOffset && kindValue <= kCounterKindOffset + kind::kCounterLast &&
+        inGroup(group::kFixedData)) {
         Digit_unit& e = model.elements[static_cast<size_t>(fixedIndex)];
-        if (e.kind >= kind::kCounterFirst && e.kind <= kind::kCounterLast &&
-            kindValue == static_cast<uint32_t>(e.kind) + kCounterKindOffset) {
-            style(e);
-            e.visible = 1;
-            interpreter.noteResult(Outcome::Applied);
-            return 0;
-        }
+        style(e);
+        e.kind = static_cast<int32_t>(kindValue - kCounterKindOffset);
+        e.visible = 1;
+        interpreter.noteResult(Outcome::Applied);
+        return 0;
     }
 
     if (kindValue <= 40) {
@@ -84,21 +84,26 @@ int moduleHandler(CommandInterpreter& interpreter, int /*callerTag*/, int wordCo
         }
         // Kinds 0-21 already exist in the toolbox with their kind: the line
         // moves and styles them (and shows one that was taken from a slot
-        // the toolbox had not shown yet).
-        if (kindValue >= 22) e.kind = static_cast<int32_t>(kindValue);
+        // the toolbox had not shown yet). The kind is the line's, which is
+        // the slot's unless the user changed it.
+        e.kind = static_cast<int32_t>(kindValue);
         e.visible = 1;
         interpreter.noteResult(Outcome::Applied);
         return 0;
     }
 
-    // One element per register kind, inside the register group only.
-    const int64_t index = int64_t{group::kRegisterKindOffset} + kindValue;
-    if (!group::kRegisters.contains(index > kElementCount ? -1 : static_cast<int>(index))) {
+    // A register goes back into the slot the writer wrote it from (its kind
+    // may have been changed there); a line from elsewhere, into the slot of
+    // its kind. Either stays inside the register group.
+    const int64_t index = inGroup(group::kRegisters) ? fixedIndex : int64_t{group::kRegisterKindOffset} + kindValue;
+    if (!group::kRegisters.contains(index > kElementCount ? -1 : static_cast<int>(index)) ||
+        kindValue > static_cast<uint32_t>(kind::kRegisterLast)) {
         interpreter.noteResult(Outcome::Refused, "insmod register kind outside 41-190");
         return 0;
     }
     Digit_unit& e = model.elements[static_cast<size_t>(index)];
     style(e);
+    e.kind = static_cast<int32_t>(kindValue);
     detail::showFilledSlot(model, group::kRegisters, static_cast<int>(index));
     interpreter.noteResult(Outcome::Applied);
     return 0;

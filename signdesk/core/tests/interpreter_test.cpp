@@ -315,9 +315,14 @@ TEST_F(SigndeskInterpreter, InsmodGivesBackCountersAndSkipsCompanionLines) {
     EXPECT_EQ(element(1).point_position, 3);
     EXPECT_EQ(element(1).visible, 1);
     EXPECT_EQ(element(group::kRegisters.first + 2).visible, 0);  // not register 4x40003
-    // Kind 43 in a slot whose kind is no counter 3 is the register.
-    run("insmod 22 800 led key 5 30 40 43 6 5 2 0 3");
+    // Kind 43 from a slot outside the fixed group is the register.
+    run("insmod 999 800 led key 5 30 40 43 6 5 2 0 3");
     EXPECT_EQ(element(group::kRegisters.first + 2).visible, 1);
+    // A register whose kind the user changed goes back into its own slot.
+    run("insmod 230 800 led key 5 30 40 60 6 5 2 0 3");
+    EXPECT_EQ(element(210).kind, 60);
+    EXPECT_EQ(element(210).visible, 1);
+    EXPECT_EQ(element(group::kRegisterKindOffset + 60).visible, 0);
     // Slot 1025, n = 20: a temperature's companion for the card.
     EXPECT_EQ(run("insmod 1025 20 led key 0 4010 3 61 2 4 1 0 0").outcome, Outcome::NoEffect);
     EXPECT_EQ(element(group::kRegisters.first + 20).visible, 0);

@@ -170,9 +170,11 @@ bool applyTextButton(string_draw& text, int button) {
             if (text.font_size_index > 0) --text.font_size_index;
             applyFontIndex(text);
             return true;
-        // Text colours have no limits: 7 and above draw in the current colour.
+        // Text colours have no upper limit: 7 and above draw in the current
+        // colour. They stop at 0: a negative colour cannot be saved (the
+        // layout reader's numbers have no sign), so it came back as another.
         case kColourUp: ++text.colour; return true;
-        case kColourDown: --text.colour; return true;
+        case kColourDown: return lowerAbove(text.colour, 0);
         case kKindUp: return raiseBelow(text.text_kind, kMaxTextKind);
         case kKindDown: return lowerAbove(text.text_kind, 0);
         case kDataIdUp: ++text.data_id; return true;  // 8 bits: 255 + 1 is 0
