@@ -163,6 +163,9 @@ int showPaths(const Options& o) {
                 p.settings_file.c_str(), p.layout_file.c_str(), p.program_file.c_str(),
                 p.plugin.c_str());
     for (const std::string& f : p.font_files) std::printf("font file:         %s\n", f.c_str());
+    // Nobody here to ask about it: the copy stays, and this says where.
+    if (const std::string copy = recoveryFilePath(p.layout_file); access(copy.c_str(), F_OK) == 0)
+        std::printf("recovery copy:     %s (unsaved work of an earlier run; the window offers it)\n", copy.c_str());
     std::printf("WIDTH=%s HEIGHT=%s PROGRAMID=%s RemotIP=%s RemotPort=%s Syc_Enable=%s\n", s.width_text.c_str(),
                 s.height_text.c_str(), s.program_id.c_str(), s.remote_ip.c_str(), s.remote_port_text.c_str(),
                 s.sync_enable_text.c_str());

@@ -220,6 +220,11 @@ TEST_F(SigndeskApp, PathsFollowTheHomeDirectory) {
     EXPECT_NE(r.out.find("layout file:       " + dir.dir() + "ledsys//CMD1//cmd.txt"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("settings file:     " + dir.dir() + "/SysCfg.ini"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("WIDTH=128 HEIGHT=32"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("recovery copy:"), std::string::npos) << r.out;
+    // A recovery copy left by the window is named where nobody can be asked.
+    signdesk::test::writeFile(dir.dir() + "ledsys//CMD1//cmd.txt.unsaved", "led clearall \n");
+    EXPECT_NE(run("--paths" + home).out.find("recovery copy:     " + dir.dir() + "ledsys//CMD1//cmd.txt.unsaved"),
+              std::string::npos);
     const ProcessRun env = run("--paths", "2>&1");  // SIGNDESK_HOME is cleared: the program's own directory
     EXPECT_NE(env.out.find("program directory: "), std::string::npos);
     const std::string viaEnv = [&] {

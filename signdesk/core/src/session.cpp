@@ -5,6 +5,8 @@
 
 namespace signdesk {
 
+std::string recoveryFilePath(const std::string& layoutFile) { return layoutFile + ".unsaved"; }
+
 CoreSession::CoreSession(const std::string& programDirectory, std::FILE* errorOutput)
     : paths_(formPaths(programDirectory)),
       model_(std::make_unique<ScreenModel>()),

@@ -97,22 +97,19 @@ void Editor::copyFocused() {
 void Editor::pasteFocused() {
     if (!state_.copyPending) return;
     state_.copyPending = false;
-    if (clipboard_.kind == Clipboard::Kind::Element) {
-        const ElementGroup g = groupOf(clipboard_.source);
-        const auto slot = freeSlot(model_.elements, g.first, g.last);
-        if (!slot) return setStatus(StatusKind::Failure, "没有空位: 这一组已满, 没有粘贴");
-        Digit_unit& to = elementAt(model_, *slot);
-        copyElement(clipboard_.element, to);
-        to.visible = 1;
-        clearFocus(model_);
+    const bool element = clipboard_.kind == Clipboard::Kind::Element;
+    if (!element && clipboard_.kind != Clipboard::Kind::Text) return;
+    const ElementGroup g = element ? groupOf(clipboard_.source) : ElementGroup{0, kTextCount - 1};
+    const auto slot = element ? freeSlot(model_.elements, g.first, g.last) : freeSlot(model_.texts, g.first, g.last);
+    if (!slot) return setStatus(StatusKind::Failure, "没有空位: 这一组已满, 没有粘贴");
+    clearFocus(model_);
+    if (element) {
+        copyElement(clipboard_.element, elementAt(model_, *slot));
+        elementAt(model_, *slot).visible = 1;
         model_.focused_element = *slot;
-    } else if (clipboard_.kind == Clipboard::Kind::Text) {
-        const auto slot = freeSlot(model_.texts, 0, kTextCount - 1);
-        if (!slot) return setStatus(StatusKind::Failure, "没有空位: 文本已满, 没有粘贴");
-        string_draw& to = textAt(model_, *slot);
-        copyText(clipboard_.text, to);
-        to.visible = 1;
-        clearFocus(model_);
+    } else {
+        copyText(clipboard_.text, textAt(model_, *slot));
+        textAt(model_, *slot).visible = 1;
         model_.focused_text = *slot;
     }
 }

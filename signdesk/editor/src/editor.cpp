@@ -68,19 +68,14 @@ void Editor::endAction() {
     history_->record(model_);
 }
 
-void Editor::undo() {
-    refreshDerivedFields(model_);
-    if (!history_->undo(model_)) return setStatus(StatusKind::Info, "没有可撤销的操作");
-    // The fields that follow from the restored ones, as the frame will show them.
-    refreshDerivedFields(model_);
-    history_->takeUp(model_);
-    if (hasFocusedElement(model_) && !elementAt(model_, model_.focused_element).visible) clearFocus(model_);
-    if (hasFocusedText(model_) && !textAt(model_, model_.focused_text).visible) clearFocus(model_);
-}
+void Editor::undo() { stepHistory(false); }
+void Editor::redo() { stepHistory(true); }
 
-void Editor::redo() {
+void Editor::stepHistory(bool forward) {
     refreshDerivedFields(model_);
-    if (!history_->redo(model_)) return setStatus(StatusKind::Info, "没有可重做的操作");
+    if (!(forward ? history_->redo(model_) : history_->undo(model_)))
+        return setStatus(StatusKind::Info, forward ? "没有可重做的操作" : "没有可撤销的操作");
+    // The fields that follow from the restored ones, as the frame will show them.
     refreshDerivedFields(model_);
     history_->takeUp(model_);
     if (hasFocusedElement(model_) && !elementAt(model_, model_.focused_element).visible) clearFocus(model_);

@@ -27,8 +27,6 @@ StoreOutcome programFileOutcome(CoreSession& session, ProgramFileStatus status, 
 
 }  // namespace
 
-std::string recoveryFilePath(const std::string& layoutFile) { return layoutFile + ".unsaved"; }
-
 StoreOutcome SessionStorage::saveLayoutAndProgram() {
     const SaveReport report = session_.save();
     if (!report.layout_written) return {false, {}, session_.paths().layout_file, report.layout_error};

@@ -30,6 +30,10 @@ struct SaveReport {
     std::string program_file_error;
 };
 
+// The recovery copy of unsaved editor work: beside the layout file, which
+// it is a copy of (the layout file itself is only written by a save).
+std::string recoveryFilePath(const std::string& layoutFile);
+
 class CoreSession {
 public:
     // Forms every path from the program directory (see chooseProgramDirectory()).

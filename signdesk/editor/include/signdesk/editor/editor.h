@@ -161,6 +161,7 @@ private:
     bool promptKey(unsigned char key);
     void promptPress(int x, int y);
     void endAction();
+    void stepHistory(bool forward);
     std::string currentLayoutText() const;
     bool restoreLayout(const std::string& text);
     void writeRecoveryCopy();

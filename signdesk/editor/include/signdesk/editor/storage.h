@@ -35,9 +35,6 @@ public:
     virtual std::string recoveryPath() const = 0;
 };
 
-// The recovery copy's place: beside the layout file, which it is a copy of.
-std::string recoveryFilePath(const std::string& layoutFile);
-
 // Stores through the process's core session.
 class SessionStorage final : public Storage {
 public:
