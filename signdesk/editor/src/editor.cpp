@@ -34,6 +34,7 @@ void Editor::mouse(int button, int state, int x, int y) {
     }
     // A new action ends the last message.
     if (state == kPress) state_.status = {};
+    beginAction();
     if (button == kLeftButton && state == kPress) leftPress(x, y);
     else if (button == kLeftButton && state == kRelease) leftRelease();
     else if (button == kRightButton && state == kPress) rightPress();
@@ -47,6 +48,7 @@ void Editor::key(unsigned char key, int, int) {
         return;
     }
     state_.status = {};
+    beginAction();
     if (key == ctrl::kZ) return undo();
     if (key == ctrl::kY) return redo();
     keyAction(key);
@@ -56,8 +58,15 @@ void Editor::key(unsigned char key, int, int) {
 void Editor::specialKey(int key, int, int, bool shift) {
     if (state_.prompt != Prompt::None) return;
     state_.status = {};
+    beginAction();
     specialKeyAction(key, shift);
     endAction();
+}
+
+// What changed since the last action without the user (a card's reply,
+// the sizes the frame derives) is no part of the next step.
+void Editor::beginAction() {
+    if (!interactionInProgress()) history_->takeUp(model_);
 }
 
 // One user action is one step: a press, the drag that follows and the

@@ -75,30 +75,41 @@ TEST_F(History, HundredsOfStepsAndASaveKeepsThem) {
     EXPECT_LT(editor.history().memoryBytes(), 16u << 20);
 }
 
-TEST_F(History, TheMemoryStaysBoundedWhateverTheSteps) {
+TEST(ModelHistoryLimits, TheMemoryStaysBoundedWhateverTheSteps) {
     // Each step changes every text of the table: the oldest steps give way.
-    pressDragRelease(150, 378, 400, 300);
+    auto model = std::make_unique<ScreenModel>();
+    ModelHistory history(*model);
     for (int round = 0; round < 40; ++round) {
         for (auto& t : model->texts) {
             t.x += 1;
             t.text[0] = static_cast<char>('A' + round % 26);
             std::fill(t.text + 1, t.text + 300, static_cast<char>('a' + round % 26));
         }
-        special(special::kRight);
-        ASSERT_LT(editor.history().memoryBytes(), 16u << 20) << round;
+        ASSERT_TRUE(history.record(*model));
+        ASSERT_LT(history.memoryBytes(), 16u << 20) << round;
     }
-    EXPECT_GE(editor.history().undoSteps(), 1u);
-    EXPECT_LE(editor.history().stepBytes(), ModelHistory::kStepBudget);
-    // The newest steps are still there.
-    const int32_t x = text(0).x;
-    undo();
-    EXPECT_EQ(text(0).x, x - 1 - model->dot_scale);
+    EXPECT_GE(history.undoSteps(), 1u);
+    EXPECT_LT(history.undoSteps(), 40u);
+    EXPECT_LE(history.stepBytes(), ModelHistory::kStepBudget);
+    // The newest steps are still there, and undo and redo walk them.
+    const int32_t x = model->texts[0].x;
+    ASSERT_TRUE(history.undo(*model));
+    EXPECT_EQ(model->texts[0].x, x - 1);
+    EXPECT_EQ(model->texts[5].text[0], 'A' + 38 % 26);
+    ASSERT_TRUE(history.redo(*model));
+    EXPECT_EQ(model->texts[0].x, x);
+    // Steps beyond the count limit go too.
+    for (size_t i = 0; i < ModelHistory::kMaxSteps + 10; ++i) {
+        ++model->texts[1].y;
+        history.record(*model);
+    }
+    EXPECT_EQ(history.undoSteps(), ModelHistory::kMaxSteps);
 }
 
 TEST_F(History, LiveValuesAreNoStepAndStayOutOfTheLayout) {
     CommandInterpreter interpreter(*model, nullptr);
     pressDragRelease(150, 378, 400, 300);
-    text(0).text_kind = kStaticControllable;  // by hand: the step below records it
+    text(0).text_kind = kStaticControllable;  // not by the user: in no step
     text(0).data_id = 3;
     editor.key(11, 0, 0);
     const size_t steps = editor.history().undoSteps();
@@ -113,6 +124,24 @@ TEST_F(History, LiveValuesAreNoStepAndStayOutOfTheLayout) {
     undo();
     EXPECT_TRUE(text(0).has_live_text);  // an undo leaves the live value shown
     EXPECT_STREQ(text(0).text, "Txt");
+    EXPECT_EQ(text(0).text_kind, kStaticControllable);
+}
+
+// What a card's reply changes between the user's actions is neither taken
+// back by an undo nor a step of its own.
+TEST_F(History, ChangesBetweenActionsAreNoPartOfAStep) {
+    CommandInterpreter interpreter(*model, nullptr);
+    pressDragRelease(150, 378, 400, 300);
+    const size_t steps = editor.history().undoSteps();
+    interpreter.interpretLine(0, "led r 1 10 10 30 20");  // a card may send any command
+    special(special::kRight);
+    EXPECT_EQ(editor.history().undoSteps(), steps + 1);
+    undo();
+    EXPECT_EQ(element(group::kRectangles.first).type, kRectangle);
+    EXPECT_EQ(element(group::kRectangles.first).x, 10 * 2 + 266);
+    undo();
+    EXPECT_EQ(text(0).x, 135);
+    EXPECT_EQ(element(group::kRectangles.first).x, 10 * 2 + 266);
 }
 
 }  // namespace

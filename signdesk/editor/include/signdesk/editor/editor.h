@@ -160,6 +160,7 @@ private:
     void specialKeyAction(int key, bool shift);
     bool promptKey(unsigned char key);
     void promptPress(int x, int y);
+    void beginAction();
     void endAction();
     void stepHistory(bool forward);
     std::string currentLayoutText() const;
