@@ -159,4 +159,36 @@ TEST(MappedMutex, MakingAFileClearsThoseOfEarlierBoots) {
     EXPECT_EQ(::access(other.c_str(), F_OK), 0);
 }
 
+TEST(MappedMutex, ProcessesMakingItAtOnceAllGetTheSameOne) {
+    const std::string name = uniqueName("race");
+    constexpr int kProcesses = 8;
+    constexpr int kRounds = 2000;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        children.push_back(spawn([&] {
+            ::close(go[1]);
+            char c;
+            (void)!::read(go[0], &c, 1);  // end of file: all start together
+            MappedMutex* mutex = MappedMutex::open(name);
+            if (mutex == nullptr) return 2;
+            for (int i = 0; i < kRounds; ++i) {
+                if (mutex->lock() != 0) return 3;
+                ++mutex->word(0);
+                mutex->unlock();
+            }
+            return 0;
+        }));
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (const pid_t child : children) EXPECT_EQ(exitCodeOf(child), 0);
+    MappedMutex* mutex = MappedMutex::open(name);
+    ASSERT_NE(mutex, nullptr);
+    ASSERT_EQ(mutex->lock(), 0);
+    EXPECT_EQ(mutex->word(0), uint64_t{kProcesses} * kRounds) << "not all of them counted on one mutex";
+    mutex->unlock();
+}
+
 }  // namespace
