@@ -1,9 +1,12 @@
 # Install rules: what `cmake --install` and the Debian packages put where.
-#   Runtime      programs, the shared libraries (versioned names), baked
-#                fonts, the demo sign, docs
+#   Runtime      programs, baked fonts, the demo sign, docs, the desktop
+#                entry, icon and AppStream data, bash completions
+#   lib<name>    one shared library (versioned names), for its own package
 #   Development  public C headers, lib<name>.so links, pkg-config files,
-#                the CMake package (find_package(signworks))
+#                the CMake package (find_package(signworks)), systemd user
+#                units of the simulators
 #   Manpages     a page per program made by help2man from --help/--version
+#   Python       the Python package plantlink (plantlink/python)
 # Included at the end of the top-level CMakeLists.txt, when every module's
 # targets exist, so module folders need no install lines of their own.
 include(CMakePackageConfigHelpers)
@@ -43,7 +46,7 @@ foreach(library IN LISTS SW_LIBRARIES)
   # Libraries beside each other find their siblings (cardkit needs wirelink).
   set_target_properties(${library} PROPERTIES INSTALL_RPATH "$ORIGIN")
   install(TARGETS ${library} EXPORT signworksTargets
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT lib${library} NAMELINK_COMPONENT Development
     INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${SW_INCLUDE_SUBDIR})
 
   # The prefix is the one installed into (cmake --install --prefix, /usr in
@@ -90,7 +93,7 @@ if(TARGET fontbake)
   add_custom_command(OUTPUT ${stamp}
     # In the sanitizer build fontconfig's own caches count as leaks and
     # would fail the step; the baked bytes are the same either way.
-    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:fontbake> ${SW_BAKED_FONTS_DIR} > /dev/null
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:fontbake> --quiet ${SW_BAKED_FONTS_DIR}
     DEPENDS fontbake
     COMMENT "Baking the sign fonts into ${SW_BAKED_FONTS_DIR}")
   add_custom_target(baked_fonts ALL DEPENDS ${stamp})
@@ -101,6 +104,57 @@ install(FILES ${demo}/SysCfg.ini DESTINATION ${SW_SHARE_DIR}/demo COMPONENT Runt
 install(DIRECTORY ${demo}/ledsys DESTINATION ${SW_SHARE_DIR}/demo COMPONENT Runtime)
 file(GLOB SW_DOCS ${CMAKE_SOURCE_DIR}/docs/*.md)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${SW_DOCS} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
+
+# --- the desktop: entry, icon, AppStream metainfo; shell completions ----------
+set(SW_PACKAGING_SOURCE ${CMAKE_SOURCE_DIR}/packaging)
+if(TARGET signdesk)
+  install(FILES ${SW_PACKAGING_SOURCE}/desktop/signdesk.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT Runtime)
+  install(FILES ${SW_PACKAGING_SOURCE}/desktop/signdesk.svg
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT Runtime)
+  install(FILES ${SW_PACKAGING_SOURCE}/desktop/org.signworks.signdesk.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT Runtime)
+endif()
+# One completion script serves every program; bash-completion loads it by
+# the command's name.
+foreach(program IN LISTS SW_INSTALLED_PROGRAMS)
+  install(FILES ${SW_PACKAGING_SOURCE}/completions/signworks.bash
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program} COMPONENT Runtime)
+endforeach()
+
+# --- systemd user units of the simulators, for development and demos --------
+# ExecStart names the program in the prefix actually installed into.
+foreach(program cardsim tagsim)
+  if(TARGET ${program})
+    set(unit ${CMAKE_BINARY_DIR}/systemd/signworks-${program}.service)
+    install(CODE "
+      set(SW_UNIT_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+      configure_file(\"${SW_PACKAGING_SOURCE}/systemd/signworks-${program}.service.in\" \"${unit}\" @ONLY)"
+      COMPONENT Development)
+    install(FILES ${unit} DESTINATION lib/systemd/user COMPONENT Development)
+  endif()
+endforeach()
+
+# --- what every Debian package carries in /usr/share/doc/<package> ----------
+# The changelog names the maintainer of the packages: -DSW_PACKAGE_MAINTAINER
+# or, as Debian's tools do, $DEBFULLNAME and $DEBEMAIL at configure time.
+if(DEFINED ENV{DEBEMAIL} AND DEFINED ENV{DEBFULLNAME})
+  set(maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+else()
+  set(maintainer "signworks developers <maintainers@signworks.invalid>")
+endif()
+set(SW_PACKAGE_MAINTAINER "${maintainer}" CACHE STRING "Maintainer of the Debian packages: Name <address>")
+set(SW_MAINTAINER "${SW_PACKAGE_MAINTAINER}")
+configure_file(${SW_PACKAGING_SOURCE}/debian/changelog ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
+execute_process(COMMAND gzip -9 -n -f -k ${CMAKE_BINARY_DIR}/packaging/changelog RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "gzip of the Debian changelog failed")
+endif()
+# sw_install_package_docs(<package> <component>)
+function(sw_install_package_docs package component)
+  install(FILES ${SW_PACKAGING_SOURCE}/debian/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component})
+endfunction()
 
 # --- man pages ---------------------------------------------------------------
 # Made at install (and so packaging) time from the built programs, never in
@@ -122,5 +176,6 @@ install(CODE "
   set(SW_HELP2MAN \"${SW_HELP2MAN}\")
   set(SW_MAN_DIR \"${SW_MAN_DIR}\")
   set(SW_MAN_JOBS \"${SW_MAN_JOBS}\")
+  set(SW_MAN_INCLUDES \"${CMAKE_SOURCE_DIR}/packaging/man\")
   include(\"${CMAKE_CURRENT_LIST_DIR}/manpages.cmake\")" COMPONENT Manpages)
 install(FILES ${SW_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Manpages)

@@ -1,6 +1,8 @@
 # Run at install time (component Manpages): one gzipped man page per program
 # from its --help and --version. Expects SW_HELP2MAN, SW_MAN_DIR and
-# SW_MAN_JOBS ("name|path|summary" entries).
+# SW_MAN_JOBS ("name|path|summary" entries); SW_MAN_INCLUDES holds the
+# sections --help does not give (<name>.h2m: EXIT STATUS, ENVIRONMENT, FILES,
+# EXAMPLES, SEE ALSO).
 if(NOT SW_HELP2MAN)
   message(FATAL_ERROR "man pages: help2man not found (Debian package help2man)")
 endif()
@@ -12,8 +14,12 @@ foreach(job IN LISTS SW_MAN_JOBS)
   list(GET fields 1 program)
   list(GET fields 2 summary)
   set(page ${SW_MAN_DIR}/${name}.1)
+  set(include "")
+  if(EXISTS ${SW_MAN_INCLUDES}/${name}.h2m)
+    set(include --include=${SW_MAN_INCLUDES}/${name}.h2m)
+  endif()
   execute_process(
-    COMMAND ${SW_HELP2MAN} --no-info --section=1 --name=${summary} --output=${page} ${program}
+    COMMAND ${SW_HELP2MAN} --no-info --section=1 --name=${summary} ${include} --output=${page} ${program}
     RESULT_VARIABLE failed
     OUTPUT_VARIABLE output
     ERROR_VARIABLE output

@@ -8,7 +8,8 @@
  * loaded it looks for both in the directory of the host program (the
  * executable, not this library), takes the stream transport's table and the
  * logger table, opens "<program directory>/log/update.log" with the tag
- * "UPDATE" and writes an attach record; when it is unloaded it writes a
+ * "UPDATE" (or the path in $SIGNWORKS_UPDATE_LOG when that is set; set and
+ * empty: no update log) and writes an attach record; when it is unloaded it writes a
  * detach record. Loading never fails on their account: without
  * libwirelink.so no link can be opened (KX_TcpOpen gives E_KX_FAIL), without
  * libjournal.so nothing is logged.

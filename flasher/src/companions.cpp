@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,11 +93,14 @@ void attachCompanions() {
             if (get(&table) == 0) g_companions.log = table;
         }
     }
-    // Without the host's directory there is no place for the update log.
-    if (g_companions.log != nullptr && !directory.empty()) {
+    // The host may name the update log itself (an installed program keeps
+    // it in the user's state directory): $SIGNWORKS_UPDATE_LOG, empty for
+    // none. Otherwise, without the host's directory there is no place for it.
+    const char* named = std::getenv("SIGNWORKS_UPDATE_LOG");
+    if (g_companions.log != nullptr && (named != nullptr ? *named != '\0' : !directory.empty())) {
         // The directory keeps its trailing separator, so the path holds two
         // before "log", as the update log has always been named.
-        const std::string path = directory + "/log/update.log";
+        const std::string path = named != nullptr ? std::string(named) : directory + "/log/update.log";
         g_companions.log->open(LOG_INFO, path.c_str(), "UPDATE");
         writeRecord("DLL_PROCESS_ATTACH\r\n");
     }

@@ -136,7 +136,9 @@ int adoptLockFile(const LockDirectory& directory, int fd) {
     // umask may have cut the group's bits).
     if ((info.st_mode & 0777) != mode && ::fchmod(fd, mode) != 0) return errno;
     // The group's members must be able to open what we created.
-    if (directory.shared && info.st_gid != directory.group) (void)::fchown(fd, -1, directory.group);
+    if (directory.shared && info.st_gid != directory.group && ::fchown(fd, -1, directory.group) != 0) {
+        // Best effort: a user outside that group keeps the file in its own.
+    }
     return 0;
 }
 

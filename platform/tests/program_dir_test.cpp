@@ -24,3 +24,33 @@ TEST(ProgramDirectory, DoesNotDependOnTheWorkingDirectory) {
     ASSERT_EQ(::chdir(cwd), 0);
     EXPECT_EQ(before, after);
 }
+
+#include <cstdlib>
+
+#include "platform/testing/temp_dir.h"
+
+TEST(ProgramDirectory, InstalledDataBesideBin) {
+    const platform::testing::TempDir prefix("installed-layout");
+    std::filesystem::create_directories(prefix.path() / "bin");
+    std::filesystem::create_directories(prefix.path() / "opt" / "bin");
+    std::filesystem::create_directories(prefix.path() / "share" / "signworks");
+    EXPECT_EQ(platform::installedDataDirectory(prefix.file("bin") + "/"), prefix.file("share/signworks") + "/");
+    EXPECT_EQ(platform::installedDataDirectory(prefix.file("bin")), prefix.file("share/signworks") + "/");
+    EXPECT_EQ(platform::installedDataDirectory(prefix.file("opt/bin") + "/"), "") << "no share/signworks there";
+    EXPECT_EQ(platform::installedDataDirectory(""), "");
+}
+
+TEST(ProgramDirectory, UserStateDirectory) {
+    const char* savedState = std::getenv("XDG_STATE_HOME");
+    const char* savedHome = std::getenv("HOME");
+    const std::string state = savedState ? savedState : "", home = savedHome ? savedHome : "";
+    ::setenv("XDG_STATE_HOME", "/srv/state", 1);
+    EXPECT_EQ(platform::userStateDirectory(), "/srv/state/");
+    ::setenv("XDG_STATE_HOME", "relative/state", 1);  // invalid: ignored
+    ::setenv("HOME", "/home/op", 1);
+    EXPECT_EQ(platform::userStateDirectory(), "/home/op/.local/state/");
+    ::unsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(platform::userStateDirectory(), "/home/op/.local/state/");
+    if (savedState) ::setenv("XDG_STATE_HOME", state.c_str(), 1); else ::unsetenv("XDG_STATE_HOME");
+    if (savedHome) ::setenv("HOME", home.c_str(), 1); else ::unsetenv("HOME");
+}

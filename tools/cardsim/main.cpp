@@ -1,9 +1,12 @@
 // cardsim: a controller-card simulator for tests and demonstrations.
 #include <cstdio>
 #include <cstring>
+#include <iostream>
+#include <iterator>
 #include <random>
 #include <string>
 
+#include "platform/command_line.h"
 #include "tools/cardsim/src/control_loop.h"
 #include "tools/cardsim/src/firmware_endpoint.h"
 #include "tools/cardsim/src/options.h"
@@ -22,15 +25,15 @@ int fail(const std::string& message, int code) {
 int main(int argc, char** argv) {
     Options options;
     std::string error;
-    if (!parseOptions(argc, argv, options, error))
-        return fail(error + "\nTry 'cardsim --help' for more information.", 2);
+    if (!parseOptions(argc, argv, options, error)) return platform::reportUsageError("cardsim", error);
     if (options.help) {
         std::fputs(usageText(), stdout);
         std::fputs(firmwareUsageText(), stdout);
+        std::fputs(exitStatusText(), stdout);
         return 0;
     }
     if (options.version) {
-        std::printf("cardsim (signworks) %s\n", SIGNWORKS_VERSION);
+        platform::printVersion("cardsim");
         return 0;
     }
 
@@ -41,13 +44,18 @@ int main(int argc, char** argv) {
 
     uint32_t seed = options.seed ? *options.seed : std::random_device{}();
     std::string scriptText(HeartbeatScript::defaultText());
-    if (!options.scriptPath.empty()) {
+    // A script from standard input is read once; a file is watched.
+    const bool scriptFromInput = options.scriptPath == "-";
+    if (scriptFromInput) {
+        scriptText.assign(std::istreambuf_iterator<char>(std::cin.rdbuf()), std::istreambuf_iterator<char>());
+        options.scriptPath.clear();
+    } else if (!options.scriptPath.empty()) {
         const auto text = readWholeFile(options.scriptPath);
         if (!text) return fail("cannot read the script " + options.scriptPath + ": " + std::strerror(errno), 1);
         scriptText = *text;
     }
     auto script = HeartbeatScript::parse(scriptText, &error, seed++);
-    if (!script) return fail("script " + options.scriptPath + ": " + error, 2);
+    if (!script) return fail("script " + (scriptFromInput ? std::string("on standard input") : options.scriptPath) + ": " + error, 2);
     ScriptHolder scripts(std::move(script));
 
     FaultSwitch faults(options.fault);

@@ -22,5 +22,5 @@ int main(int argc, char** argv) {
         std::fputs(flashcard::usageText(), stdout);
         return flashcard::kExitOk;
     }
-    return flashcard::run(arguments, stdout, stderr, ::isatty(STDOUT_FILENO) == 1);
+    return flashcard::run(arguments, stdout, stderr, ::isatty(STDERR_FILENO) == 1);
 }

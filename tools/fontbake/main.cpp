@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const auto& r : *reports) {
-        std::printf("%-34s %5d glyphs, %4d without a glyph; from %s\n",
+        if (options.quiet) break;
+        std::fprintf(stderr, "%-34s %5d glyphs, %4d without a glyph; from %s\n",
                     signdesk::render::layoutOf(r.font).relativePath, r.glyphs, r.missing,
                     r.sources.empty() ? "-" : r.sources.front().c_str());
     }

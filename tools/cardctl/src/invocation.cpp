@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/host_port.h"
 #include "tools/cardctl/src/text_argument.h"
 
@@ -42,17 +43,22 @@ const char* usageText() {
            "  --length N              set: the length written into the command (default:\n"
            "                          the text's length in bytes)\n"
            "  --escape                print the reply on one line with \\n and \\xHH escapes\n"
+           "  --json                  print one JSON object per reply line (or per command\n"
+           "                          sent): time (ISO 8601), card, command, line\n"
            "  --literal               take TEXT as typed (no \\n \\r \\t \\0 \\\\ \\\" \\xHH escapes)\n"
            "  --gbk                   texts and replies are GBK bytes already (no conversion\n"
            "                          from and to the terminal's UTF-8)\n"
            "  -v, --verbose           report each step on standard error\n"
-           "  -h, --help              show this text\n"
-           "      --version           show the version\n"
+           "  -h, --help              show this text and exit\n"
+           "  -V, --version           show the version and exit\n"
            "\n"
            "A TEXT that starts with '-' and is not a number goes after \"--\".\n"
            "A request waits for the card's answer until no byte came for one second.\n"
-           "Exit status: 0 success, 1 the card could not be reached or failed, 2 bad\n"
-           "arguments.\n";
+           "\n"
+           "Exit status:\n"
+           "  0  success\n"
+           "  1  the card could not be reached, did not answer its heartbeat, or failed\n"
+           "  2  bad arguments (or a command too long for the card)\n";
 }
 
 namespace {
@@ -87,12 +93,13 @@ constexpr ValueOption kValueOptions[] = {
     {"follow-up", INT32_MIN, INT32_MAX}, {"size", INT32_MIN, INT32_MAX},
     {"capacity", 1, INT32_MAX}, {"length", INT32_MIN, INT32_MAX}, {"zimu", 0, 0}};
 constexpr int kValueOptionBase = 256;
-enum Flag : int { kVersion = 512, kEscape, kLiteral, kGbk };
+enum Flag : int { kEscape = 512, kLiteral, kGbk, kJson };
 
 std::vector<option> longOptions() {
     std::vector<option> options = {{"help", no_argument, nullptr, 'h'},      {"verbose", no_argument, nullptr, 'v'},
-                                   {"version", no_argument, nullptr, kVersion}, {"escape", no_argument, nullptr, kEscape},
-                                   {"literal", no_argument, nullptr, kLiteral}, {"gbk", no_argument, nullptr, kGbk}};
+                                   {"version", no_argument, nullptr, 'V'}, {"escape", no_argument, nullptr, kEscape},
+                                   {"literal", no_argument, nullptr, kLiteral}, {"gbk", no_argument, nullptr, kGbk},
+                                   {"json", no_argument, nullptr, kJson}};
     for (size_t i = 0; i < std::size(kValueOptions); ++i)
         options.push_back({kValueOptions[i].name, required_argument, nullptr, kValueOptionBase + static_cast<int>(i)});
     options.push_back({nullptr, 0, nullptr, 0});
@@ -149,22 +156,21 @@ bool parseInvocation(int argc, const char* const* argv, Invocation& invocation, 
     optind = 0;  // a fresh scan, also on a second call
     opterr = 0;  // the messages are ours
     for (;;) {
-        const int code = getopt_long(argc, pointers.data(), ":hv", options.data(), nullptr);
+        const int code = getopt_long(argc, pointers.data(), ":hvV", options.data(), nullptr);
         if (code == -1) break;
         // The word getopt_long just finished with, for the messages.
         const std::string word = pointers[optind - 1];
         const std::string name = word.substr(0, word.find('='));
         switch (code) {
             case 'h': invocation.help = true; return true;
-            case kVersion: invocation.version = true; return true;
+            case 'V': invocation.version = true; return true;
             case 'v': invocation.verbose = true; break;
             case kEscape: invocation.escapeReply = true; break;
             case kLiteral: rules.escapes = false; break;
             case kGbk: rules.convert = false; break;
-            case ':': error = name + " needs a value"; return false;
-            case '?':
-                error = "unknown option " + (optopt != 0 ? std::string("-") + static_cast<char>(optopt) : name);
-                return false;
+            case kJson: invocation.json = true; break;
+            case ':':
+            case '?': error = platform::getoptError(code, pointers.data()); return false;
             default: {
                 const ValueOption& o = kValueOptions[code - kValueOptionBase];
                 const std::string_view value = optarg;

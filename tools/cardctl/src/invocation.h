@@ -14,6 +14,7 @@ struct Invocation {
     bool version = false;
     bool verbose = false;
     bool escapeReply = false;  // print the reply escaped on one line
+    bool json = false;         // one JSON object per reply line
     bool convert = true;       // UTF-8 on the terminal, GBK on the wire
     std::string address;
     int32_t port = 0;

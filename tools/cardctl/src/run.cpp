@@ -7,6 +7,7 @@
 #include "cardkit.h"
 #include "tools/cardctl/src/connection_probe.h"
 #include "platform/byte_escape.h"
+#include "platform/json_line.h"
 #include "tools/cardctl/src/text_argument.h"
 
 namespace cardctl {
@@ -36,6 +37,27 @@ std::string resultText(int32_t result) {
     return std::string("error ") + hex;
 }
 
+std::string cardName(const Invocation& invocation) { return invocation.address + ":" + std::to_string(invocation.port); }
+
+// --json: one object per line of the reply (the line without its end), or
+// one for a command sent.
+platform::JsonLine jsonResult(const Invocation& invocation, const std::string& time) {
+    platform::JsonLine line;
+    line.add("time", time).add("card", cardName(invocation)).add("command", commandName(invocation.command));
+    return line;
+}
+
+void printJsonReply(const Invocation& invocation, std::string_view reply, std::FILE* out) {
+    const std::string time = platform::isoTimeNow();
+    while (!reply.empty()) {
+        const size_t end = reply.find('\n');
+        std::string_view text = reply.substr(0, end);
+        if (text.ends_with('\r')) text.remove_suffix(1);
+        std::fprintf(out, "%s\n", jsonResult(invocation, time).add("line", text).text().c_str());
+        reply.remove_prefix(end == std::string_view::npos ? reply.size() : end + 1);
+    }
+}
+
 // The card's answer to heartbeat and info.
 int printReply(const Invocation& invocation, int32_t handle, std::FILE* out, std::FILE* err) {
     std::vector<char> reply(static_cast<size_t>(invocation.capacity));
@@ -48,7 +70,9 @@ int printReply(const Invocation& invocation, int32_t handle, std::FILE* out, std
     }
     const std::string_view bytes(reply.data(), static_cast<size_t>(size));
     if (invocation.verbose) std::fprintf(err, "cardctl: reply of %d bytes\n", size);
-    if (invocation.escapeReply) {
+    if (invocation.json) {
+        printJsonReply(invocation, terminalText(bytes, invocation.convert), out);
+    } else if (invocation.escapeReply) {
         std::fprintf(out, "%s\n", platform::escapeBytes(bytes).c_str());
     } else {
         const std::string text = terminalText(bytes, invocation.convert);
@@ -63,7 +87,7 @@ int printReply(const Invocation& invocation, int32_t handle, std::FILE* out, std
     return kExitOk;
 }
 
-int send(const Invocation& invocation, int32_t handle, std::FILE* err) {
+int send(const Invocation& invocation, int32_t handle, std::FILE* out, std::FILE* err) {
     int32_t result = 0;
     const char* text = invocation.text.c_str();
     switch (invocation.command) {
@@ -85,6 +109,8 @@ int send(const Invocation& invocation, int32_t handle, std::FILE* err) {
         return kExitFailed;
     }
     if (invocation.verbose) std::fprintf(err, "cardctl: %s command sent\n", commandName(invocation.command));
+    if (invocation.json)
+        std::fprintf(out, "%s\n", jsonResult(invocation, platform::isoTimeNow()).number("sent", "true").text().c_str());
     return kExitOk;
 }
 
@@ -92,7 +118,7 @@ int send(const Invocation& invocation, int32_t handle, std::FILE* err) {
 
 int run(const Invocation& invocation, std::FILE* out, std::FILE* err) {
     InitSdk();
-    const std::string card = invocation.address + ":" + std::to_string(invocation.port);
+    const std::string card = cardName(invocation);
     const int32_t handle = CreateClient(invocation.address.c_str(), invocation.port);
     if (handle <= 0) {
         std::string problem = connectionProblem(invocation.address, invocation.port, 1000);
@@ -103,7 +129,7 @@ int run(const Invocation& invocation, std::FILE* out, std::FILE* err) {
     }
     if (invocation.verbose) std::fprintf(err, "cardctl: connected to %s as client %d\n", card.c_str(), handle);
     const bool asksForReply = invocation.command == Command::Heartbeat || invocation.command == Command::Info;
-    const int code = asksForReply ? printReply(invocation, handle, out, err) : send(invocation, handle, err);
+    const int code = asksForReply ? printReply(invocation, handle, out, err) : send(invocation, handle, out, err);
     Destroy(handle);
     ReleaseSdk();
     return code;

@@ -77,7 +77,7 @@ TEST(CardctlProgram, FailuresAreExplainedWithANonZeroExit) {
     EXPECT_EQ(result.err, "cardctl: unknown command \"reboot\"\nTry 'cardctl --help' for more information.\n");
     result = cardctl({"127.0.0.1:5005", "heartbeat", "--bogus"});
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(result.err, "cardctl: unknown option --bogus\nTry 'cardctl --help' for more information.\n");
+    EXPECT_EQ(result.err, "cardctl: unrecognized option '--bogus'\nTry 'cardctl --help' for more information.\n");
     result = cardctl({"--help"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_NE(result.out.find("Usage: cardctl"), std::string::npos);

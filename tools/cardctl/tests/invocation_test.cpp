@@ -105,10 +105,10 @@ TEST(CardctlInvocation, BadCommandLinesAreExplained) {
         {{"127.0.0.1:5005", "heartbeat", "--capacity", "0"}, "--capacity: \"0\" is not a number from 1"},
         {{"127.0.0.1:5005", "delete", "256"}, "delete: \"256\" is not an area number from 0 to 255"},
         {{"127.0.0.1:5005", "raw", "a\\x00b"}, "the text holds a NUL byte"},
-        {{"127.0.0.1:5005", "raw", "--loud", "t"}, "unknown option --loud"},
-        {{"127.0.0.1:5005", "raw", "--x"}, "--x needs a value"},
-        {{"127.0.0.1:5005", "raw", "-q", "t"}, "unknown option -q"},
-        {{"127.0.0.1:5005", "raw", "-abc"}, "unknown option -a"},
+        {{"127.0.0.1:5005", "raw", "--loud", "t"}, "unrecognized option '--loud'"},
+        {{"127.0.0.1:5005", "raw", "--x"}, "option '--x' requires an argument"},
+        {{"127.0.0.1:5005", "raw", "-q", "t"}, "invalid option -- 'q'"},
+        {{"127.0.0.1:5005", "raw", "-abc"}, "invalid option -- 'a'"},
     };
     for (const Case& c : cases) {
         Invocation invocation;

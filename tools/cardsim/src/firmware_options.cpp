@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/host_port.h"
 #include "tools/cardsim/src/firmware_frame.h"
 
 namespace cardsim {
@@ -72,6 +73,10 @@ bool parseFirmwareOption(std::string_view name, std::string_view value, Firmware
         return true;
     };
     if (name == "--firmware-listen") {
+        if (std::string refusal; !platform::parseHostPort(value, refusal, {.portZero = true})) {
+            error = std::string(name) + ": " + refusal;
+            return false;
+        }
         options.listen = value;
     } else if (name == "--firmware-main-file") {
         options.mainFile = value;

@@ -3,6 +3,9 @@
 #include <getopt.h>
 
 #include <charconv>
+
+#include "platform/command_line.h"
+#include "platform/host_port.h"
 #include <vector>
 #include <string_view>
 
@@ -18,8 +21,10 @@ const char* usageText() {
            "                        lets the system choose; the chosen address is printed\n"
            "                        as \"cardsim: text side listening on ADDR:PORT\"\n"
            "  --script FILE         heartbeat reply script (default: built-in counter,\n"
-           "                        clock and temperature); re-read when it changes\n"
+           "                        clock and temperature); re-read when it changes;\n"
+           "                        \"-\" reads it once from standard input\n"
            "  --log FILE            append the log to FILE instead of standard output\n"
+           "                        (\"-\": standard output)\n"
            "  --control FILE        control file with the fault mode (\"normal\", \"slow [ms]\",\n"
            "                        \"silent\", \"close\" or \"trickle [ms]\"); watched while running\n"
            "  --fault MODE          fault mode at start: normal, slow, silent, close, trickle\n"
@@ -33,11 +38,19 @@ const char* usageText() {
            "                        makes room for a newcomer\n"
            "  --log-limit-mb N      stop logging after N MiB (default 64, 0: no limit)\n"
            "  -h, --help            show this text and exit\n"
-           "  --version             show the version and exit\n"
+           "  -V, --version         show the version and exit\n"
            "\n"
            "Signals: SIGUSR1 switches to the next fault mode (normal, slow, silent,\n"
            "close), SIGUSR2 back to normal, SIGHUP re-reads the control file and the\n"
            "script, SIGINT and SIGTERM stop the simulator.\n";
+}
+
+const char* exitStatusText() {
+    return "\n"
+           "Exit status:\n"
+           "  0  stopped by SIGINT or SIGTERM\n"
+           "  1  an address could not be listened on, or a file not read or written\n"
+           "  2  bad command line, script or control file\n";
 }
 
 namespace {
@@ -55,7 +68,7 @@ namespace {
 
 enum OptionId {
     kListen = 256, kScript, kLog, kControl, kFault, kSlowMs, kGapMs, kMaxClients, kSeed, kIdleTimeout, kLogLimit,
-    kHelp, kVersion, kFirmware
+    kFirmware
 };
 
 const option kLongOptions[] = {
@@ -70,8 +83,8 @@ const option kLongOptions[] = {
     {"seed", required_argument, nullptr, kSeed},
     {"idle-timeout", required_argument, nullptr, kIdleTimeout},
     {"log-limit-mb", required_argument, nullptr, kLogLimit},
-    {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
     {"firmware-listen", required_argument, nullptr, kFirmware},
     {"firmware-main-file", required_argument, nullptr, kFirmware},
     {"firmware-nand-file", required_argument, nullptr, kFirmware},
@@ -95,22 +108,18 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
     opterr = 0;  // the messages are ours
     while (true) {
         int index = -1;
-        const int id = getopt_long(argc, arguments.data(), ":h", kLongOptions, &index);
+        const int id = getopt_long(argc, arguments.data(), ":hV", kLongOptions, &index);
         if (id == -1) break;
         if (id == 'h') {
             options.help = true;
             continue;
         }
-        if (id == '?' && optopt != 0) {
-            error = std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
-            return false;
+        if (id == 'V') {
+            options.version = true;
+            continue;
         }
-        if (id == '?') {
-            error = std::string("unrecognized option '") + arguments[static_cast<size_t>(optind - 1)] + "'";
-            return false;
-        }
-        if (id == ':') {
-            error = std::string("option '") + arguments[static_cast<size_t>(optind - 1)] + "' requires an argument";
+        if (id == '?' || id == ':') {
+            error = platform::getoptError(id, arguments.data());
             return false;
         }
         const std::string name = std::string("--") + kLongOptions[index].name;
@@ -120,9 +129,17 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
             return false;
         };
         switch (id) {
-        case kListen: options.listen = value; break;
+        case kListen: {
+            std::string refusal;
+            if (!platform::parseHostPort(value, refusal, {.portZero = true})) {
+                error = name + ": " + refusal;
+                return false;
+            }
+            options.listen = value;
+            break;
+        }
         case kScript: options.scriptPath = value; break;
-        case kLog: options.logPath = value; break;
+        case kLog: options.logPath = value == "-" ? "" : std::string(value); break;
         case kControl: options.controlPath = value; break;
         case kFault: {
             const auto mode = parseFaultMode(value);
@@ -155,8 +172,6 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
             options.logLimitBytes = size_t{mib} << 20;
             break;
         }
-        case kHelp: options.help = true; break;
-        case kVersion: options.version = true; break;
         case kFirmware:
             if (!parseFirmwareOption(name, value, options.firmware, error)) return false;
             break;

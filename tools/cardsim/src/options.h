@@ -30,5 +30,7 @@ struct Options {
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error);
 
 const char* usageText();
+// The closing part of --help, after the firmware side's options.
+const char* exitStatusText();
 
 }  // namespace cardsim

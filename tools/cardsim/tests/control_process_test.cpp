@@ -93,23 +93,26 @@ TEST(CardsimControl, CommandLineErrorsAreReportedWithAnExitCode) {
         std::vector<std::string> arguments;
         int exitCode;
         const char* message;
+        bool commandLine;  // a bad command line: the pointer to --help follows
     };
     CardsimProcess busy;
     ASSERT_TRUE(busy.running()) << busy.startError();
     const std::string missing = busy.directory() + "/missing";
     ASSERT_TRUE(writeFile(busy.directory() + "/bad", "{wander:1}\n"));
     const std::vector<Case> cases = {
-        {{"--fault", "loud"}, 2, "cardsim: --fault: \"loud\" is not a fault mode"},
-        {{"--listen", "localhost:1"}, 1, "\"localhost\" is not a dotted IPv4 address"},
-        {{"--listen", "127.0.0.1:" + std::to_string(busy.port())}, 1, "cannot listen on 127.0.0.1:"},
-        {{"--script", missing}, 1, "cannot read the script"},
-        {{"--script", busy.directory() + "/bad"}, 2, "line 1: {wander:MIN:MAX:STEP}"},
-        {{"--listen", "127.0.0.1:0", "--control", busy.directory() + "/bad"}, 2, "unknown mode \"{wander:1}\""},
+        {{"--fault", "loud"}, 2, "cardsim: --fault: \"loud\" is not a fault mode", true},
+        {{"--listen", "localhost:1"}, 2, "cardsim: --listen: \"localhost\" is not a dotted IPv4 address", true},
+        {{"--listen", "1.2.3"}, 2, "cardsim: --listen: ", true},
+        {{"--listen", "127.0.0.1:" + std::to_string(busy.port())}, 1, "cannot listen on 127.0.0.1:", false},
+        {{"--script", missing}, 1, "cannot read the script", false},
+        {{"--script", busy.directory() + "/bad"}, 2, "line 1: {wander:MIN:MAX:STEP}", false},
+        {{"--listen", "127.0.0.1:0", "--control", busy.directory() + "/bad"}, 2, "unknown mode \"{wander:1}\"", false},
     };
     for (const Case& c : cases) {
         const ProgramResult result = runProgram(cardsim, c.arguments);
         EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments.back();
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.ends_with("\nTry 'cardsim --help' for more information.\n"), c.commandLine) << result.err;
     }
     const ProgramResult help = runProgram(cardsim, {"--help"});
     EXPECT_EQ(help.exitCode, 0);

@@ -227,7 +227,7 @@ TEST(CardsimFirmware, CommandLine) {
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.err.find("--firmware-refuse: \"block:2\" is not a command"), std::string::npos) << bad.err;
     const ProgramResult badListen = runProgram(program, {"--listen", "127.0.0.1:0", "--firmware-listen", "card:1"});
-    EXPECT_EQ(badListen.exitCode, 1);
+    EXPECT_EQ(badListen.exitCode, 2);
     EXPECT_NE(badListen.err.find("\"card\" is not a dotted IPv4 address"), std::string::npos) << badListen.err;
 }
 

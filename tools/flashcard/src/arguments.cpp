@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/host_port.h"
 
 namespace flashcard {
@@ -20,17 +21,24 @@ const char* usageText() {
            "                       flash (erase in 24,576-byte steps, 768-byte blocks)\n"
            "  --address A          flash address of the image's first byte (decimal, or\n"
            "                       hexadecimal with 0x)\n"
-           "  IMAGE                the image file\n"
+           "  IMAGE                the image file (\"-\": standard input)\n"
            "  --boot VALUE         after the download, tell the card to start the image\n"
            "                       (VALUE is passed to the card as it is)\n"
-           "  --help               show this text\n"
-           "  --version            show the version\n"
+           "  --log FILE           the update log (default: log/update.log beside the\n"
+           "                       program in a build, $XDG_STATE_HOME/signworks/update.log\n"
+           "                       when installed)\n"
+           "  -h, --help           show this text and exit\n"
+           "  -V, --version        show the version and exit\n"
            "\n"
-           "The library's messages are shown in the terminal's encoding; the traffic is\n"
-           "dumped into log/update.log beside this program. Exit status: 0 when every\n"
-           "step succeeded, 1 when the card could not be reached or a step failed (the\n"
-           "message names the step: begin, erase, write or boot, and why), 2 for a bad\n"
-           "command line.\n";
+           "The progress bar and the library's messages (in the terminal's encoding) go\n"
+           "to standard error, the bar only when that is a terminal; what was written\n"
+           "goes to standard output. The traffic is dumped into the update log.\n"
+           "\n"
+           "Exit status:\n"
+           "  0  every step succeeded\n"
+           "  1  the card could not be reached or a step failed (the message names the\n"
+           "     step: begin, erase, write or boot, and why)\n"
+           "  2  bad command line\n";
 }
 
 std::optional<uint32_t> parseNumber(const std::string& text) {
@@ -62,13 +70,14 @@ bool parseCard(const std::string& text, Arguments& arguments, std::string& error
 }  // namespace
 
 bool parseArguments(int argc, const char* const* argv, Arguments& arguments, std::string& error) {
-    enum Code : int { kCard = 256, kRegion, kAddress, kBoot, kVersion };
+    enum Code : int { kCard = 256, kRegion, kAddress, kBoot, kLog };
     static const option options[] = {{"card", required_argument, nullptr, kCard},
                                      {"region", required_argument, nullptr, kRegion},
                                      {"address", required_argument, nullptr, kAddress},
                                      {"boot", required_argument, nullptr, kBoot},
                                      {"help", no_argument, nullptr, 'h'},
-                                     {"version", no_argument, nullptr, kVersion},
+                                     {"log", required_argument, nullptr, kLog},
+                                     {"version", no_argument, nullptr, 'V'},
                                      {nullptr, 0, nullptr, 0}};
     // getopt_long reorders the words it is given, so it works on a copy.
     std::vector<std::string> words(argv, argv + argc);
@@ -85,13 +94,15 @@ bool parseArguments(int argc, const char* const* argv, Arguments& arguments, std
     auto fail = [&](std::string message) {
         if (firstError.empty()) firstError = std::move(message);
     };
-    for (int code; (code = getopt_long(argc, pointers.data(), ":h", options, nullptr)) != -1;) {
-        const std::string word = pointers[optind - 1];
-        const std::string name = word.substr(0, word.find('='));
+    for (int code; (code = getopt_long(argc, pointers.data(), ":hV", options, nullptr)) != -1;) {
         const std::string value = optarg != nullptr ? optarg : "";
         switch (code) {
             case 'h': arguments.help = true; break;
-            case kVersion: arguments.version = true; break;
+            case 'V': arguments.version = true; break;
+            case kLog:
+                if (value.empty()) fail("--log: the file name is empty");
+                arguments.logPath = value;
+                break;
             case kCard:
                 if (std::string message; !parseCard(value, arguments, message)) fail(message);
                 else haveCard = true;
@@ -116,10 +127,7 @@ bool parseArguments(int argc, const char* const* argv, Arguments& arguments, std
                 }
                 break;
             }
-            case ':': fail(name + " needs a value"); break;
-            default:
-                fail("unknown option \"" + (optopt != 0 ? std::string("-") + static_cast<char>(optopt) : name) + "\"");
-                break;
+            default: fail(platform::getoptError(code, pointers.data())); break;
         }
     }
     if (arguments.help || arguments.version) return true;

@@ -15,7 +15,8 @@ struct Arguments {
     int32_t port = 8005;       // the card's port
     Region region = Region::Main;
     uint32_t address = 0;
-    std::string imagePath;
+    std::string imagePath;     // "-": standard input
+    std::string logPath;       // --log: the update log (empty: the default place)
     std::optional<uint32_t> boot;  // send the boot command with this value afterwards
 };
 

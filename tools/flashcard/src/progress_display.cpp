@@ -1,6 +1,8 @@
 #include "tools/flashcard/src/progress_display.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 namespace flashcard {
 
@@ -21,16 +23,7 @@ void ProgressDisplay::redraw() {
 
 void ProgressDisplay::progress(int percent) {
     percent_ = percent;
-    if (terminal_) {
-        redraw();
-        return;
-    }
-    const int tenth = std::clamp(percent, 0, 100) / 10;
-    if (tenth > lastTenth_) {
-        lastTenth_ = tenth;
-        std::fprintf(out_, "%s\n", bar(percent).c_str());
-        std::fflush(out_);
-    }
+    if (terminal_) redraw();
 }
 
 void ProgressDisplay::message(std::string text) {
@@ -40,6 +33,8 @@ void ProgressDisplay::message(std::string text) {
         redraw();
         return;
     }
+    // The library's text of each step ends with the step's percentage.
+    if (text.ends_with(std::to_string(percent_) + "%")) return;
     std::fprintf(out_, "%s\n", text.c_str());
     std::fflush(out_);
 }

@@ -6,8 +6,9 @@ namespace flashcard {
 
 // Shows a download's progress and the library's messages.
 // On a terminal: one line redrawn in place, "[#####-----]  50%  message".
-// Otherwise (a pipe, a log): every message on its own line, and the bar as
-// a line of its own at 0 %, at each further tenth and at 100 %.
+// Otherwise (a pipe, a log): no bar, and each message on its own line but
+// those that tell the percentage just reported (the library's text of each
+// step, "DownLoad：38%"), so that a log gets what happened, not every step.
 class ProgressDisplay {
 public:
     ProgressDisplay(std::FILE* out, bool terminal) : out_(out), terminal_(terminal) {}
@@ -27,7 +28,6 @@ private:
     std::FILE* out_;
     bool terminal_;
     int percent_ = 0;
-    int lastTenth_ = -1;
     bool drawn_ = false;
     std::string message_;
 };

@@ -1,6 +1,9 @@
 // flashcard as a program against cardsim's firmware side.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -29,11 +32,12 @@ std::string contents(const std::string& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-ProgramResult flash(const FirmwareSimProcess& card, const std::vector<std::string>& arguments, const char* locale = "C.UTF-8") {
+ProgramResult flash(const FirmwareSimProcess& card, const std::vector<std::string>& arguments, const char* locale = "C.UTF-8",
+                    std::string_view input = {}) {
     ::setenv("LC_ALL", locale, 1);
     std::vector<std::string> all = {"--card", "127.0.0.1:" + std::to_string(card.port())};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    return cardsim::testing::runProgram(program(), all, 60000);
+    return cardsim::testing::runProgram(program(), all, {}, input, 60000);
 }
 
 TEST(FlashcardProgram, MainImageWithBoot) {
@@ -42,17 +46,10 @@ TEST(FlashcardProgram, MainImageWithBoot) {
     const std::string image = writeImage(card, 2000);
     const ProgramResult result = flash(card, {"--region", "main", "--address", "0x08000000", image, "--boot", "0x08000000"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err, "");
+    // Piped: no bar and no percentages, the library's other messages on
+    // standard error, what was done on standard output.
+    EXPECT_EQ(result.err, "开始下载\n下载成功\n");
     EXPECT_EQ(result.out,
-              "[------------------------------]   0%\n"
-              "开始下载\n"
-              "[###########-------------------]  38%\n"
-              "DownLoad：38%\n"
-              "[######################--------]  76%\n"
-              "DownLoad：76%\n"
-              "[##############################] 100%\n"
-              "DownLoad：100%\n"
-              "下载成功\n"
               "flashcard: 2000 bytes written to main flash at 0x08000000\n"
               "flashcard: boot command sent (value 0x08000000)\n");
     EXPECT_EQ(card.mainImage(), contents(image));
@@ -65,10 +62,30 @@ TEST(FlashcardProgram, NandImage) {
     const std::string image = writeImage(card, 50000);
     const ProgramResult result = flash(card, {"--region", "nand", "--address", "4096", image});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.out.find("下载：24%\n"), std::string::npos);
-    EXPECT_NE(result.out.find("下载：50%\n"), std::string::npos);
-    EXPECT_TRUE(result.out.ends_with("下载成功\nflashcard: 50000 bytes written to NAND flash at 0x00001000\n")) << result.out;
+    EXPECT_EQ(result.err, "开始下载\n下载成功\n");
+    EXPECT_EQ(result.out, "flashcard: 50000 bytes written to NAND flash at 0x00001000\n");
     EXPECT_EQ(card.nandImage(), contents(image));
+}
+
+TEST(FlashcardProgram, ImageFromStandardInputAndLogWhereAsked) {
+    FirmwareSimProcess card;
+    ASSERT_TRUE(card.running()) << card.startError();
+    const std::string image = contents(writeImage(card, 1000));
+    const std::string log = card.directory() + "/state/flash.log";
+    ASSERT_EQ(::mkdir((card.directory() + "/state").c_str(), 0700), 0);
+    const ProgramResult result = flash(card, {"--region", "main", "--address", "0", "-", "--log", log}, "C.UTF-8", image);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "flashcard: 1000 bytes written to main flash at 0x00000000\n");
+    EXPECT_EQ(card.mainImage(), image);
+    const std::string records = contents(log);
+    EXPECT_NE(records.find("[UPDATE] [INFO] FILE: 1.0.0.1 FUNC: DllMain DLL_PROCESS_ATTACH"), std::string::npos) << records;
+    EXPECT_NE(records.find("[IN DATA: ]"), std::string::npos) << "the traffic is dumped there";
+
+    const ProgramResult unwritable =
+        flash(card, {"--region", "main", "--address", "0", "-", "--log", "/proc/no/such.log"}, "C.UTF-8", image);
+    EXPECT_EQ(unwritable.exitCode, 0) << unwritable.err;
+    EXPECT_TRUE(unwritable.err.starts_with("flashcard: cannot write the update log /proc/no/such.log: ")) << unwritable.err;
+    EXPECT_EQ(std::count(unwritable.err.begin(), unwritable.err.end(), '\n'), 3) << "said once: " << unwritable.err;
 }
 
 TEST(FlashcardProgram, FailuresNameTheStepAndTheReason) {
@@ -103,9 +120,9 @@ TEST(FlashcardProgram, FailuresNameTheStepAndTheReason) {
         const ProgramResult result =
             flash(card, {"--region", c.region, "--address", "0x10000", writeImage(card, c.size), "--boot", "1"});
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_TRUE(result.err.starts_with(c.message)) << result.err;
+        EXPECT_NE(result.err.find("\n" + c.message), std::string::npos) << result.err;
         const bool downloaded = c.faults[1] == "enboot";
-        EXPECT_EQ(result.out.find("下载成功") != std::string::npos, downloaded) << "no success text after a failure";
+        EXPECT_EQ(result.err.find("下载成功") != std::string::npos, downloaded) << "no success text after a failure";
     }
 }
 
@@ -133,10 +150,13 @@ TEST(FlashcardProgram, UnreachableCardsAndBadInput) {
     const ProgramResult usage = flash(card, {"--region", "rom", "--address", "0", image});
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_EQ(usage.err, "flashcard: --region: \"rom\" is neither main nor nand\nTry 'flashcard --help' for more information.\n");
+    const ProgramResult unknown = flash(card, {"--region", "main", "--address", "0", image, "--bogus"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(unknown.err, "flashcard: unrecognized option '--bogus'\nTry 'flashcard --help' for more information.\n");
     const ProgramResult help = cardsim::testing::runProgram(program(), {"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: flashcard --card ADDR[:PORT] --region main|nand --address A IMAGE")) << help.out;
-    const ProgramResult version = cardsim::testing::runProgram(program(), {"--region", "rom", "--version"});
+    const ProgramResult version = cardsim::testing::runProgram(program(), {"--region", "rom", "-V"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "flashcard (signworks) " SIGNWORKS_VERSION "\n");
 }
@@ -146,10 +166,8 @@ TEST(FlashcardProgram, MessagesFollowTheTerminalsEncoding) {
     ASSERT_TRUE(card.running()) << card.startError();
     const ProgramResult result = flash(card, {"--region", "main", "--address", "0", writeImage(card, 800)}, "C");
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    for (const char c : result.out) ASSERT_LT(static_cast<unsigned char>(c), 0x80u) << result.out;
-    // The full-width colon has an ASCII look-alike; the Chinese texts become '?'.
-    EXPECT_NE(result.out.find("DownLoad:100%\n"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("\n????\n"), std::string::npos) << result.out;
+    // The Chinese texts become '?' (look-alikes: the terminal text's own tests).
+    EXPECT_EQ(result.err, "????\n????\n");
 }
 
 }  // namespace

@@ -71,9 +71,9 @@ TEST(FlashcardArguments, BadCommandLinesSayWhatIsWrong) {
         {{"--card", "1.2.3.4", "--region", "main", "--address", "-1", "fw"}, "not a 32-bit number"},
         {{"--card", "1.2.3.4", "--region", "main", "--address", "0", "fw", "--boot", "go"}, "--boot: \"go\""},
         {{"--card", "1.2.3.4", "--region", "main", "--address", "0", "fw", "fw2"}, "only one IMAGE"},
-        {{"--card", "1.2.3.4", "--region", "main", "--address", "0", "fw", "--speed", "9"}, "unknown option \"--speed\""},
-        {{"--card"}, "--card needs a value"},
-        {{"--card", "1.2.3.4", "--region", "main", "--address", "0", "-x", "fw"}, "unknown option \"-x\""},
+        {{"--card", "1.2.3.4", "--region", "main", "--address", "0", "fw", "--speed", "9"}, "unrecognized option '--speed'"},
+        {{"--card"}, "option '--card' requires an argument"},
+        {{"--card", "1.2.3.4", "--region", "main", "--address", "0", "-x", "fw"}, "invalid option -- 'x'"},
     };
     for (const auto& [words, message] : cases) {
         Arguments arguments;
@@ -171,10 +171,23 @@ void sampleRun(ProgressDisplay& display) {
     display.finish();
 }
 
-TEST(FlashcardProgress, LinesWhenNotATerminal) {
-    EXPECT_EQ(captured(false, sampleRun),
-              "[------------------------------]   0%\nstart\nat 5\n[###########-------------------]  38%\n"
-              "[##############################] 100%\ndone\n");
+TEST(FlashcardProgress, NoBarAndNoPercentagesWhenNotATerminal) {
+    EXPECT_EQ(captured(false, sampleRun), "start\nat 5\ndone\n");
+    // The library's own order: a step text after each step, the last one at
+    // 100 %, then 100 % again before the closing message.
+    const auto download = [](ProgressDisplay& display) {
+        display.progress(0);
+        display.message("begin");
+        display.message("at 0%");
+        for (const int percent : {38, 76, 100}) {
+            display.progress(percent);
+            display.message("DownLoad:" + std::to_string(percent) + "%");
+        }
+        display.progress(100);
+        display.message("success");
+        display.finish();
+    };
+    EXPECT_EQ(captured(false, download), "begin\nsuccess\n");
 }
 
 TEST(FlashcardProgress, OneRedrawnLineOnATerminal) {

@@ -14,6 +14,7 @@ struct Options {
     Action action = Action::Bake;
     FontChoices given;         // fonts named on the command line
     bool systemFonts = true;   // look the others up among the installed ones
+    bool quiet = false;        // no report line per file
     std::string directory;     // PROGRAM_DIR, ending with '/'
 };
 

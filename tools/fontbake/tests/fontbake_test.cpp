@@ -28,7 +28,7 @@ protected:
     static void SetUpTestSuite() {
         dir_ = new platform::testing::TempDir("fontbake-test");
         ASSERT_TRUE(dir_->created());
-        ASSERT_EQ(run(SW_PROGRAMS_DIR "fontbake " + dir_->path().string() + " > /dev/null"), 0);
+        ASSERT_EQ(run(SW_PROGRAMS_DIR "fontbake --quiet " + dir_->path().string()), 0);
     }
     static void TearDownTestSuite() {
         delete dir_;
@@ -109,7 +109,7 @@ TEST(Fontbake, CommandLineConventions) {
     // Every message is checked with the options unit; here how one reaches the user.
     const Case usageErrors[] = {
         {{}, "PROGRAM_DIR is missing"},
-        {{"/tmp/x", "--cjk"}, "--cjk needs a value"},
+        {{"/tmp/x", "--cjk"}, "option '--cjk' requires an argument"},
     };
     for (const Case& c : usageErrors) {
         const auto result = runProgram(fontbake, c.arguments);

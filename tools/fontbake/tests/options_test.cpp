@@ -43,7 +43,7 @@ TEST(FontbakeOptions, HelpAndVersionAreAnsweredWhateverFollows) {
     EXPECT_EQ(parse({"-h", "--bogus"}, help), std::nullopt);
     EXPECT_EQ(help.action, Options::Action::Help);
     Options version;
-    EXPECT_EQ(parse({"--version"}, version), std::nullopt);
+    EXPECT_EQ(parse({"-V"}, version), std::nullopt);
     EXPECT_EQ(version.action, Options::Action::Version);
 }
 
@@ -56,9 +56,9 @@ TEST(FontbakeOptions, UsageErrorsSayWhatIsWrong) {
         {{}, "PROGRAM_DIR is missing"},
         {{""}, "PROGRAM_DIR is empty"},
         {{"a", "b"}, "only one PROGRAM_DIR, \"b\" is a second one"},
-        {{"--bogus=1", "dir"}, "unknown option --bogus"},
-        {{"-q", "dir"}, "unknown option -q"},
-        {{"dir", "--cjk"}, "--cjk needs a value"},
+        {{"--bogus=1", "dir"}, "unrecognized option '--bogus=1'"},
+        {{"-q", "dir"}, "invalid option -- 'q'"},
+        {{"dir", "--cjk"}, "option '--cjk' requires an argument"},
     };
     for (const Case& c : cases) {
         Options o;
