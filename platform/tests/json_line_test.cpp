@@ -32,6 +32,15 @@ TEST(JsonLine, ObjectOnOneLine) {
     EXPECT_EQ(line.text(), "{\"tag\":\"B1.RUN\",\"value\":1.5,\"ok\":true}");
 }
 
+TEST(JsonLine, NumbersAndWhatJsonHasNoNumberFor) {
+    EXPECT_EQ(platform::jsonNumber(12.5), "12.5");
+    EXPECT_EQ(platform::jsonNumber(-3), "-3");
+    EXPECT_EQ(platform::jsonNumber(0.1), "0.1");
+    EXPECT_EQ(platform::jsonNumber(__builtin_nan("")), "null");
+    EXPECT_EQ(platform::jsonNumber(__builtin_inf()), "null");
+    EXPECT_EQ(platform::jsonNumber(-__builtin_inf()), "null");
+}
+
 TEST(JsonLine, IsoTimesCarryTheLocalOffset) {
     const char* saved = std::getenv("TZ");
     const std::string before = saved ? saved : "";

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/host_port.h"
 #include "platform/secret_memory.h"
 #include "tools/qvt/src/commands.h"
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (line->flag("version")) {
-        std::puts("qvt (signworks) " SIGNWORKS_VERSION);
+        platform::printVersion("qvt");
         return 0;
     }
     if (line->command == "register") return commandRegister(*line);

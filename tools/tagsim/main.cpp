@@ -6,27 +6,30 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 
+#include "platform/command_line.h"
 #include "tools/tagsim/src/options.h"
 #include "tools/tagsim/src/server.h"
 #include "tools/tagsim/src/tag_file.h"
 
 namespace {
 
+// A whole file, or ("-") standard input.
 bool readFile(const std::string& path, std::string& out) {
+    std::ostringstream s;
+    if (path == "-") {
+        s << std::cin.rdbuf();
+        out = s.str();
+        return !std::cin.bad();
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    std::ostringstream s;
     s << in.rdbuf();
     out = s.str();
     return true;
-}
-
-int usageError(const std::string& message) {
-    std::fprintf(stderr, "tagsim: %s\nTry 'tagsim --help' for more information.\n", message.c_str());
-    return 2;
 }
 
 int fail(const std::string& message) {
@@ -38,10 +41,10 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     tagsim::Options options;
-    if (auto error = tagsim::parseOptions(argc, argv, options)) return usageError(*error);
+    if (auto error = tagsim::parseOptions(argc, argv, options)) return platform::reportUsageError("tagsim", *error);
     switch (options.action) {
     case tagsim::Options::Action::Help: std::fputs(tagsim::usageText(), stdout); return 0;
-    case tagsim::Options::Action::Version: std::printf("tagsim (signworks) %s\n", SIGNWORKS_VERSION); return 0;
+    case tagsim::Options::Action::Version: platform::printVersion("tagsim"); return 0;
     case tagsim::Options::Action::PrintSampleTags:
         std::fwrite(tagsim::sampleTagText().data(), 1, tagsim::sampleTagText().size(), stdout);
         return 0;
@@ -69,7 +72,7 @@ int main(int argc, char** argv) {
     std::string text;
     if (!options.tagsPath.empty() && !readFile(options.tagsPath, text)) return fail("cannot read " + options.tagsPath);
     if (options.tagsPath.empty()) load.gbk = false;
-    const char* source = options.tagsPath.empty() ? "sample" : options.tagsPath.c_str();
+    const char* source = options.tagsPath.empty() ? "sample" : options.tagsPath == "-" ? "standard input" : options.tagsPath.c_str();
     for (const auto& p : tagsim::loadTagText(ctx.db, options.tagsPath.empty() ? tagsim::sampleTagText() : text, load))
         std::fprintf(stderr, "tagsim: %s: %s\n", source, p.c_str());
     if (!options.usersPath.empty()) {
@@ -98,7 +101,12 @@ int main(int argc, char** argv) {
     tagsim::Server server(ctx, options.maxClients);
     std::string error;
     if (!server.listen(options.host, options.port, error)) return fail(error);
-    if (!options.portFile.empty()) {
+    // "-": the port alone on standard output, for a script to read.
+    const bool portOnOutput = options.portFile == "-";
+    if (portOnOutput) {
+        std::printf("%u\n", server.port());
+        std::fflush(stdout);
+    } else if (!options.portFile.empty()) {
         const std::string tmp = options.portFile + ".tmp";
         std::ofstream(tmp) << server.port() << "\n";
         std::rename(tmp.c_str(), options.portFile.c_str());
@@ -106,8 +114,9 @@ int main(int argc, char** argv) {
     // Counted before the first client can add tags from its own thread.
     const size_t tags = ctx.db.tagCount();
     server.start();
-    std::printf("tagsim listening on %s:%u with %zu tags\n", options.host.c_str(), server.port(), tags);
-    std::fflush(stdout);
+    std::fprintf(portOnOutput ? stderr : stdout, "tagsim listening on %s:%u with %zu tags\n", options.host.c_str(),
+                 server.port(), tags);
+    std::fflush(portOnOutput ? stderr : stdout);
 
     for (;;) {
         int sig = 0;

@@ -58,6 +58,14 @@ inline std::string jsonString(std::string_view text) {
     return out;
 }
 
+// A number as JSON writes it; null for NaN and the infinities.
+inline std::string jsonNumber(double value) {
+    if (value != value || value > 1.7976931348623157e308 || value < -1.7976931348623157e308) return "null";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
 // Seconds since 1970 (and milliseconds) as local time in ISO 8601:
 // "2026-12-31T08:15:30.250+01:00"; without milliseconds when `ms` is negative.
 inline std::string isoTime(int64_t seconds, int ms = -1) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/json_line.h"
 #include "tools/qvt/src/commands.h"
 #include "tools/qvt/src/commands_common.h"
 #include "tools/qvt/src/time_text.h"
@@ -14,6 +15,14 @@ namespace qvt {
 namespace {
 
 void printTag(const Context& c, const t_tagitem& t) {
+    if (c.line.flag("json")) {
+        platform::JsonLine line;
+        line.add("tag", gbkField(c, t.name, 80)).number("id", std::to_string(t.id)).add("type", typeName(t.type));
+        line.add("db", gbkField(c, t.dbname, 16)).add("dbTag", gbkField(c, t.dbtagname, 80));
+        line.add("description", gbkField(c, t.desc, 80)).add("unit", gbkField(c, t.unit, 16));
+        std::printf("%s\n", line.number("flag", std::to_string(t.flag)).text().c_str());
+        return;
+    }
     std::printf("%-24s id %-6d %-8s db %-8s %-20s %-24s unit %s flag %d\n", gbkField(c, t.name, 80).c_str(), t.id,
                 typeName(t.type).c_str(), gbkField(c, t.dbname, 16).c_str(), gbkField(c, t.dbtagname, 80).c_str(),
                 gbkField(c, t.desc, 80).c_str(), gbkField(c, t.unit, 16).c_str(), t.flag);
@@ -24,10 +33,35 @@ void collectTags(t_tagitem* items, int32_t count, void* user) {
     list->insert(list->end(), items, items + count);
 }
 
-// One value row: table or CSV.
-void printValue(const Context& c, bool csv, const std::string& name, const t_value& v, const std::string& text) {
+enum class Form { Table, Csv, Json };
+
+Form formOf(const Context& c) { return c.line.flag("json") ? Form::Json : c.line.flag("csv") ? Form::Csv : Form::Table; }
+
+// A value as JSON: numbers as numbers (null for what JSON has no number
+// for), strings and blobs (hex) as strings, no value as null.
+std::string jsonValue(const t_value& v, const std::string& text) {
+    if (v.error != 0) return "null";
+    switch (v.type) {
+    case dtString:
+    case dtBlob: return platform::jsonString(text);
+    case dtFloat32: return platform::jsonNumber(v.value.f32);
+    case dtFloat64: return platform::jsonNumber(v.value.f64);
+    case dtDigital:
+    case dtInt32:
+    case dtInt64: return text;
+    default: return "null";
+    }
+}
+
+// One value row: table, CSV or a JSON object.
+void printValue(const Context& c, Form form, const std::string& name, const t_value& v, const std::string& text) {
     const std::string status = v.error == 0 ? "ok" : resultText(c.terminal, v.error);
-    if (csv) {
+    if (form == Form::Json) {
+        platform::JsonLine line;
+        line.add("tag", name).add("time", platform::isoTime(v.time)).number("quality", std::to_string(v.quality));
+        line.add("type", typeName(v.type)).number("value", jsonValue(v, text)).number("error", std::to_string(v.error));
+        std::printf("%s\n", line.text().c_str());
+    } else if (form == Form::Csv) {
         std::printf("%s,%s,%d,%s,%s,%d\n", csvField(name).c_str(), csvField(formatTime(v.time)).c_str(), v.quality,
                     typeName(v.type).c_str(), csvField(text).c_str(), v.error);
     } else {
@@ -36,8 +70,9 @@ void printValue(const Context& c, bool csv, const std::string& name, const t_val
     }
 }
 
-void printHeader(bool csv) {
-    if (csv) std::printf("name,time,quality,type,value,error\n");
+void printHeader(Form form) {
+    if (form == Form::Json) return;
+    if (form == Form::Csv) std::printf("name,time,quality,type,value,error\n");
     else std::printf("%-24s %-19s %7s  %-20s %s\n", "NAME", "TIME", "QUALITY", "VALUE", "STATUS");
 }
 
@@ -53,6 +88,24 @@ int commandInfo(Context& c) {
     t_serveritem server{};
     int32_t connection = 0;
     rc = QVT_GetSvrConInfo(c.handle, &server, &connection);
+    if (c.line.flag("json")) {
+        char version[32];
+        std::snprintf(version, sizeof version, "%d.%d.%d.%d", (info.version >> 24) & 0xFF, (info.version >> 16) & 0xFF,
+                      (info.version >> 8) & 0xFF, info.version & 0xFF);
+        platform::JsonLine line;
+        if (rc == 0)
+            line.add("server", gbkField(c, server.ip, 16) + ":" + std::to_string(server.port))
+                .number("connection", std::to_string(connection));
+        line.add("version", version).add("serverTime", platform::isoTime(info.curtime));
+        line.add("started", platform::isoTime(info.starttime)).number("connections", std::to_string(info.connections));
+        line.number("tags", std::to_string(info.tags)).number("cpu", platform::jsonNumber(info.cpu));
+        line.number("handles", std::to_string(info.handles)).number("threads", std::to_string(info.threads));
+        line.number("memory", std::to_string(info.memory)).number("memoryPeak", std::to_string(info.memorypeak));
+        line.number("virtualMemory", std::to_string(info.virtualmemory));
+        line.number("virtualMemoryPeak", std::to_string(info.virtualpeak));
+        std::printf("%s\n", line.text().c_str());
+        return 0;
+    }
     if (rc == 0) std::printf("server            %s:%u (connection %d)\n", gbkField(c, server.ip, 16).c_str(), server.port, connection);
     std::printf("version           %d.%d.%d.%d\n", (info.version >> 24) & 0xFF, (info.version >> 16) & 0xFF,
                 (info.version >> 8) & 0xFF, info.version & 0xFF);
@@ -139,8 +192,8 @@ int commandRead(Context& c) {
         reportError(c, "read", rc);
         return 1;
     }
-    const bool csv = c.line.flag("csv");
-    printHeader(csv);
+    const Form form = formOf(c);
+    printHeader(form);
     int status = 0;
     for (size_t i = 0; i < names.size(); ++i) {
         t_value v = values[i];
@@ -159,7 +212,7 @@ int commandRead(Context& c) {
             }
         }
         if (v.error != 0) status = 1;
-        printValue(c, csv, c.line.arguments[i], v, text);
+        printValue(c, form, c.line.arguments[i], v, text);
     }
     return status;
 }
@@ -195,9 +248,9 @@ int commandHistory(Context& c) {
         reportError(c, "history", rc);
         return 1;
     }
-    const bool csv = c.line.flag("csv");
-    printHeader(csv);
-    for (int32_t i = 0; i < count; ++i) printValue(c, csv, c.line.arguments[0], values[i], numberText(values[i]));
+    const Form form = formOf(c);
+    printHeader(form);
+    for (int32_t i = 0; i < count; ++i) printValue(c, form, c.line.arguments[0], values[i], numberText(values[i]));
     std::fprintf(stderr, "%d values\n", count);
     return 0;
 }
@@ -226,9 +279,9 @@ int commandSummary(Context& c) {
         reportError(c, "summary", rc);
         return 1;
     }
-    const bool csv = c.line.flag("csv");
-    printHeader(csv);
-    for (int32_t i = 0; i < count; ++i) printValue(c, csv, c.line.arguments[0], values[i], numberText(values[i]));
+    const Form form = formOf(c);
+    printHeader(form);
+    for (int32_t i = 0; i < count; ++i) printValue(c, form, c.line.arguments[0], values[i], numberText(values[i]));
     return 0;
 }
 

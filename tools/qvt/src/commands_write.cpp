@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -168,7 +169,15 @@ int commandRpc(Context& c) {
             return 2;
         }
         data.assign(bytes->begin(), bytes->end());
-    } else if (const auto file = c.line.value("data-file")) {
+    } else if (const auto file = c.line.value("data-file"); file && *file == "-") {
+        if (c.line.value("password-file") == "-") {
+            reportUsage("--data-file - and --password-file - cannot both read standard input");
+            return 2;
+        }
+        std::ostringstream s;
+        s << std::cin.rdbuf();
+        data = s.str();
+    } else if (file) {
         std::ifstream in(*file, std::ios::binary);
         if (!in) {
             reportUsage("cannot read " + *file);

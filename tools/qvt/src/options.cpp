@@ -6,13 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/command_line.h"
+
 namespace qvt {
 
-const char kUsage[] = R"(usage: qvt --server HOST:PORT [--server HOST:PORT ...] [--group] --user USER
+const char kUsage[] = R"(Usage: qvt --server HOST:PORT [--server HOST:PORT ...] [--group] --user USER
            [--password-file FILE | --ask-password] COMMAND [ARGUMENTS]
-       qvt register [--registry FILE] [--library PATH]
-       qvt unregister [--registry FILE]
-       qvt --help | --version
+  or:  qvt register [--registry FILE] [--library PATH]
+  or:  qvt unregister [--registry FILE]
+  or:  qvt --help | --version
 
 Reads and writes a plant database through its tagserver.
 
@@ -46,6 +48,17 @@ Commands:
           [--class N] [--binary HEX] write a sequence-of-events record
   rpc NAME [--data TEXT | --data-hex HEX | --data-file FILE] [--hex]
                                      call a server procedure and print its result
+                                     (--data-file -: the data from standard input)
+
+Output:
+  --csv                  read, history, summary: comma-separated values with a header
+  --json                 info, tags, attr, read, history, summary: one JSON object
+                         per result line, times in ISO 8601 with the local offset
+Counts ("12 tags", "60 values") go to standard error.
+
+Other options:
+  -h, --help             show this text and exit
+  -V, --version          show the version and exit
 
 Without a server:
   register [--registry FILE] [--library PATH]
@@ -61,7 +74,13 @@ TIME is local time "YYYY-MM-DD hh:mm[:ss]" or "YYYY-MM-DD", "now", or a distance
 back from now such as -30m, -2h, -7d. Times are printed as local time.
 TYPE is digital, int32, float32, int64, float64, string or blob.
 
-Exit status: 0 success, 1 the operation failed, 2 bad usage.
+Environment:
+  QVT_PASSWORD           the password when no --password-file is given
+
+Exit status:
+  0  success
+  1  the operation failed (no server could be connected, or a result was an error)
+  2  bad usage
 )";
 
 namespace {
@@ -83,7 +102,7 @@ constexpr OptionInfo kOptions[] = {
     {"quality", Value},  {"ms", Value},        {"source", Value},      {"device", Value},
     {"class", Value},    {"args", Value},      {"binary", Value},      {"data", Value},
     {"data-hex", Value}, {"data-file", Value}, {"hex", Flag},          {"registry", Value},
-    {"library", Value},
+    {"library", Value},  {"json", Flag},
 };
 constexpr size_t kOptionCount = sizeof kOptions / sizeof kOptions[0];
 
@@ -128,7 +147,7 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
     for (;;) {
         int index = -1;
         // "-": arguments come back in order as code 1; ":": a missing value is ':'.
-        const int c = getopt_long(static_cast<int>(args.size() - 1), args.data(), "-:h", longOptions.data(), &index);
+        const int c = getopt_long(static_cast<int>(args.size() - 1), args.data(), "-:hV", longOptions.data(), &index);
         if (c == -1) break;
         if (c == 1) {
             std::string a = optarg;
@@ -136,19 +155,12 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
             positional.push_back(a);
             continue;
         }
-        if (c == 'h') {
-            line.flags.push_back("help");
+        if (c == 'h' || c == 'V') {
+            line.flags.push_back(c == 'h' ? "help" : "version");
             continue;
         }
-        if (c == ':') {
-            error = std::string("missing value for ") + args[optind - 1];
-            return std::nullopt;
-        }
-        if (c == '?') {
-            const char* offending = args[optind - 1];
-            error = optopt != 0 && std::string_view(offending).rfind("--", 0) != 0
-                        ? std::string("unknown option -") + static_cast<char>(optopt)
-                        : std::string("unknown option ") + offending;
+        if (c == ':' || c == '?') {
+            error = platform::getoptError(c, args.data());
             return std::nullopt;
         }
         const OptionInfo& option = kOptions[static_cast<size_t>(c - 256)];

@@ -60,10 +60,10 @@ TEST(QvtOptions, UsageErrorsSayWhatIsWrong) {
         const char* error;
     };
     const Case cases[] = {
-        {{"--server"}, "missing value for --server"},
-        {{"info", "--user"}, "missing value for --user"},
-        {{"--bogus", "info"}, "unknown option --bogus"},
-        {{"-x", "info"}, "unknown option -x"},
+        {{"--server"}, "option '--server' requires an argument"},
+        {{"info", "--user"}, "option '--user' requires an argument"},
+        {{"--bogus", "info"}, "unrecognized option '--bogus'"},
+        {{"-x", "info"}, "invalid option -- 'x'"},
         {{"info", "--password", "pw"}, "--password is not accepted: a password on the command line is visible to "
                                        "every user of the machine; use --password-file or QVT_PASSWORD"},
     };

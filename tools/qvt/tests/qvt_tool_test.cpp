@@ -148,7 +148,7 @@ TEST_F(QvtTool, TagsAttributesInfoSoeAndCalls) {
 TEST_F(QvtTool, PasswordsAndUsage) {
     auto r = runProgram(siblingProgram("qvt"), {"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_NE(r.out.find("usage: qvt"), std::string::npos);
+    EXPECT_NE(r.out.find("Usage: qvt"), std::string::npos);
 
     const std::string server = "127.0.0.1:" + std::to_string(peer_.port());
     r = runProgram(siblingProgram("qvt"), {"--server", server, "--user", "engineer", "--password", "s3cret!pw", "info"});
@@ -269,9 +269,9 @@ TEST(QvtCommandLine, VersionHelpAndUsageErrors) {
         const char* message;
     };
     const Case cases[] = {
-        {{"--server"}, "missing value for --server"},
-        {{"--bogus", "info"}, "unknown option --bogus"},
-        {{"-x", "info"}, "unknown option -x"},
+        {{"--server"}, "option '--server' requires an argument"},
+        {{"--bogus", "info"}, "unrecognized option '--bogus'"},
+        {{"-x", "info"}, "invalid option -- 'x'"},
         {{"--password", "pw", "info"}, "--password is not accepted"},
         {{"--server", "127.0.0.1:1"}, "no command given"},
         {{"--server", "127.0.0.1:1", "frobnicate"}, "unknown command frobnicate"},

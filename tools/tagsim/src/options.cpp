@@ -12,6 +12,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/command_line.h"
 #include "platform/host_port.h"
 #include "plantlink/core/version.h"
 #include "plantlink/core/wire.h"
@@ -24,7 +25,7 @@ A tagserver simulator: serves the plant data protocol over an in-memory tag
 database, for tests, examples and demonstrations.
 
   --listen HOST:PORT       address to listen on (default 127.0.0.1:0, port chosen by the system)
-  --tags FILE              tag file (default: the built-in sample plant)
+  --tags FILE              tag file (default: the built-in sample plant; "-": standard input)
   --tags-encoding utf8|gbk encoding of the tag file (default utf8)
   --users FILE             accounts to check logins against (default: every login accepted)
   --load N                 load figure sent in the login reply (default 0)
@@ -43,7 +44,8 @@ database, for tests, examples and demonstrations.
                            trickleN (one byte every N milliseconds)
   --control FILE           control file, re-read when it changes and on SIGHUP
   --record FILE            append one line per received request (created mode 0600)
-  --port-file FILE         write the listening port into FILE
+  --port-file FILE         write the listening port into FILE ("-": standard output,
+                           and the listening line goes to standard error)
   --max-clients N          connections served at once (default 64); more wait
   --max-tags N             tags the database may hold (default 100000)
   --max-store-mb N         MiB of history, text snapshots and events it may hold (default 256)
@@ -53,10 +55,15 @@ database, for tests, examples and demonstrations.
   --verbose                log connections and requests on standard error
   --print-sample-tags      print the built-in sample tag file and exit
   -h, --help               show this text and exit
-  --version                show the version and exit
+  -V, --version            show the version and exit
 
 Requests beyond a budget are refused with result 167; a history read whose
 filter passes nothing within a million points ends with result 172.
+
+Exit status:
+  0  stopped by SIGINT or SIGTERM
+  1  a file could not be read or written, or the address not listened on
+  2  bad command line
 )";
 }
 
@@ -137,7 +144,7 @@ const option kLongOptions[] = {
     {"verbose", no_argument, nullptr, kVerbose},
     {"print-sample-tags", no_argument, nullptr, kPrintSampleTags},
     {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},
+    {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -155,15 +162,13 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o) {
     opterr = 0;  // the messages are ours
     for (;;) {
         int index = -1;
-        const int id = getopt_long(argc, argv, ":h", kLongOptions, &index);
+        const int id = getopt_long(argc, argv, ":hV", kLongOptions, &index);
         if (id == -1) break;
         if (id == 'h') {
             o.action = Options::Action::Help;
             continue;
         }
-        if (id == '?' && optopt != 0) return std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
-        if (id == '?') return std::string("unrecognized option '") + argv[optind - 1] + "'";
-        if (id == ':') return std::string("option '") + argv[optind - 1] + "' requires an argument";
+        if (id == '?' || id == ':') return platform::getoptError(id, argv);
         const char* name = kLongOptions[index].name;
         const char* v = optarg;
         long long n = 0;
@@ -266,7 +271,7 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o) {
         case kVerbose: o.verbose = true; break;
         case kPrintSampleTags: o.action = Options::Action::PrintSampleTags; break;
         case kHelp: o.action = Options::Action::Help; break;
-        case kVersion: o.action = Options::Action::Version; break;
+        case 'V': o.action = Options::Action::Version; break;
         default: return "internal: option without a handler";
         }
         if (error) return error;
