@@ -136,3 +136,7 @@ if(NOT SW_SANITIZE AND SW_TESTS)
   set_tests_properties(packaging_install_consumer packaging_deb PROPERTIES
     LABELS packaging TIMEOUT 300 RESOURCE_LOCK signworks_install)
 endif()
+if(SW_TESTS)
+  add_test(NAME packaging_command_lines COMMAND ${CMAKE_CURRENT_LIST_DIR}/tests/command_line_test.sh ${SW_PROGRAMS_DIR})
+  set_tests_properties(packaging_command_lines PROPERTIES LABELS packaging TIMEOUT 120)
+endif()

@@ -39,8 +39,8 @@ std::string resultText(int32_t result) {
 
 std::string cardName(const Invocation& invocation) { return invocation.address + ":" + std::to_string(invocation.port); }
 
-// --json: one object per line of the reply (the line without its end), or
-// one for a command sent.
+// --json: one object per line of the reply (the line without its end;
+// empty lines carry nothing), or one for a command sent.
 platform::JsonLine jsonResult(const Invocation& invocation, const std::string& time) {
     platform::JsonLine line;
     line.add("time", time).add("card", cardName(invocation)).add("command", commandName(invocation.command));
@@ -53,7 +53,7 @@ void printJsonReply(const Invocation& invocation, std::string_view reply, std::F
         const size_t end = reply.find('\n');
         std::string_view text = reply.substr(0, end);
         if (text.ends_with('\r')) text.remove_suffix(1);
-        std::fprintf(out, "%s\n", jsonResult(invocation, time).add("line", text).text().c_str());
+        if (!text.empty()) std::fprintf(out, "%s\n", jsonResult(invocation, time).add("line", text).text().c_str());
         reply.remove_prefix(end == std::string_view::npos ? reply.size() : end + 1);
     }
 }

@@ -10,8 +10,7 @@
 
 namespace qvt {
 
-const char kUsage[] = R"(Usage: qvt --server HOST:PORT [--server HOST:PORT ...] [--group] --user USER
-           [--password-file FILE | --ask-password] COMMAND [ARGUMENTS]
+const char kUsage[] = R"(Usage: qvt --server HOST:PORT... --user USER [OPTION]... COMMAND [ARGUMENTS]
   or:  qvt register [--registry FILE] [--library PATH]
   or:  qvt unregister [--registry FILE]
   or:  qvt --help | --version
