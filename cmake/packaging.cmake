@@ -136,6 +136,11 @@ if(NOT SW_SANITIZE AND SW_TESTS)
   set_tests_properties(packaging_install_consumer packaging_deb PROPERTIES
     LABELS packaging TIMEOUT 300 RESOURCE_LOCK signworks_install)
 endif()
+if(SW_TESTS AND NOT SW_SANITIZE AND TARGET plantlink_python)
+  add_test(NAME packaging_python_wheel
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/tests/python_wheel_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  set_tests_properties(packaging_python_wheel PROPERTIES LABELS packaging TIMEOUT 300 RESOURCE_LOCK signworks_install)
+endif()
 if(SW_TESTS)
   add_test(NAME packaging_command_lines COMMAND ${CMAKE_CURRENT_LIST_DIR}/tests/command_line_test.sh ${SW_PROGRAMS_DIR})
   set_tests_properties(packaging_command_lines PROPERTIES LABELS packaging TIMEOUT 120)

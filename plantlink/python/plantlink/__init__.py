@@ -21,6 +21,7 @@ once.
 import collections
 import datetime as _datetime
 import enum
+import inspect as _inspect
 
 from . import _plantlink as _c
 
@@ -204,11 +205,12 @@ def _argument(value):
 
 class _Member:
     __slots__ = ("id", "kind", "name", "params", "inputs", "vts", "outputs", "has_result", "returns",
-                 "counted", "sized")
+                 "returned", "counted", "sized")
 
     def __init__(self, member_id, kind, name, params):
         self.id, self.kind, self.name = member_id, kind, name
         self.returns = bool(params) and params[-1][2] == _RETVAL
+        self.returned = params[-1] if self.returns else None
         self.params = params[:-1] if self.returns else params
         self.inputs = [p for p in self.params if p[2] in (_IN, _INOUT)]
         self.vts = [p[1] for p in self.params]
@@ -289,7 +291,13 @@ def _method(member):
         return member.call(self._obj, args)
 
     call.__name__ = member.name
+    call.__qualname__ = member.name
     call.__doc__ = _signature(member)
+    # Every input by its own name, positional only (the object layer takes
+    # arguments in order); help() and inspect show them.
+    positional = _inspect.Parameter.POSITIONAL_ONLY
+    call.__signature__ = _inspect.Signature(
+        [_inspect.Parameter("self", positional)] + [_inspect.Parameter(p[0], positional) for p in member.inputs])
     return call
 
 
@@ -309,9 +317,15 @@ def _signature(member):
     inputs = ", ".join(p[0] for p in member.inputs)
     outs = [member.params[i][0] for i in member.outputs]
     if member.returns and not member.has_result:
-        outs.append("value")
+        outs.append(member.returned[0])
     result = " (raises ResultError for a non-zero result)" if member.has_result else ""
-    return f"{member.name}({inputs}) -> {', '.join(outs) or 'None'}{result}"
+    notes = []
+    if member.counted:
+        notes.append(f"n may be left out: it is the length of {member.inputs[1][0]}.")
+    if member.sized:
+        notes.append(f"{', '.join(p[0] for p in member.sized)} may be left out: made for the call.")
+    text = f"{member.name}({inputs}) -> {', '.join(outs) or 'None'}{result}"
+    return text + ("\n\n" + " ".join(notes) if notes else "")
 
 
 def _make_class(name, progid, base=_Object, extra=None):
