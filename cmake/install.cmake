@@ -116,11 +116,27 @@ if(TARGET signdesk)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT Runtime)
 endif()
 # One completion script serves every program; bash-completion loads it by
-# the command's name.
+# the command's name, looking in <prefix>/share before /usr/share. Its own
+# package has a completion named cardctl already (for another program of
+# that name), which a package for /usr may not replace: there ours is
+# signworks-cardctl, and completes cardctl once any of the other six has
+# been completed in the shell (each registers all seven) or it is sourced.
 foreach(program IN LISTS SW_INSTALLED_PROGRAMS)
-  install(FILES ${SW_PACKAGING_SOURCE}/completions/signworks.bash
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program} COMPONENT Runtime)
+  if(NOT program STREQUAL "cardctl")
+    install(FILES ${SW_PACKAGING_SOURCE}/completions/signworks.bash
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program} COMPONENT Runtime)
+  endif()
 endforeach()
+if(TARGET cardctl)
+  install(CODE "
+    set(SW_CARDCTL_COMPLETION cardctl)
+    if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+      set(SW_CARDCTL_COMPLETION signworks-cardctl)
+    endif()" COMPONENT Runtime)
+  install(FILES ${SW_PACKAGING_SOURCE}/completions/signworks.bash
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME "\${SW_CARDCTL_COMPLETION}"
+    COMPONENT Runtime)
+endif()
 
 # --- systemd user units of the simulators, for development and demos --------
 # ExecStart names the program in the prefix actually installed into.

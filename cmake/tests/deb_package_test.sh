@@ -83,7 +83,9 @@ for package in $expected; do dpkg-deb -x "$(deb "$package")" "$root"; done
 for program in $programs; do
   [ -x "$root/usr/bin/$program" ] || fail "no /usr/bin/$program"
   [ -s "$root/usr/share/man/man1/$program.1.gz" ] || fail "no man page for $program"
-  [ -s "$root/usr/share/bash-completion/completions/$program" ] || fail "no bash completion for $program"
+  # bash-completion itself has a file named cardctl (another program's).
+  completion=$program; [ "$program" = cardctl ] && completion=signworks-cardctl
+  [ -s "$root/usr/share/bash-completion/completions/$completion" ] || fail "no bash completion for $program"
   for section in SYNOPSIS '"EXIT STATUS"' ENVIRONMENT FILES EXAMPLES '"SEE ALSO"'; do
     zcat "$root/usr/share/man/man1/$program.1.gz" | grep -qx ".SH $section" || fail "$program.1 has no $section"
   done
