@@ -21,7 +21,7 @@ foreach(job IN LISTS SW_MAN_JOBS)
   # help2man reads the program through a filter that turns the "Exit
   # status:" paragraph of --help into help2man's mark of a section of its own.
   set(reader ${SW_MAN_DIR}/${name}-help)
-  file(WRITE ${reader} "#!/bin/sh\n\"${program}\" \"$@\" | sed 's/^Exit status:$/*Exit status*/'\n")
+  file(WRITE ${reader} "#!/bin/sh\n\"${program}\" \"$@\" | sed 's/^Exit status: */*Exit status*\\n/'\n")
   file(CHMOD ${reader} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   execute_process(
     COMMAND ${SW_HELP2MAN} --no-info --section=1 --name=${summary} ${include} --output=${page} ${reader}

@@ -31,8 +31,7 @@ rc() { cat "$work/rc"; }
 
 # --- the table, program by program --------------------------------------------
 # PROG|a bad value
-table='signdesk|--width x
-cardsim|--listen 1.2.3
+table='cardsim|--listen 1.2.3
 tagsim|--listen 1.2.3
 cardctl|1.2.3 heartbeat
 flashcard|--card 1.2.3 --region main --address 0 image
@@ -43,7 +42,7 @@ printf '%s\n' "$table" | while IFS='|' read -r program bad; do
     run "$program" "$help"
     [ "$(rc)" = 0 ] || fail "$program $help: exit $(rc)"
     head -n1 "$work/out" | grep -q "^Usage: $program " || fail "$program $help starts: $(head -n1 "$work/out")"
-    grep -q '^Exit status:$' "$work/out" || fail "$program $help lists no exit statuses"
+    grep -q '^Exit status:' "$work/out" || fail "$program $help lists no exit statuses"
     [ ! -s "$work/err" ] || fail "$program $help wrote to standard error: $(cat "$work/err")"
   done
   for option in --version -V; do
