@@ -7,14 +7,8 @@
 # where a file is named, tried against the simulators as real peers.
 set -eu
 bin=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/signworks-cli-XXXXXX")
-pids=""
-cleanup() {
-  for pid in $pids; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+test_name=cli
+. "$(dirname "$0")/test_lib.sh"
 python=/usr/bin/python3
 version=$("$bin/cardctl" --version | sed -n 's/^cardctl (signworks) //p')
 [ -n "$version" ] || fail "cardctl --version: $("$bin/cardctl" --version)"
@@ -70,16 +64,6 @@ $try" ] || fail "$program $option said: $(cat "$work/err")"
 done
 
 # --- "-" where a file is named -------------------------------------------------
-# wait_for FILE PATTERN: the first line of FILE matching PATTERN, once there.
-wait_for() {
-  i=0
-  while [ $i -lt 100 ]; do
-    line=$(grep -m1 "$2" "$1" 2>/dev/null || true)
-    [ -n "$line" ] && { echo "$line"; return 0; }
-    sleep 0.1; i=$((i + 1))
-  done
-  fail "no line '$2' in $1: $(cat "$1")"
-}
 json_lines() {  # every line of standard input is one JSON object
   $python -c 'import json, sys
 lines = sys.stdin.read().splitlines()

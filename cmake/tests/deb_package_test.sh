@@ -7,10 +7,8 @@
 set -eu
 build=$1; shift
 programs="$*"
-work=$(mktemp -d "${TMPDIR:-/tmp}/signworks-deb-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-unset LD_LIBRARY_PATH PYTHONPATH
+test_name=deb
+. "$(dirname "$0")/test_lib.sh"
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; fail "cpack -G DEB"; }

@@ -9,16 +9,9 @@
 # state directory.
 set -eu
 build=$1; consumer=$2; libdir=$3
-work=$(mktemp -d "${TMPDIR:-/tmp}/signworks-install-XXXXXX")
-pids=""
-cleanup() {
-  for pid in $pids; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+test_name=install
+. "$(dirname "$0")/test_lib.sh"
 prefix=$work/prefix
-fail() { echo "FAIL: $*" >&2; exit 1; }
-unset LD_LIBRARY_PATH PYTHONPATH
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log" >&2; fail "cmake --install"; }
@@ -110,11 +103,7 @@ export XDG_STATE_HOME="$work/state"
 [ ! -e "$work/state" ] && [ ! -e "$prefix/bin/log" ] || fail "flashcard --help wrote a log"
 "$prefix/bin/cardsim" --listen 127.0.0.1:0 --firmware-listen 127.0.0.1:0 >"$work/cardsim.out" 2>&1 &
 pids="$pids $!"
-i=0
-until grep -q 'firmware side listening on' "$work/cardsim.out"; do
-  i=$((i + 1)); [ $i -lt 100 ] || fail "cardsim did not start: $(cat "$work/cardsim.out")"; sleep 0.1
-done
-card=$(sed -n 's/.*firmware side listening on //p' "$work/cardsim.out")
+card=$(wait_for "$work/cardsim.out" 'firmware side listening on' | sed 's/.* on //')
 head -c 1000 /dev/zero >"$work/image.bin"
 "$prefix/bin/flashcard" --card "$card" --region main --address 0 "$work/image.bin" >"$work/flash.out" 2>&1 ||
   fail "installed flashcard: $(cat "$work/flash.out")"

@@ -5,10 +5,8 @@
 # virtual environment; imported there from another folder and shown by pip.
 set -eu
 build=$1; source=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/signworks-wheel-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-unset LD_LIBRARY_PATH PYTHONPATH
+test_name=wheel
+. "$(dirname "$0")/test_lib.sh"
 
 /usr/bin/python3 -m venv --system-site-packages "$work/venv" || fail "python3 -m venv (python3-venv)"
 SIGNWORKS_BUILD_DIR=$build "$work/venv/bin/pip" install --no-build-isolation --no-index --no-deps "$source" \
