@@ -62,8 +62,17 @@ struct Flasher {
     decltype(&KX_NFLASHDownLoad) downloadNand = nullptr;
     decltype(&KX_EFLASHEnboot) boot = nullptr;
 
-    // Found beside the program in a build, through its RUNPATH when installed.
-    Flasher() : library("libflasher.so.1") {
+    // Beside the program in a build, in the library directory of its prefix
+    // when installed, else wherever the dynamic linker finds it. Named by
+    // path: a search by name would go by the RUNPATH of the caller, which a
+    // sanitizer's interceptor is.
+    explicit Flasher(const std::string& programDirectory) {
+        for (const std::string& path : {programDirectory + "libflasher.so.1",
+                                        programDirectory + SW_LIBRARY_FROM_PROGRAMS "/libflasher.so.1",
+                                        std::string("libflasher.so.1")}) {
+            library = platform::SharedLibrary(path);
+            if (library.loaded()) break;
+        }
         if (!library.loaded()) return;
         open = library.function<decltype(open)>("KX_TcpOpen");
         close = library.function<decltype(close)>("KX_Close");
@@ -164,7 +173,7 @@ int run(const Arguments& arguments, std::FILE* out, std::FILE* err, bool termina
     UpdateLog updateLog(logPath.empty() ? program + "/log/update.log" : logPath);
     updateLog.mark();
 
-    const Flasher flasher;
+    const Flasher flasher(program);
     if (!flasher.complete()) {
         std::fprintf(err, "flashcard: cannot load libflasher.so.1: %s\n",
                      flasher.library.loaded() ? "a KX_ call is missing" : flasher.library.error().c_str());

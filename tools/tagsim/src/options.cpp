@@ -114,7 +114,7 @@ bool wipePassword(char* argument) {
 enum OptionId {
     kListen = 256, kTags, kTagsEncoding, kUsers, kLoad, kServerVersion, kProductVersion, kLoginReply, kGroup,
     kGroupFile, kPageSize, kHistoryHours, kHistoryStep, kFault, kControl, kRecord, kPortFile, kMaxClients,
-    kMaxTags, kMaxStoreMb, kLoginTimeout, kIdleTimeout, kFrameTimeout, kVerbose, kPrintSampleTags, kHelp, kVersion
+    kMaxTags, kMaxStoreMb, kLoginTimeout, kIdleTimeout, kFrameTimeout, kVerbose, kPrintSampleTags, kHelp
 };
 
 const option kLongOptions[] = {
@@ -166,6 +166,10 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o) {
         if (id == -1) break;
         if (id == 'h') {
             o.action = Options::Action::Help;
+            continue;
+        }
+        if (id == 'V') {
+            o.action = Options::Action::Version;
             continue;
         }
         if (id == '?' || id == ':') return platform::getoptError(id, argv);
@@ -271,7 +275,6 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o) {
         case kVerbose: o.verbose = true; break;
         case kPrintSampleTags: o.action = Options::Action::PrintSampleTags; break;
         case kHelp: o.action = Options::Action::Help; break;
-        case 'V': o.action = Options::Action::Version; break;
         default: return "internal: option without a handler";
         }
         if (error) return error;
