@@ -83,7 +83,10 @@ void writeText(std::string& out, const string_draw& t, const ModuleFrame& frame)
         break;
     case kScrollingConstant:
     case kScrollingControllable: {
-        const int id = (t.text_kind == kScrollingConstant && t.data_id < 50) ? t.data_id + 50 : t.data_id;
+        // A constant scrolling text is written with its id + 50 (which the
+        // reader takes off again) while that stays a byte; only ids from
+        // 206 on are written as they are, as the reader cannot give them back.
+        const int id = (t.text_kind == kScrollingConstant && t.data_id <= 255 - 50) ? t.data_id + 50 : t.data_id;
         appendf(head, "led %dst %d %d %d %d %d %d %d %d ", t.font_size, t.colour, x, y, frame.dots(t.box_width),
                 frame.dots(t.box_height), static_cast<int>(30u - static_cast<uint32_t>(t.speed_term)), id,
                 t.direction);

@@ -66,8 +66,12 @@ TEST_F(SigndeskLayoutWriter, ScrollingIdsDependOnKind) {
     t.text_kind = kScrollingControllable;
     EXPECT_NE(body().find(" 10 0 Txt\n"), std::string::npos) << body();
     t.text_kind = kScrollingConstant;
-    t.data_id = 55;  // already 50 or more: written as it is
-    EXPECT_NE(body().find(" 55 0 Txt\n"), std::string::npos) << body();
+    t.data_id = 55;  // + 50 as well, so that the reader gives back 55 (not 5)
+    EXPECT_NE(body().find(" 105 0 Txt\n"), std::string::npos) << body();
+    t.data_id = 205;
+    EXPECT_NE(body().find(" 255 0 Txt\n"), std::string::npos) << body();
+    t.data_id = 206;  // + 50 would pass a byte: as it is
+    EXPECT_NE(body().find(" 206 0 Txt\n"), std::string::npos) << body();
     t.text_kind = 7;  // no such kind: nothing written
     EXPECT_EQ(body(), "");
 }

@@ -84,7 +84,8 @@ void fillTexts(Generator& g, Generated& out) {
             break;
         case kScrollingConstant:
         case kScrollingControllable:
-            t.data_id = static_cast<uint8_t>(g.between(0, 49));
+            // Constant ones up to 205 (written as id + 50); controllable ones answer to 0-49.
+            t.data_id = static_cast<uint8_t>(g.between(0, t.text_kind == kScrollingConstant ? 205 : 49));
             t.box_width = g.between(1, 128) * 2;
             t.box_height = g.between(1, 64) * 2;
             t.speed_term = 30 - g.between(0, 30);

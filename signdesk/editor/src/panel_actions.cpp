@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kMaxFontSizeIndex = 4;
 constexpr int kMaxTextKind = kScrollingControllable;
+constexpr int kFirstConstantScrollingId = 50;
 constexpr int kMaxDirection = 4;
 constexpr int kMaxDigitSize = 61;
 constexpr int kMaxColour = kWhite;
@@ -175,9 +176,18 @@ bool applyTextButton(string_draw& text, int button) {
         // layout reader's numbers have no sign), so it came back as another.
         case kColourUp: ++text.colour; return true;
         case kColourDown: return lowerAbove(text.colour, 0);
-        case kKindUp: return raiseBelow(text.text_kind, kMaxTextKind);
+        // A scrolling controllable text answers to ids 0-49 only: the layout
+        // language reads a scrolling text's id of 50 or more as a constant
+        // text's, so one saved that way would come back constant.
+        case kKindUp:
+            if (text.text_kind == kStaticControllable && text.data_id >= kFirstConstantScrollingId) return true;
+            return raiseBelow(text.text_kind, kMaxTextKind);
         case kKindDown: return lowerAbove(text.text_kind, 0);
-        case kDataIdUp: ++text.data_id; return true;  // 8 bits: 255 + 1 is 0
+        case kDataIdUp:
+            if (text.text_kind == kScrollingControllable)
+                return raiseBelow(text.data_id, kFirstConstantScrollingId - 1);
+            ++text.data_id;  // 8 bits: 255 + 1 is 0
+            return true;
         case kDataIdDown: return lowerAbove(text.data_id, 0);
         case kWidthUp: ++text.box_width; return true;
         case kWidthDown: --text.box_width; return true;

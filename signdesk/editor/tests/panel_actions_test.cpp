@@ -74,6 +74,24 @@ TEST(PanelActions, StepsAndLimits) {
          [](const string_draw& t) { EXPECT_EQ(t.text_kind, 0); }},
         {"data id wraps", [](string_draw& t) { t.data_id = 255; }, kDataIdUp,
          [](const string_draw& t) { EXPECT_EQ(t.data_id, 0); }},
+        {"scrolling controllable id up stops at 49",
+         [](string_draw& t) {
+             t.text_kind = kScrollingControllable;
+             t.data_id = 49;
+         },
+         kDataIdUp, [](const string_draw& t) { EXPECT_EQ(t.data_id, 49); }},
+        {"kind up to scrolling controllable refused from id 50",
+         [](string_draw& t) {
+             t.text_kind = kStaticControllable;
+             t.data_id = 50;
+         },
+         kKindUp, [](const string_draw& t) { EXPECT_EQ(t.text_kind, kStaticControllable); }},
+        {"kind up to scrolling controllable below id 50",
+         [](string_draw& t) {
+             t.text_kind = kStaticControllable;
+             t.data_id = 49;
+         },
+         kKindUp, [](const string_draw& t) { EXPECT_EQ(t.text_kind, kScrollingControllable); }},
         {"data id down stops at 0", [](string_draw&) {}, kDataIdDown,
          [](const string_draw& t) { EXPECT_EQ(t.data_id, 0); }},
         {"data id down", [](string_draw& t) { t.data_id = 9; }, kDataIdDown,
