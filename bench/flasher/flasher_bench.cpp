@@ -31,25 +31,25 @@ double secondsSince(Clock::time_point start) { return std::chrono::duration<doub
 // The floor: the same requests to a peer that answers each at once, with the
 // same pauses as the protocol.
 double floorSeconds() {
-    using platform::testing::receiveExactly;
+    using platform::testing::receiveAll;
     using platform::testing::sendAll;
     const size_t blocks = (kImageSize + kBlock - 1) / kBlock;
     const std::vector<uint8_t> reply(kReply, 0);
     platform::testing::LoopbackListener peer(
-        [&](platform::UniqueFd& connection, const platform::StopSignal& stop) {
+        // Blocking reads, as a bare peer's; the client closes first.
+        [&](platform::UniqueFd& connection, const platform::StopSignal&) {
             std::vector<uint8_t> request(kHeader + kFrameOverhead + kBlock);
             for (size_t i = 0; i < blocks + 2; ++i) {
                 uint8_t header[kHeader];
-                if (!receiveExactly(connection.get(), header, stop)) break;
+                if (!receiveAll(connection.get(), header)) break;
                 const size_t payload = header[4] | header[5] << 8;
-                if (!receiveExactly(connection.get(), {request.data(), payload}, stop) ||
+                if (!receiveAll(connection.get(), {request.data(), payload}) ||
                     !sendAll(connection.get(), reply))
                     break;
             }
         },
         {.connections = 1});
     const platform::UniqueFd fd = platform::testing::connectLoopback(peer.port());
-    const platform::StopSignal never;
     const auto roundTrip = [&](size_t dataBytes) {
         std::vector<uint8_t> message(kHeader + kFrameOverhead + dataBytes, 0x5A);
         const size_t payload = kFrameOverhead + dataBytes;
@@ -57,7 +57,7 @@ double floorSeconds() {
         message[5] = static_cast<uint8_t>(payload >> 8);
         uint8_t answer[kReply];
         sendAll(fd.get(), message);
-        receiveExactly(fd.get(), answer, never);
+        receiveAll(fd.get(), answer);
     };
 
     const auto start = Clock::now();

@@ -28,9 +28,9 @@
 #include "plantlink/api/api_handle.h"
 #include "plantlink/core/commands.h"
 #include "plantlink/core/frame_header.h"
-#include "ratio_reporter.h"
-#include "replay_link.h"
-#include "testing/tagsim_process.h"
+#include "bench/common/ratio_reporter.h"
+#include "bench/plantlink/replay_link.h"
+#include "tools/tagsim/testing/tagsim_process.h"
 
 using namespace plantlink;
 using tagsim::testing::TagsimProcess;

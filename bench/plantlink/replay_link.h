@@ -12,8 +12,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <thread>
 #include <vector>
+
+#include "platform/testing/loopback_listener.h"
+#include "platform/unique_fd.h"
 
 namespace bench {
 
@@ -26,39 +28,33 @@ using Recording = std::vector<RecordedExchange>;
 class ReplayServer {
 public:
     ReplayServer(std::vector<uint8_t> loginReply, Recording recording, Recording prelude = {});
-    ~ReplayServer();
+    ~ReplayServer() = default;
     ReplayServer(const ReplayServer&) = delete;
     ReplayServer& operator=(const ReplayServer&) = delete;
 
-    uint16_t port() const { return port_; }
+    uint16_t port() const { return listener_.port(); }
 
 private:
-    void serve();
     void answer(int fd);
 
     std::vector<uint8_t> loginReply_;
     Recording recording_;
     Recording prelude_;
-    int listener_ = -1;
-    uint16_t port_ = 0;
-    std::thread thread_;
+    platform::testing::LoopbackListener listener_;  // last: its thread uses the members above
 };
 
 class RawReplayClient {
 public:
     RawReplayClient(uint16_t port, const Recording& recording);
-    ~RawReplayClient();
-    RawReplayClient(const RawReplayClient&) = delete;
-    RawReplayClient& operator=(const RawReplayClient&) = delete;
 
-    bool ok() const { return socket_ >= 0; }
+    bool ok() const { return static_cast<bool>(socket_); }
     // One pass over the recording; false when the link failed.
     bool replay();
     size_t bytesPerReplay() const;
 
 private:
     const Recording& recording_;
-    int socket_ = -1;
+    platform::UniqueFd socket_;
     std::vector<uint8_t> buffer_;
 };
 

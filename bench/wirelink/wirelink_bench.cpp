@@ -2,6 +2,7 @@
 // transport over loopback, each beside a plain socket doing the same
 // exchange against the same peer in the same run. Prints both and the ratio.
 #include <benchmark/benchmark.h>
+#include <sys/socket.h>
 
 #include <cstdint>
 #include <vector>
@@ -28,16 +29,19 @@ int32_t word(const uint8_t* at) {
     return static_cast<int32_t>(v);
 }
 
+// The peers read as a bare server does (blocking; each client closes before
+// its peer goes), so that the peer costs both clients no more than it must.
+
 // Answers framed requests with a reply of the asked size.
-void answerFrames(UniqueFd& connection, const StopSignal& stop) {
+void answerFrames(UniqueFd& connection, const StopSignal&) {
     std::vector<uint8_t> buffer(1 << 20);
     uint8_t header[12];
-    while (loopback::receiveExactly(connection.get(), header, stop)) {
+    while (loopback::receiveAll(connection.get(), header)) {
         const int32_t length = word(header + 4);
         const int32_t replySize = word(header + 8);
         if (length < 0 || replySize < 0 || static_cast<size_t>(length) > buffer.size() ||
             static_cast<size_t>(replySize) > buffer.size() ||
-            !loopback::receiveExactly(connection.get(), {buffer.data(), static_cast<size_t>(length)}, stop))
+            !loopback::receiveAll(connection.get(), {buffer.data(), static_cast<size_t>(length)}))
             break;
         uint8_t answer[12];
         putWord(answer, FRAME_REQUEST);
@@ -50,9 +54,9 @@ void answerFrames(UniqueFd& connection, const StopSignal& stop) {
 }
 
 // Takes in whatever comes.
-void drain(UniqueFd& connection, const StopSignal& stop) {
+void drain(UniqueFd& connection, const StopSignal&) {
     std::vector<uint8_t> buffer(1 << 20);
-    while (loopback::receiveSome(connection.get(), buffer, stop) > 0) {
+    while (::recv(connection.get(), buffer.data(), buffer.size(), 0) > 0) {
     }
 }
 
@@ -91,16 +95,15 @@ void PlainSocketFramedRequest(benchmark::State& state) {
     LoopbackListener peer(answerFrames, perConnection());
     const UniqueFd fd = loopback::connectLoopback(peer.port());
     if (!fd) return state.SkipWithError("connect failed");
-    const StopSignal never;
     std::vector<uint8_t> message(12 + size, 0x5A), reply(size);
     putWord(message.data(), FRAME_REQUEST);
     putWord(message.data() + 4, size);
     putWord(message.data() + 8, size);
     for (auto _ : state) {
         uint8_t header[12];
-        if (!loopback::sendAll(fd.get(), message) || !loopback::receiveExactly(fd.get(), header, never) ||
+        if (!loopback::sendAll(fd.get(), message) || !loopback::receiveAll(fd.get(), header) ||
             word(header) != FRAME_REQUEST ||
-            !loopback::receiveExactly(fd.get(), {reply.data(), static_cast<size_t>(word(header + 4))}, never))
+            !loopback::receiveAll(fd.get(), {reply.data(), static_cast<size_t>(word(header + 4))}))
             return state.SkipWithError("exchange failed");
     }
     state.SetItemsProcessed(state.iterations());

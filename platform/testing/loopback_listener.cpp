@@ -94,6 +94,16 @@ bool receiveExactly(int fd, std::span<uint8_t> bytes, const StopSignal& stop) {
     return true;
 }
 
+bool receiveAll(int fd, std::span<uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::recv(fd, bytes.data(), bytes.size(), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes = bytes.subspan(static_cast<size_t>(n));
+    }
+    return true;
+}
+
 bool sendAll(int fd, std::span<const uint8_t> bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);

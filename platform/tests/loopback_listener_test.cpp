@@ -16,6 +16,7 @@ using platform::StopSignal;
 using platform::UniqueFd;
 using platform::testing::connectLoopback;
 using platform::testing::LoopbackListener;
+using platform::testing::receiveAll;
 using platform::testing::receiveExactly;
 using platform::testing::receiveSome;
 using platform::testing::sendAll;
@@ -99,10 +100,10 @@ TEST(LoopbackListener, ThreadPerConnectionServesANewClientWhileAnEarlierOneStays
     ASSERT_TRUE(first && second);
     ASSERT_TRUE(sendAll(second.get(), bytesOf("b")));
     uint8_t reply[7];
-    ASSERT_TRUE(receiveExactly(second.get(), reply, StopSignal()));
+    ASSERT_TRUE(receiveAll(second.get(), reply));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(reply), sizeof reply), "hello b");
     ASSERT_TRUE(sendAll(first.get(), bytesOf("a")));
-    ASSERT_TRUE(receiveExactly(first.get(), reply, StopSignal()));
+    ASSERT_TRUE(receiveAll(first.get(), reply));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(reply), sizeof reply), "hello a");
 }
 

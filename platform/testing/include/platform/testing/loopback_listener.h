@@ -77,6 +77,12 @@ long receiveSome(int fd, std::span<uint8_t> bytes, const StopSignal& stop, int t
 // when stopped.
 bool receiveExactly(int fd, std::span<uint8_t> bytes, const StopSignal& stop);
 
+// Exactly bytes.size() bytes by plain blocking reads, for a benchmark's
+// client or peer that must spend no system call more than a bare socket
+// does; false at the end of the stream or on an error. It does not wake when
+// stopped: the other side closes first.
+bool receiveAll(int fd, std::span<uint8_t> bytes);
+
 // Sends all of the bytes (no SIGPIPE); false when the peer went.
 bool sendAll(int fd, std::span<const uint8_t> bytes);
 
