@@ -7,14 +7,10 @@ printed, and the ratio Python / C of the time per read."""
 import ctypes
 import os
 import statistics
-import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "plantlink", "python", "tests"))
-
-import plantlink as pl  # noqa: E402
-from tagsim_process import TagsimProcess  # noqa: E402
+import plantlink as pl
+from tagsim_process import TagsimProcess
 
 TAGS = 10000
 ROUNDS = int(os.environ.get("BENCH_ROUNDS", "30"))

@@ -2,11 +2,9 @@
 
 import os
 import subprocess
-import sys
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "plantlink", "python", "tests"))
-from tagsim_process import TagsimProcess  # noqa: E402
+from tagsim_process import TagsimProcess
 
 EXAMPLE = os.path.join(os.path.dirname(__file__), "..", "read_plant.py")
 

@@ -1,6 +1,8 @@
-"""tagsim as a peer process of the Python tests: started on a port the
-system chooses, with its tag file and request record in a private
-temporary directory."""
+"""tagsim as a peer process of the Python tests, examples and benchmarks,
+started as tagsim_process.h starts it for the C++ ones: the build's
+tagsim ($SW_BIN_DIR), on a port the system chooses, with its control file,
+request record and tag file in a private temporary directory removed at
+the end. The folder is on the PYTHONPATH the build gives them."""
 
 import os
 import select
@@ -22,17 +24,18 @@ class TagsimProcess:
         if not os.access(program, os.X_OK):
             raise RuntimeError(f"no tagsim at {program} (set SW_BIN_DIR)")
         self.directory = tempfile.mkdtemp(prefix="tagsim-py-")
+        self.record = os.path.join(self.directory, "record")
+        control = os.path.join(self.directory, "control")
+        open(control, "w").close()
         tag_options = []
         if tags_text is not None:
             tags = os.path.join(self.directory, "tags")
             with open(tags, "w", encoding="utf-8") as f:
                 f.write(tags_text)
             tag_options = ["--tags", tags]
-        self.record = os.path.join(self.directory, "record")
-        control = os.path.join(self.directory, "control")
-        open(control, "w").close()
+        # Later options win, so the caller's come last.
         self.process = subprocess.Popen(
-            [program, "--listen", "127.0.0.1:0", *tag_options, "--record", self.record, "--control", control,
+            [program, "--listen", "127.0.0.1:0", "--control", control, "--record", self.record, *tag_options,
              *arguments],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.port = self._wait_for_port(10.0)
