@@ -5,8 +5,12 @@
 // cardsim as its card; the cases run one after the other so they do not
 // share the cores. The goal: the same frame rate in the four paced cases.
 //
-// Usage: signdesk_link_bench [--seconds N] [--home DIR]
+// First, the processor an editor at rest uses (a small static layout, the
+// same with a seconds field, the demo sign with the link polling).
+//
+// Usage: signdesk_link_bench [--seconds N] [--idle-seconds N] [--home DIR]
 //   --seconds N  measuring time per case (default 20)
+//   --idle-seconds N  measuring time per case at rest (default 10)
 //   --home DIR   a program directory with baked fonts (default: one made
 //                next to the program with fontbake)
 #include <unistd.h>
@@ -36,13 +40,21 @@ struct Case {
     bool linkEnabled;
     std::vector<std::string> cardArguments;
     int framesPerSecond;  // -1: the default
+    std::string layout;   // empty: the demo sign with its live values
 };
 
 struct Figures {
-    double framesPerSecond = 0;
+    double framesPerSecond = 0;  // frame periods
+    double drawnPerSecond = 0;
     double cpuPercent = 0;
     long long polls = 0, applied = 0, exchanging = 0;
 };
+
+// An editor at rest: one text and one scrolling text, no clock on the sign
+// (the toolbox's own date and time fields still tick), and the same with
+// a seconds field on the sign.
+const std::string kSmallStatic = "led 16t 1 10 5 Hello\nled 16st 2 10 30 96 16 10 50 1 Scrolling text\n";
+const std::string kSmallWithSeconds = kSmallStatic + "insmod 38 800 led key 1 10 60 5 2 4 1 0 0\n";
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -71,7 +83,8 @@ std::optional<Figures> measure(const Case& c, const std::string& home, const std
         std::fprintf(stderr, "cardsim: %s\n", card.startError().c_str());
         return std::nullopt;
     }
-    const std::string layout = readFile(demo + "ledsys/CMD1/cmd.txt") + readFile(demo + "live-values.txt");
+    const std::string layout =
+        c.layout.empty() ? readFile(demo + "ledsys/CMD1/cmd.txt") + readFile(demo + "live-values.txt") : c.layout;
     SigndeskProcess sign({.settings = settings(demo, card.port(), c.linkEnabled, c.framesPerSecond),
                           .layout = layout,
                           .home = home});
@@ -91,6 +104,7 @@ std::optional<Figures> measure(const Case& c, const std::string& home, const std
     if (!before || !after) return std::nullopt;
     Figures f;
     f.framesPerSecond = static_cast<double>(after->at("frames") - before->at("frames")) / elapsed;
+    f.drawnPerSecond = static_cast<double>(after->at("drawn") - before->at("drawn")) / elapsed;
     f.cpuPercent = 100.0 * (cpuAfter - cpuBefore) / elapsed;
     f.polls = after->at("polls") - before->at("polls");
     f.applied = after->at("applied") - before->at("applied");
@@ -102,13 +116,15 @@ std::optional<Figures> measure(const Case& c, const std::string& home, const std
 
 int main(int argc, char** argv) {
     int seconds = 20;
+    int idleSeconds = 10;
     std::string home;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--seconds" && i + 1 < argc) seconds = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--idle-seconds" && i + 1 < argc) idleSeconds = std::max(1, std::atoi(argv[++i]));
         else if (a == "--home" && i + 1 < argc) home = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--seconds N] [--home DIR]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--seconds N] [--idle-seconds N] [--home DIR]\n", argv[0]);
             return 2;
         }
     }
@@ -136,6 +152,22 @@ int main(int argc, char** argv) {
     std::filesystem::copy_file(demo + "link/demo/live-values.txt", sources + "live-values.txt",
                                std::filesystem::copy_options::overwrite_existing);
 
+    // At rest first: the processor an idle editor uses.
+    std::printf("editor at rest, %d s a case (frames drawn only when something shown changes)\n", idleSeconds);
+    std::printf("%-40s %8s %12s %14s\n", "case", "CPU %", "drawn/s", "periods/s");
+    for (const Case& c : {Case{"small static layout, link off", false, {}, -1, kSmallStatic},
+                          Case{"small layout with a seconds field", false, {}, -1, kSmallWithSeconds},
+                          Case{"demo sign, link polling cardsim", true, {}, -1, ""}}) {
+        const auto f = measure(c, home, sources, idleSeconds);
+        if (!f) {
+            std::printf("%-40s  failed\n", c.name);
+            continue;
+        }
+        std::printf("%-40s %8.2f %12.2f %14.1f\n", c.name, f->cpuPercent, f->drawnPerSecond, f->framesPerSecond);
+        std::fflush(stdout);
+    }
+    std::printf("\n");
+
     const std::vector<Case> cases = {
         {"link disabled (baseline)", false, {}, -1},
         {"normal card", true, {}, -1},
@@ -145,8 +177,8 @@ int main(int argc, char** argv) {
     };
     std::printf("demo sign, %d s a case, %ld cores, load %s\n", seconds, sysconf(_SC_NPROCESSORS_ONLN),
                 readFile("/proc/loadavg").substr(0, 14).c_str());
-    std::printf("%-26s %9s %12s %8s %8s %8s %12s\n", "case", "frames/s", "vs baseline", "CPU %", "polls", "replies",
-                "in exchange");
+    std::printf("%-26s %9s %9s %12s %8s %8s %8s %12s\n", "case", "periods/s", "drawn/s", "vs baseline", "CPU %",
+                "polls", "replies", "in exchange");
     double baseline = 0;
     for (const Case& c : cases) {
         const auto f = measure(c, home, sources, seconds);
@@ -155,9 +187,9 @@ int main(int argc, char** argv) {
             continue;
         }
         if (baseline == 0) baseline = f->framesPerSecond;
-        std::printf("%-26s %9.1f %11.2fx %8.1f %8lld %8lld %12lld\n", c.name, f->framesPerSecond,
-                    baseline > 0 ? f->framesPerSecond / baseline : 0.0, f->cpuPercent, f->polls, f->applied,
-                    f->exchanging);
+        std::printf("%-26s %9.1f %9.1f %11.2fx %8.1f %8lld %8lld %12lld\n", c.name, f->framesPerSecond,
+                    f->drawnPerSecond, baseline > 0 ? f->framesPerSecond / baseline : 0.0, f->cpuPercent, f->polls,
+                    f->applied, f->exchanging);
         std::fflush(stdout);
     }
     return 0;

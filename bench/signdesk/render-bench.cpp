@@ -19,7 +19,14 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bake.h"
+#include "full_layout.h"
+#include "signdesk/derived_fields.h"
+#include "signdesk/interpreter.h"
+#include "signdesk/startup.h"
+#include "signdesk/render/frame_recorder.h"
 #include "platform/code_page.h"
 #include "signdesk/model.h"
 #include "signdesk/render/frame.h"
@@ -28,11 +35,14 @@
 #include "signdesk/start_values.h"
 #include "signdesk/text_metrics.h"
 #include "virtual_display.h"
+#include "window_present.h"
 
 namespace {
 
 using namespace signdesk;
 using namespace signdesk::render;
+
+constexpr int kWindowWidth = 2900, kWindowHeight = 1791;
 
 // The way the frame was first drawn: every point its own glBegin/glEnd with
 // its own colour and size. Everything else as the OpenGL canvas draws it.
@@ -108,6 +118,16 @@ void fillDenseLayout(ScreenModel& m) {
 }
 
 std::string gbk(const char* utf8) { return platform::utf8ToGbk(utf8).value_or(utf8); }
+
+// Resident memory of the process.
+double residentMiB() {
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -188,6 +208,73 @@ int main(int argc, char** argv) {
     // One cache per canvas, as in the program (only the rubber band would
     // load a texture, and it has none).
     RenderCache cache, keptCache;
+    // ---- Frames as the window draws them: recorded, compared with the
+    // frame before, only the changed areas drawn and copied to the window.
+    signdesk::app::WindowPresenter presenter;
+    struct Partial {
+        RenderCache cache;
+        FrameRecorder recorder;
+        explicit Partial(GlCanvas& canvas) : recorder(canvas) {}
+    };
+    const platform::LocalTime fixedTime = platform::localTimeNow();
+    RenderKit fixedKit = kit;
+    fixedKit.clock = [fixedTime] { return fixedTime; };
+    int64_t lastDrawnPixels = 0;
+    auto partialFrame = [&](Partial& p, ScreenModel& model, const RenderKit& withKit) {
+        p.recorder.begin(kept.blockOutput());
+        composeFrame(p.recorder, withKit, p.cache, model, inputs, p.recorder.blocks());
+        const auto areas = p.recorder.damage({0, 0, kWindowWidth, kWindowHeight});
+        lastDrawnPixels = 0;
+        for (const PixelArea& a : areas) {
+            kept.setClip(a);
+            p.recorder.replay(a);
+            lastDrawnPixels += int64_t{a.right - a.left} * (a.bottom - a.top);
+        }
+        kept.clearClip();
+        glFinish();
+        if (!areas.empty()) presenter.present(areas, kWindowHeight);
+    };
+    auto moveText = [](ScreenModel& model, int& steps) { model.texts[7].x += (steps++ % 2 == 0) ? 2 : -2; };
+
+    // One card reply that fills every table, then a drag: memory and rate,
+    // measured first so that the process's memory is still that of an
+    // empty editor (the other cases keep caches of their own).
+    char fullTables[512] = "";
+    {
+        Partial p(kept);
+        auto model = std::make_unique<ScreenModel>();
+        applyEditorStartValues(*model, bench::kWidth, bench::kHeight);
+        for (int i = 0; i < 10; ++i) {
+            refreshDerivedFields(*model);
+            partialFrame(p, *model, kit);
+        }
+        const double before = residentMiB();
+        CommandInterpreter interpreter(*model, nullptr);
+        replayLayout(interpreter, splitLayoutText(bench::fullLayoutCommands()));
+        const double firstMs = timeMs([&] {
+            refreshDerivedFields(*model);
+            partialFrame(p, *model, kit);
+        }, 1);
+        model->focused_text = 7;  // the dragged text, as the editor has it
+        std::vector<double> drag;
+        int steps = 0;
+        const auto start = std::chrono::steady_clock::now();
+        constexpr int kDragFrames = 90;
+        for (int i = 0; i < kDragFrames; ++i) {
+            drag.push_back(timeMs([&] {
+                moveText(*model, steps);
+                refreshDerivedFields(*model);
+                partialFrame(p, *model, kit);
+            }, 1));
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double after = residentMiB();
+        std::snprintf(fullTables, sizeof fullTables, "\nfull-tables reply (430 texts, every element group, %d x %d dots): first frame %.1f ms; "
+                    "drag: %.1f frames/s (median %.2f ms a frame); memory over the empty editor %.1f MiB "
+                    "(kept dots %.1f MiB, bound %zu MiB)\n",
+                    bench::kWidth, bench::kHeight, firstMs, kDragFrames / seconds, median(drag), after - before,
+                    static_cast<double>(p.cache.keptBytes()) / (1 << 20), RenderCache::kKeptBytesBound >> 20);
+    }
     auto glFrame = [&](Canvas& canvas, ScreenModel& model, RenderCache& withCache, BlockOutput* blocks = nullptr) {
         return [&, blocks] {
             composeFrame(canvas, kit, withCache, model, inputs, blocks);
@@ -256,6 +343,91 @@ int main(int argc, char** argv) {
                 median(cpuEdited));
     std::printf("point batches per dense frame (batched points): %llu\n",
                 static_cast<unsigned long long>(batched.pointBatches() / static_cast<uint64_t>(rounds * 2 + 1)));
+
+    Partial moving(kept), ticking(kept), resting(kept), moving8(kept);
+    RenderCache whole8Cache;
+    auto dense8 = std::make_unique<ScreenModel>(*dense);
+    dense8->dot_scale = 8;
+    platform::LocalTime tick = fixedTime;
+    RenderKit tickKit = kit;
+    tickKit.clock = [&tick] { return tick; };
+    int movingSteps = 0, moving8Steps = 0;
+    // Warm up: the first frame of each is drawn whole.
+    partialFrame(moving, *dense, fixedKit);
+    partialFrame(ticking, *dense, tickKit);
+    partialFrame(resting, *dense, fixedKit);
+    partialFrame(moving8, *dense8, fixedKit);
+    glFrame(kept, *dense8, whole8Cache, kept.blockOutput())();
+
+    std::vector<double> e2, mv, tk, rs, mv8, wh8;
+    std::vector<double> mvPixels, tkPixels;
+    for (int r = 0; r < rounds; ++r) {
+        e2.push_back(timeMs(glFrame(batched, *empty, cache), 1));
+        mv.push_back(timeMs([&] {
+            moveText(*dense, movingSteps);
+            partialFrame(moving, *dense, fixedKit);
+        }, 1));
+        mvPixels.push_back(static_cast<double>(lastDrawnPixels));
+        tk.push_back(timeMs([&] {
+            tick.second = (tick.second + 1) % 60;
+            partialFrame(ticking, *dense, tickKit);
+        }, 1));
+        tkPixels.push_back(static_cast<double>(lastDrawnPixels));
+        rs.push_back(timeMs([&] { partialFrame(resting, *dense, fixedKit); }, 1));
+        mv8.push_back(timeMs([&] {
+            moveText(*dense8, moving8Steps);
+            partialFrame(moving8, *dense8, fixedKit);
+        }, 1));
+        wh8.push_back(timeMs(glFrame(kept, *dense8, whole8Cache, kept.blockOutput()), 1));
+    }
+    const double empty2 = median(e2);
+    std::printf("\nframes as the window draws them (changed areas only; empty frame of this part %.2f ms):\n", empty2);
+    std::printf("%-56s %9.2f ms  (%.2f x empty, %.0f pixels drawn)\n", "dense frame, changed areas, one text moving",
+                median(mv), median(mv) / empty2, median(mvPixels));
+    std::printf("%-56s %9.2f ms  (%.2f x empty, %.0f pixels drawn)\n", "dense frame, changed areas, only the clock",
+                median(tk), median(tk) / empty2, median(tkPixels));
+    std::printf("%-56s %9.2f ms  (%.2f x empty)\n", "dense frame, changed areas, nothing changed", median(rs),
+                median(rs) / empty2);
+    std::printf("%-56s %9.2f ms  (%.2f x empty)\n", "dense frame at dot scale 8, changed areas, one text moving",
+                median(mv8), median(mv8) / empty2);
+    std::printf("%-56s %9.2f ms  (%.2f x empty)\n", "dense frame at dot scale 8, kept dots, whole", median(wh8),
+                median(wh8) / empty2);
+
+    // Frame time against the number of items and the dot scale, one text moving.
+    std::printf("\nframe time, one text moving (changed areas) / whole frame with kept dots:\n");
+    std::printf("%-28s %14s %14s\n", "layout", "changed areas", "whole");
+    const int tableRounds = std::max(5, rounds / 3);
+    auto row = [&](const std::string& name, ScreenModel& model) {
+        Partial p(kept);
+        RenderCache wholeCache;
+        int steps = 0;
+        partialFrame(p, model, fixedKit);
+        glFrame(kept, model, wholeCache, kept.blockOutput())();
+        std::vector<double> part, whole;
+        for (int r = 0; r < tableRounds; ++r) {
+            part.push_back(timeMs([&] {
+                moveText(model, steps);
+                partialFrame(p, model, fixedKit);
+            }, 1));
+            whole.push_back(timeMs(glFrame(kept, model, wholeCache, kept.blockOutput()), 1));
+        }
+        std::printf("%-28s %11.2f ms %11.2f ms\n", name.c_str(), median(part), median(whole));
+        p.cache.signLayer().release(kept);
+        wholeCache.signLayer().release(kept);
+    };
+    for (int items : {10, 100, 430}) {
+        auto model = std::make_unique<ScreenModel>(*dense);
+        for (int i = items; i < kTextCount; ++i) model->texts[static_cast<size_t>(i)].visible = 0;
+        for (int i = items; i < kElementCount; ++i) model->elements[static_cast<size_t>(i)].visible = 0;
+        row(std::to_string(items) + " texts + " + std::to_string(items) + " elements", *model);
+    }
+    for (int scale : {1, 2, 4, 8}) {
+        auto model = std::make_unique<ScreenModel>(*dense);
+        model->dot_scale = static_cast<uint8_t>(scale);
+        row("all items, dot scale " + std::to_string(scale), *model);
+    }
+
+    std::fputs(fullTables, stdout);
     std::filesystem::remove_all(dir);
     return 0;
 }

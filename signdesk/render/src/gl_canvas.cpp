@@ -103,7 +103,7 @@ bool GlCanvas::calibrate(int windowWidth, int windowHeight) {
     glReadBuffer(GL_BACK);
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT);
-    constexpr int kBase = 40, kStep = 20, kSizes = 8;
+    constexpr int kBase = 40, kStep = 20, kSizes = kMaxBlockPointSize;
     if (windowWidth < kBase + kStep * kSizes + kStep || windowHeight < 2 * kBase) return false;
     setColor({1, 1, 1});
     for (int s = 1; s <= kSizes; ++s) {

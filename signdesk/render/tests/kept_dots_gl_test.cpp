@@ -246,6 +246,9 @@ TEST_F(KeptDotsOnScreen, EveryFrameMatchesThePaintersThroughEditsTicksAndSelecti
         {"text hidden", [](ScreenModel& m, auto&, auto&) { m.texts[1].visible = 0; }},
         {"table widened", [](ScreenModel& m, auto&, auto&) { m.elements[423].column_widths[1] += 12; }},
         {"dot scale 3", [](ScreenModel& m, auto&, auto&) { m.dot_scale = 3; }},
+        // Doubled glyphs are points of size 16 here, the largest kept.
+        {"dot scale 8", [](ScreenModel& m, auto&, auto&) { m.dot_scale = 8; }},
+        {"a text moved at dot scale 8", [](ScreenModel& m, auto&, auto&) { m.texts[4].x += 3; }},
         {"dot scale 2", [](ScreenModel& m, auto&, auto&) { m.dot_scale = 2; }},
         {"unchanged after all that", [](auto&, auto&, auto&) {}},
     };

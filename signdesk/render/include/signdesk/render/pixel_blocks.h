@@ -13,7 +13,7 @@
 namespace signdesk::render {
 
 // Point sizes the measurement covers; larger points are always drawn as points.
-inline constexpr int kMaxBlockPointSize = 8;
+inline constexpr int kMaxBlockPointSize = 16;
 
 // A point of integer size s at integer (x, y): columns x - floor(s/2) ..
 // x + ceil(s/2) - 1, rows y - ceil(s/2) .. y + floor(s/2) - 1.
