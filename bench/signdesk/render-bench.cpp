@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
         }
         kept.clearClip();
         glFinish();
-        if (!areas.empty()) presenter.present(areas, kWindowHeight);
+        if (!areas.empty()) presenter.present(areas, kWindowHeight, true);
     };
     auto moveText = [](ScreenModel& model, int& steps) { model.texts[7].x += (steps++ % 2 == 0) ? 2 : -2; };
 

@@ -69,13 +69,20 @@ void logPresented(std::span<const render::PixelArea> areas) {
     std::fflush(log);
 }
 
+// Part copies need the back buffer to survive the swaps that whole frames
+// still end in: so it does with Mesa's software rasteriser (the one whose
+// point coverage the canvas's calibration recognises, run merging), not
+// with every driver.
+bool copiesParts(const App& app) { return app.presenter->copiesParts() && app.canvas.runMerging(); }
+
 // Draws the recorded frame into the back buffer where it differs from the
 // one before; returns those areas.
 std::vector<render::PixelArea> drawChanges(App& app) {
     const int width = glutGet(GLUT_WINDOW_WIDTH), height = glutGet(GLUT_WINDOW_HEIGHT);
     const bool whole = takeWholeRedrawRequest();
-    // After a swap the back buffer holds nothing known: draw it all.
-    if (whole || !app.presenter->copiesParts()) app.recorder.forget();
+    // Without part copies every frame ends in a swap, after which the back
+    // buffer holds nothing known: draw it all.
+    if (whole || !copiesParts(app)) app.recorder.forget();
     std::vector<render::PixelArea> areas = app.recorder.damage({0, 0, width, height});
     for (const render::PixelArea& area : areas) {
         app.canvas.setClip(area);
@@ -143,7 +150,7 @@ void drawFrameForeground(App& app) {
     if (!app.output.snapshot.empty()) writeSnapshotAndExit(app);
     writeScreenshotWhenDue(app);
     if (areas.empty()) return;
-    app.presenter->present(areas, glutGet(GLUT_WINDOW_HEIGHT));
+    app.presenter->present(areas, glutGet(GLUT_WINDOW_HEIGHT), copiesParts(app));
     logPresented(areas);
 }
 

@@ -19,13 +19,13 @@ WindowPresenter::WindowPresenter() {
         glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
 }
 
-void WindowPresenter::present(std::span<const render::PixelArea> areas, int windowHeight) const {
+void WindowPresenter::present(std::span<const render::PixelArea> areas, int windowHeight, bool inParts) const {
     // Mesa's software GLX (Debian 12) fails a part copy that includes the
     // window's top row with an X error that ends the program: such frames
     // are swapped whole. The swap copies the back buffer there, which keeps
     // its pixels for the next frame to draw over.
     const bool topRow = std::any_of(areas.begin(), areas.end(), [](const render::PixelArea& a) { return a.top <= 0; });
-    if (!copySubBuffer_ || topRow) {
+    if (!inParts || !copySubBuffer_ || topRow) {
         glutSwapBuffers();
         return;
     }

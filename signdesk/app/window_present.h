@@ -16,8 +16,8 @@ public:
     WindowPresenter();
     bool copiesParts() const { return copySubBuffer_ != nullptr; }
     // Copies `areas` (window pixels) of the back buffer into a window of
-    // `windowHeight` rows, or swaps the buffers without the extension.
-    void present(std::span<const render::PixelArea> areas, int windowHeight) const;
+    // `windowHeight` rows when `inParts`, or swaps the buffers.
+    void present(std::span<const render::PixelArea> areas, int windowHeight, bool inParts) const;
 
 private:
     using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
