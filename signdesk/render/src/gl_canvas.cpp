@@ -152,6 +152,7 @@ bool GlCanvas::pixelImagesCopyExactly(int windowHeight) {
     copyPixelImage(image, kLeft, kTop, {kLeft, kTop, kLeft + kWidth, kTop + kHeight});
     const PixelRect rect{kLeft, kTop + kHeight, kLeft + 2, kTop + 2 * kHeight, 0x336699};
     fillPixelRects({&rect, 1});
+    flushPoints();
     glFinish();
     constexpr int kReadWidth = kWidth + 2, kReadHeight = 2 * kHeight + 2;
     std::array<uint8_t, kReadWidth * kReadHeight * 3> pixels{};
@@ -184,7 +185,8 @@ PixelArea GlCanvas::blockArea() const {
 }
 
 void GlCanvas::fillPixelRects(std::span<const PixelRect> rects, uint64_t /*identity*/) {
-    flushPoints();
+    closeRun();
+    if (!batch_.empty()) flushPoints();  // keep the order with plain points
     for (const PixelRect& r : rects) {
         const Rgb c = rgbOf(r.rgb);
         const auto left = static_cast<float>(r.left), right = static_cast<float>(r.right);
@@ -192,7 +194,7 @@ void GlCanvas::fillPixelRects(std::span<const PixelRect> rects, uint64_t /*ident
         for (auto [vx, vy] : {std::pair{left, top}, {right, top}, {right, bottom}, {left, bottom}})
             quads_.push_back({vx, vy, c.r, c.g, c.b});
     }
-    flushRuns();
+    // They go out with the next run quads: one call for many items.
 }
 
 GlCanvas::PixelImage* GlCanvas::pixelImage(PixelImageId id) {
