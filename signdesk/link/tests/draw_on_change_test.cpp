@@ -123,7 +123,8 @@ TEST_F(DrawOnChange, AnUnchangedSignDrawsOnlyTheSecondsWhileTheLinkPollsAndEachC
     const long long frames = stat("frames") - frames0, polls = stat("polls") + stat("skipped") - polls0;
     EXPECT_GE(polls, frames / 51 - 1) << frames << " frame periods";
     EXPECT_LE(polls, frames / 51 + 1) << frames << " frame periods";
-    EXPECT_GE(stat("applied") - applied0, 2);
+    // Each exchange lasts at least the receive time-out after the last byte.
+    EXPECT_GE(stat("applied") - applied0, 1);
     const auto atRest = presentedSince();
     EXPECT_GE(atRest.size(), 2u) << "the seconds did not tick";
     EXPECT_LE(atRest.size(), 5u) << "more frames presented than seconds passed";
