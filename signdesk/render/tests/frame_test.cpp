@@ -151,5 +151,48 @@ TEST_F(Frame, SelectedFormsPanelsAndSelectionReadout) {
     EXPECT_EQ(atReadout, 17);  // "[x=7,y=2,w=0,h=0]"
 }
 
+// Block output without pictures: every kept item comes as its rectangles.
+struct RectsOutput final : BlockOutput {
+    size_t rects = 0;
+    PixelArea blockArea() const override { return {0, 0, 4000, 4000}; }
+    void fillPixelRects(std::span<const PixelRect> r, uint64_t) override { rects += r.size(); }
+    PixelImageId createPixelImage(int, int) override { return 0; }
+    void updatePixelImage(PixelImageId, const PixelArea&, std::span<const uint8_t>, int) override {}
+    void copyPixelImage(PixelImageId, int, int, const PixelArea&) override {}
+    void releasePixelImage(PixelImageId) override {}
+};
+
+TEST_F(Frame, KeptOutputStaysWithinItsMemoryBoundAndIsPaintedBeyondIt) {
+    Digit_unit& line = model->elements[group::kHorizontalLines.first];
+    line = {};
+    line.visible = 1;
+    line.type = kHorizontalLine;
+    line.x = 300;
+    line.y = 160;
+    line.width = 10;
+    line.colour = 0;
+    auto pointsOf = [](const RecordingCanvas& c) { return c.points().size(); };
+
+    // Room left: the line's dots are kept and drawn as rectangles.
+    RectsOutput kept;
+    RecordingCanvas keptCanvas;
+    composeFrame(keptCanvas, kit(), cache, *model, {}, &kept);
+    EXPECT_GT(kept.rects, 0u);
+    EXPECT_EQ(pointsOf(keptCanvas), 0u);
+    EXPECT_GT(cache.keptBytes(), 0u);
+    EXPECT_LE(cache.keptBytes(), RenderCache::kKeptBytesBound);
+
+    // The bound reached: the same line is painted, nothing more is kept.
+    RenderCache full;
+    ASSERT_TRUE(full.reserveKeptBytes(0, RenderCache::kKeptBytesBound));
+    EXPECT_FALSE(full.reserveKeptBytes(0, 1));
+    RectsOutput refused;
+    RecordingCanvas paintedCanvas;
+    composeFrame(paintedCanvas, kit(), full, *model, {}, &refused);
+    EXPECT_EQ(refused.rects, 0u);
+    EXPECT_GT(pointsOf(paintedCanvas), 0u);
+    EXPECT_EQ(full.keptBytes(), RenderCache::kKeptBytesBound);
+}
+
 }  // namespace
 }  // namespace signdesk::render
