@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "plantlink/api/history_entries.h"
 #include "plantlink/api/history_operations.h"
 #include "plantlink/api/request_limits.h"
 #include "plantlink/api/value_record.h"
@@ -26,24 +27,6 @@ void clearFrom(t_value* values, int32_t from, int32_t capacity) {
     if (from < capacity) std::memset(values + from, 0, static_cast<size_t>(capacity - from) * sizeof(t_value));
 }
 
-// One 16-byte entry as a value record, written whole as three 8-byte
-// words without a branch: a range read converts 100,000s of them. The
-// record is: type, length 0 | the value bytes (none for a string or blob:
-// a received record never carries a pointer) | time, quality, error 0.
-void fromEntry(t_value& v, const uint8_t* entry) {
-    static_assert(sizeof(t_value) == 24 && offsetof(t_value, value) == 8 && offsetof(t_value, time) == 16 &&
-                  offsetof(t_value, quality) == 20 && offsetof(t_value, error) == 22);
-    static_assert(sizeof(wire::HistoryEntry) == 16 && offsetof(wire::HistoryEntry, quality) == 4 &&
-                  offsetof(wire::HistoryEntry, type) == 6 && offsetof(wire::HistoryEntry, value) == 8);
-    const uint64_t timeQualityType = loadLe<uint64_t>(entry);
-    const uint64_t type = timeQualityType >> 48;
-    const uint64_t keep = (type == dtString || type == dtBlob) ? 0 : ~uint64_t{0};
-    uint8_t* out = reinterpret_cast<uint8_t*>(&v);
-    storeLe<uint64_t>(out, type);
-    storeLe<uint64_t>(out + 8, loadLe<uint64_t>(entry + 8) & keep);
-    storeLe<uint64_t>(out + 16, timeQualityType & 0x0000FFFFFFFFFFFFull);
-}
-
 // Where the next page of a range read starts: after the last value read,
 // by the interval for an interval-based read, else by one second.
 int64_t nextStart(int32_t lastTime, int32_t type, int32_t interval) {
@@ -60,7 +43,7 @@ int32_t copyHistoryEntries(const Exchange& ex, size_t skip, t_value* values, int
     const uint8_t* entries = ex.payload().data() + skip;
     const size_t room = capacity > 0 ? static_cast<size_t>(capacity) : 0;
     const auto n = static_cast<int32_t>(k < room ? k : room);
-    for (int32_t i = 0; i < n; ++i) fromEntry(values[i], entries + static_cast<size_t>(i) * sizeof(wire::HistoryEntry));
+    historyEntriesToValues(entries, static_cast<size_t>(n), values);
     return n;
 }
 

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "plantlink/api/history_entries.h"
 #include "plantlink/api/value_record.h"
 
 using namespace plantlink;
@@ -197,4 +200,32 @@ TEST(ValueRecord, TimeAndQualityTexts) {
     Value none;
     none.v.time = 100;
     EXPECT_EQ(value::qualityText(none.v), "");
+}
+
+// History entries of every type, converted in runs of every length up to
+// nine: each record is exactly what the one-entry form makes, and a string
+// or blob entry keeps no value bytes.
+TEST(HistoryEntries, RunsConvertAsSingleEntries) {
+    std::mt19937_64 rng(5);
+    for (size_t n = 0; n <= 9; ++n) {
+        std::vector<uint8_t> entries(16 * n);
+        for (size_t i = 0; i < n; ++i) {
+            for (size_t b = 0; b < 16; ++b) entries[16 * i + b] = static_cast<uint8_t>(rng());
+            const auto type = static_cast<uint16_t>((i + n) % 9);  // 0-7 and one beyond
+            std::memcpy(&entries[16 * i + 6], &type, sizeof type);
+        }
+        std::vector<t_value> run(n + 1), single(n + 1);
+        std::memset(run.data(), 0x77, run.size() * sizeof(t_value));
+        std::memset(single.data(), 0x77, single.size() * sizeof(t_value));
+        historyEntriesToValues(entries.data(), n, run.data());
+        for (size_t i = 0; i < n; ++i) historyEntryToValue(entries.data() + 16 * i, single[i]);
+        ASSERT_EQ(std::memcmp(run.data(), single.data(), run.size() * sizeof(t_value)), 0) << n;
+        for (size_t i = 0; i < n; ++i) {
+            EXPECT_EQ(run[i].length, 0);
+            EXPECT_EQ(run[i].error, 0);
+            if (run[i].type == dtString || run[i].type == dtBlob) {
+                EXPECT_EQ(run[i].value.i64, 0) << n << " " << i;
+            }
+        }
+    }
 }
