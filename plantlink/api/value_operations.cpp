@@ -218,12 +218,18 @@ int32_t ValueOperations::getSnapshotByName(const char* names, t_value* values, s
         return code;
     };
     if (!link_.connected()) return fail(E_APIE_CONNECT);
-    CByteBuffer& body = names_;
-    body.clear();
-    if (!appendNameFields(body, names, count)) return fail(E_APIE_MEMORY);
+    // Fields already as the request carries them are sent from where they
+    // lie; others are cleaned into the body first.
+    Bytes fields(reinterpret_cast<const uint8_t*>(names), count * kNameField);
+    bool clean = true;
+    for (size_t i = 0; i < count && clean; ++i) clean = isCleanNameField(fields.data() + i * kNameField);
+    if (!clean) {
+        names_.clear();
+        if (!appendNameFields(names_, names, count)) return fail(E_APIE_MEMORY);
+        fields = names_.bytes();
+    }
     CByteBuffer& out = link_.scratch();
-    if (appendSection(out, static_cast<int32_t>(count), {}, body.bytes(), compressSnapshotNames(count)) !=
-        SectionStatus::Ok)
+    if (appendSection(out, static_cast<int32_t>(count), {}, fields, compressSnapshotNames(count)) != SectionStatus::Ok)
         return fail(E_APIE_MEMORY);
     const Exchange ex = link_.exchange(CMD_GET_SNAPSHOT_BY_NAME, out.bytes(), count);
     if (!ex.parse()) return ex.result() != 0 ? fail(ex.result()) : 0;

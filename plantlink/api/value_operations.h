@@ -33,7 +33,8 @@ public:
 private:
     ServerLink& link_;
     TagOperations& tags_;
-    // The names body of a name-based request, before compression.
+    // The names body of a name-based request, before compression, when the
+    // caller's fields need cleaning.
     CByteBuffer names_;
     // The ids of the last resolution (kept to reuse its storage).
     std::vector<int32_t> ids_;

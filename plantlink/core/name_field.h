@@ -130,6 +130,29 @@ inline size_t forEachNameChunk(const uint8_t* field, Chunk&& chunk) {
 #endif
 }
 
+// True when the whole 80-byte field (byte 79 included) is already as a
+// request carries it: the text, then only zeros.
+inline bool isCleanNameField(const uint8_t* field) {
+#if defined(__SSE2__)
+    using namespace name_field_detail;
+    const __m128i zero = _mm_setzero_si128();
+    auto zeros = [&](int at) {
+        return static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load16(field + at), zero)));
+    };
+    const uint64_t low = zeros(0) | zeros(16) << 16 | zeros(32) << 32 | zeros(48) << 48;
+    const uint64_t high = zeros(64);  // bytes 64-79
+    if (!(high & 0x8000)) return false;  // byte 79
+    if (low == 0) return high == ((0xFFFFu << __builtin_ctzll(high)) & 0xFFFFu);
+    const int n = __builtin_ctzll(low);
+    return low == ~uint64_t{0} << n && high == 0xFFFF;
+#else
+    const size_t n = nameFieldLength(field);
+    for (size_t i = n; i < kNameFieldSize; ++i)
+        if (field[i] != 0) return false;
+    return true;
+#endif
+}
+
 // True when the first n bytes (n at most 32) of a and b are equal; both
 // must be readable for 32 bytes.
 inline bool sameShortText(const uint8_t* a, const uint8_t* b, size_t n) {

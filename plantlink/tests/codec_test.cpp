@@ -54,6 +54,23 @@ TEST(NameField, LengthAndCleanCopyAtEveryLength) {
     }
 }
 
+// A field is clean when nothing but zeros follows its text, byte 79 too.
+TEST(NameField, CleanFieldsHoldOnlyZerosBehindTheirText) {
+    for (size_t length = 0; length <= 79; ++length) {
+        uint8_t field[80] = {};
+        for (size_t i = 0; i < length; ++i) field[i] = static_cast<uint8_t>('a' + i % 26);
+        EXPECT_TRUE(isCleanNameField(field)) << length;
+        for (size_t at = length + 1; at < 80; ++at) {
+            field[at] = 'x';
+            EXPECT_FALSE(isCleanNameField(field)) << length << ' ' << at;
+            field[at] = 0;
+        }
+    }
+    uint8_t full[80];
+    std::memset(full, 'y', sizeof full);
+    EXPECT_FALSE(isCleanNameField(full));  // no NUL before byte 79
+}
+
 // A difference at any position up to n counts; one past n does not.
 TEST(NameField, ShortTextsCompareUpToTheirLength) {
     uint8_t a[32], b[32];

@@ -290,6 +290,27 @@ TEST_F(ApiValues, NameBasedReadsAndWrites) {
     EXPECT_EQ(h.error, 0);
 }
 
+// Name fields with bytes behind their NUL read the same tags as clean ones,
+// compressed (20 names) or not (2).
+TEST_F(ApiValues, NameBasedReadsIgnoreBytesBehindTheNul) {
+    for (const size_t n : {size_t{2}, size_t{20}}) {
+        std::vector<char> clean(n * 80, 0), dirty(n * 80, 'Q');
+        for (size_t i = 0; i < n; ++i) {
+            const std::string name = i % 2 ? "B1.COUNT" : "B1.FIC101.PV";
+            std::memcpy(&clean[i * 80], name.data(), name.size());
+            std::memcpy(&dirty[i * 80], name.data(), name.size());
+            dirty[i * 80 + name.size()] = 0;
+        }
+        std::vector<t_value> a(n), b(n);
+        ASSERT_EQ(qvt_get_snapshot(handle_, clean.data(), a.data(), static_cast<int32_t>(n)), 0);
+        ASSERT_EQ(qvt_get_snapshot(handle_, dirty.data(), b.data(), static_cast<int32_t>(n)), 0);
+        for (size_t i = 0; i < n; ++i) {
+            EXPECT_EQ(b[i].error, 0) << n << ' ' << i;
+            EXPECT_EQ(b[i].type, a[i].type) << n << ' ' << i;
+        }
+    }
+}
+
 TEST_F(ApiValues, BatchSizesOfTheFamilies) {
     // The array family reads in rounds of 2000, each in batches of 512.
     std::vector<std::string> list(2500, "B1.COUNT");
