@@ -14,8 +14,8 @@
 #include "signdesk/interpreter.h"
 #include "signdesk/layout_writer.h"
 #include "signdesk/model.h"
+#include "signdesk/replay.h"
 #include "signdesk/start_values.h"
-#include "signdesk/startup.h"
 
 namespace {
 

@@ -15,9 +15,11 @@
 #include "signdesk/interpreter.h"
 #include "signdesk/layout_writer.h"
 #include "signdesk/model.h"
+#include "signdesk/paths.h"
+#include "signdesk/replay.h"
 #include "signdesk/session.h"
+#include "signdesk/settings.h"
 #include "signdesk/start_values.h"
-#include "signdesk/startup.h"
 
 namespace signdesk::app {
 namespace {
@@ -155,9 +157,9 @@ int showPaths(const Options& o) {
     const Paths& p = session.paths();
     const Settings& s = session.settings();
     std::printf("program directory: %s (%s)\n", p.program_directory.c_str(), directory.reason.c_str());
-    if (directory.perUser && access(p.program_directory.c_str(), F_OK) != 0)
+    if (directory.per_user && access(p.program_directory.c_str(), F_OK) != 0)
         std::printf("                   not made yet: the window makes it on its first start%s\n",
-                    directory.installedData.empty() ? "" : (" with the fonts of " + directory.installedData).c_str());
+                    directory.installed_data.empty() ? "" : (" with the fonts of " + directory.installed_data).c_str());
     std::printf("settings file:     %s\nlayout file:       %s\nprogram file:      %s\n"
                 "picture plug-in:   %s\n",
                 p.settings_file.c_str(), p.layout_file.c_str(), p.program_file.c_str(),

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/program_dir.h"
-#include "signdesk/startup.h"
+#include "signdesk/paths.h"
 #include "signdesk/text_metrics.h"
 
 namespace signdesk {
@@ -40,27 +40,27 @@ ProgramDirectory chooseProgramDirectory(const ProgramDirectorySources& sources) 
         return dir;
     };
     if (sources.given) return {asDirectory(*sources.given), "given with --home"};
-    if (!sources.homeVariable.empty())
-        return {asDirectory(sources.homeVariable), std::string("named by ") + kHomeVariable};
+    if (!sources.home_variable.empty())
+        return {asDirectory(sources.home_variable), std::string("named by ") + kHomeVariable};
 
-    const std::string& own = sources.executableDirectory;
+    const std::string& own = sources.executable_directory;
     ProgramDirectory choice;
-    choice.installedData = installedDataOf(own);
+    choice.installed_data = installedDataOf(own);
     const bool writable = !own.empty() && ::access(own.c_str(), W_OK) == 0;
-    if (writable && choice.installedData.empty()) {
+    if (writable && choice.installed_data.empty()) {
         choice.path = own;
         choice.reason = "the program's own directory";
         return choice;
     }
-    choice.perUser = true;
+    choice.per_user = true;
     const std::string why = !writable ? "the program's directory " + own + " cannot be written"
-                                      : "the program is installed (its data in " + choice.installedData + ")";
+                                      : "the program is installed (its data in " + choice.installed_data + ")";
     // XDG: a relative XDG_DATA_HOME is invalid and is ignored.
-    if (!sources.xdgDataHome.empty() && sources.xdgDataHome[0] == '/') {
-        choice.path = asDirectory(sources.xdgDataHome) + "signdesk/";
+    if (!sources.xdg_data_home.empty() && sources.xdg_data_home[0] == '/') {
+        choice.path = asDirectory(sources.xdg_data_home) + "signdesk/";
         choice.reason = why + "; the per-user directory under $XDG_DATA_HOME";
     } else {
-        choice.path = asDirectory(sources.userHome) + ".local/share/signdesk/";
+        choice.path = asDirectory(sources.user_home) + ".local/share/signdesk/";
         choice.reason = why + "; the per-user directory under ~/.local/share";
     }
     return choice;
@@ -73,13 +73,13 @@ ProgramDirectory chooseProgramDirectory(const std::optional<std::string>& given)
     };
     ProgramDirectorySources sources;
     sources.given = given;
-    sources.homeVariable = variable(kHomeVariable);
-    sources.executableDirectory = platform::programDirectory();
-    sources.xdgDataHome = variable("XDG_DATA_HOME");
-    sources.userHome = variable("HOME");
-    if (sources.userHome.empty())
+    sources.home_variable = variable(kHomeVariable);
+    sources.executable_directory = platform::programDirectory();
+    sources.xdg_data_home = variable("XDG_DATA_HOME");
+    sources.user_home = variable("HOME");
+    if (sources.user_home.empty())
         if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr)
-            sources.userHome = user->pw_dir;
+            sources.user_home = user->pw_dir;
     return chooseProgramDirectory(sources);
 }
 

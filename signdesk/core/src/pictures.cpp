@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "signdesk/startup.h"
+#include "signdesk/pictures.h"
 #include "signdesk/text_metrics.h"
 
 namespace signdesk {

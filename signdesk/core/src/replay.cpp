@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "signdesk/startup.h"
+#include "signdesk/replay.h"
 #include "signdesk/text_metrics.h"
 
 namespace signdesk {

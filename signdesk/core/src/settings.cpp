@@ -2,7 +2,7 @@
 #include <climits>
 
 #include "platform/profile.h"
-#include "signdesk/startup.h"
+#include "signdesk/settings.h"
 
 namespace signdesk {
 

@@ -6,7 +6,8 @@
 
 #include "platform/atomic_file.h"
 #include "signdesk/layout_writer.h"
-#include "signdesk/startup.h"
+#include "signdesk/paths.h"
+#include "signdesk/settings.h"
 
 namespace signdesk {
 namespace {
@@ -21,7 +22,7 @@ bool fail(std::string* error, const std::string& what, const std::error_code& ec
 }  // namespace
 
 bool makeUserDirectory(const ProgramDirectory& directory, std::string* error) {
-    if (!directory.perUser) return true;
+    if (!directory.per_user) return true;
     std::error_code ec;
     const fs::path target = fs::path(directory.path).parent_path();  // without the trailing '/'
     if (fs::exists(target, ec)) return true;
@@ -36,12 +37,12 @@ bool makeUserDirectory(const ProgramDirectory& directory, std::string* error) {
         fs::remove_all(partial, ignored);
         return fail(error, what, cause);
     };
-    const fs::path data = directory.installedData;
-    if (!directory.installedData.empty() && fs::is_directory(data / "Font", ec)) {
+    const fs::path data = directory.installed_data;
+    if (!directory.installed_data.empty() && fs::is_directory(data / "Font", ec)) {
         fs::copy(data / "Font", partial / "Font", fs::copy_options::recursive, ec);
         if (ec) return abandon("cannot copy the fonts of " + data.string(), ec);
     }
-    if (!directory.installedData.empty() && fs::is_regular_file(data / "SysCfg.ini", ec)) {
+    if (!directory.installed_data.empty() && fs::is_regular_file(data / "SysCfg.ini", ec)) {
         fs::copy_file(data / "SysCfg.ini", partial / "SysCfg.ini", ec);
         if (ec) return abandon("cannot copy " + (data / "SysCfg.ini").string(), ec);
     }

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/program_dir.h"
+#include "signdesk/paths.h"
 #include "signdesk/session.h"
-#include "signdesk/startup.h"
 #include "signdesk/core/tests/test_support.h"
 
 namespace signdesk {
@@ -64,7 +64,7 @@ TEST(SigndeskPaths, ChoiceAndReason) {
     const struct {
         ProgramDirectorySources sources;
         std::string path;
-        bool perUser;
+        bool per_user;
         std::string reason;
     } cases[] = {
         {{"/srv/given", "/srv/env", devBin, "/x", "/home/u"}, "/srv/given/", false, "given with --home"},
@@ -82,10 +82,10 @@ TEST(SigndeskPaths, ChoiceAndReason) {
     for (const auto& c : cases) {
         const ProgramDirectory choice = chooseProgramDirectory(c.sources);
         EXPECT_EQ(choice.path, c.path) << c.reason;
-        EXPECT_EQ(choice.perUser, c.perUser) << c.reason;
+        EXPECT_EQ(choice.per_user, c.per_user) << c.reason;
         EXPECT_EQ(choice.reason, c.reason);
     }
-    EXPECT_EQ(chooseProgramDirectory(ProgramDirectorySources{std::nullopt, "", installedBin, "", "/h"}).installedData,
+    EXPECT_EQ(chooseProgramDirectory(ProgramDirectorySources{std::nullopt, "", installedBin, "", "/h"}).installed_data,
               tree.dir() + "prefix/share/signworks/");
 }
 
@@ -97,7 +97,7 @@ TEST(SigndeskPaths, ExecutableDirectoryWithoutWriteRightGoesPerUser) {
     fs::permissions(bin, fs::perms::owner_read | fs::perms::owner_exec);
     const ProgramDirectory choice = chooseProgramDirectory(ProgramDirectorySources{std::nullopt, "", bin, "/d", "/h"});
     fs::permissions(bin, fs::perms::owner_all);
-    EXPECT_TRUE(choice.perUser);
+    EXPECT_TRUE(choice.per_user);
     EXPECT_EQ(choice.path, "/d/signdesk/");
 }
 

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "signdesk/startup.h"
+#include "signdesk/paths.h"
+#include "signdesk/pictures.h"
 #include "signdesk/text_metrics.h"
 #include "signdesk/core/tests/test_support.h"
 

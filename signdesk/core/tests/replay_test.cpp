@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "signdesk/replay.h"
 #include "signdesk/session.h"
-#include "signdesk/startup.h"
 #include "signdesk/core/tests/test_support.h"
 
 namespace signdesk {

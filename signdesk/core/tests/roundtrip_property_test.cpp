@@ -10,7 +10,7 @@
 #include "signdesk/interpreter.h"
 #include "signdesk/layout_writer.h"
 #include "signdesk/model.h"
-#include "signdesk/startup.h"
+#include "signdesk/replay.h"
 #include "signdesk/text_metrics.h"
 #include "signdesk/core/tests/test_support.h"
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "signdesk/session.h"
-#include "signdesk/startup.h"
 #include "signdesk/core/tests/test_support.h"
 
 namespace signdesk {

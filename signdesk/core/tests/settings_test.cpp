@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "signdesk/startup.h"
+#include "signdesk/paths.h"
+#include "signdesk/settings.h"
 #include "signdesk/core/tests/test_support.h"
 
 namespace signdesk {

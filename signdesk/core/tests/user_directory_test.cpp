@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "signdesk/layout_writer.h"
-#include "signdesk/startup.h"
+#include "signdesk/paths.h"
 #include "signdesk/core/tests/test_support.h"
 
 namespace signdesk {
@@ -18,8 +18,8 @@ protected:
         test::writeFile((share / "Font/fonts/font_libs/ASC/ASC12_8").string(), std::string(1536, '\x01'));
         test::writeFile((share / "Font/fonts/font_libs/HZK/12/HZK12").string(), "hzk");
         choice.path = tree.dir() + "xdg/signdesk/";
-        choice.perUser = true;
-        choice.installedData = share.string() + "/";
+        choice.per_user = true;
+        choice.installed_data = share.string() + "/";
     }
     test::ScratchDir tree;
     fs::path share = tree.path() / "prefix/share/signworks";
@@ -46,19 +46,19 @@ TEST_F(SigndeskUserDirectory, FirstStartMakesItWithTheInstalledFontsAndAnEmptyLa
 }
 
 TEST_F(SigndeskUserDirectory, WithoutInstalledDataItHoldsTheEmptyLayoutOfProgramOne) {
-    choice.installedData.clear();
+    choice.installed_data.clear();
     ASSERT_TRUE(makeUserDirectory(choice));
     EXPECT_TRUE(fs::exists(layoutFilePath(choice.path, "1")));
     EXPECT_FALSE(fs::exists(choice.path + "Font"));
 }
 
 TEST_F(SigndeskUserDirectory, OtherChoicesAreLeftAloneAndFailuresLeaveNothing) {
-    choice.perUser = false;
+    choice.per_user = false;
     ASSERT_TRUE(makeUserDirectory(choice));
     EXPECT_FALSE(fs::exists(choice.path));
     // A file where a parent directory should be.
     test::writeFile(tree.file("blocked"), "a file");
-    choice.perUser = true;
+    choice.per_user = true;
     choice.path = tree.file("blocked") + "/signdesk/";
     std::string error;
     EXPECT_FALSE(makeUserDirectory(choice, &error));

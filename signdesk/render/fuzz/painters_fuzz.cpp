@@ -15,8 +15,9 @@
 #include "signdesk/derived_fields.h"
 #include "signdesk/interpreter.h"
 #include "signdesk/render/frame.h"
+#include "signdesk/paths.h"
+#include "signdesk/replay.h"
 #include "signdesk/start_values.h"
-#include "signdesk/startup.h"
 
 namespace {
 

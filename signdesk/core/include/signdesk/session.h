@@ -12,8 +12,11 @@
 #include "signdesk/interpreter.h"
 #include "signdesk/layout_writer.h"
 #include "signdesk/model.h"
+#include "signdesk/paths.h"
+#include "signdesk/pictures.h"
 #include "signdesk/program_file.h"
-#include "signdesk/startup.h"
+#include "signdesk/replay.h"
+#include "signdesk/settings.h"
 
 namespace signdesk {
 

@@ -18,7 +18,7 @@
 #include "signdesk/editor/window_port.h"
 #include "signdesk/model.h"
 #include "signdesk/render/frame.h"
-#include "signdesk/startup.h"
+#include "signdesk/settings.h"
 
 namespace signdesk::editor {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "signdesk/startup.h"
+#include "signdesk/settings.h"
 
 namespace signdesk::link {
 
