@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "signdesk/app/status_notes.h"
 #include "signdesk/render/bitmap_text.h"
 #include "signdesk/render/frame.h"
 #include "signdesk/render/frame_recorder.h"
@@ -39,6 +40,7 @@ struct App {
     platform::LocalTime shownTime{};             // the clock reading of the last frame drawn
     render::RenderCache cache;   // table cell corners and picture textures, by slot
     render::FrameInputs inputs;  // pointer and selection state the editor keeps for the frame
+    std::unique_ptr<StatusNotes> notes;     // below the sign: start-up findings, the link's state
     ScreenOutput output;
     bool calibrated = false;     // the canvas has measured the renderer's point coverage
 };

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -150,28 +151,43 @@ int normalize(const Options& o) {
     return 0;
 }
 
+// " (missing)" or " (cannot be read)" after a file the program needs.
+std::string mark(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return " (missing)";
+    if (!readableFile(path)) return " (cannot be read)";
+    return "";
+}
+
 int showPaths(const Options& o) {
     const ProgramDirectory directory = chooseProgramDirectory(o.home);
-    CoreSession session(directory.path, stdout);
+    CoreSession session(directory, stdout);
     session.readConfiguration();
     const Paths& p = session.paths();
     const Settings& s = session.settings();
     std::printf("program directory: %s (%s)\n", p.program_directory.c_str(), directory.reason.c_str());
-    if (directory.per_user && access(p.program_directory.c_str(), F_OK) != 0)
-        std::printf("                   not made yet: the window makes it on its first start%s\n",
-                    directory.installed_data.empty() ? "" : (" with the fonts of " + directory.installed_data).c_str());
-    std::printf("settings file:     %s\nlayout file:       %s\nprogram file:      %s\n"
-                "picture plug-in:   %s\n",
-                p.settings_file.c_str(), p.layout_file.c_str(), p.program_file.c_str(),
-                p.plugin.c_str());
-    for (const std::string& f : p.font_files) std::printf("font file:         %s\n", f.c_str());
+    if (access(p.program_directory.c_str(), F_OK) != 0)
+        std::printf("                   not made yet: the window makes it on its first start\n");
+    if (!directory.installed_data.empty())
+        std::printf("installed data:    %s (fonts the program directory lacks come from here)\n",
+                    directory.installed_data.c_str());
+    const bool noSettings = access(p.settings_file.c_str(), F_OK) != 0;
+    std::printf("settings file:     %s%s\n", p.settings_file.c_str(),
+                noSettings ? " (missing: the window writes the defaults on its first start)" : mark(p.settings_file).c_str());
+    std::printf("layout file:       %s%s\n", p.layout_file.c_str(),
+                access(p.layout_file.c_str(), F_OK) != 0 ? " (missing: an empty layout until the first save)" : "");
+    std::printf("program file:      %s%s\n", p.program_file.c_str(),
+                access(p.program_file.c_str(), F_OK) != 0 ? " (missing: no pictures)" : "");
+    std::printf("picture plug-in:   %s%s\n", p.plugin.c_str(), mark(p.plugin).c_str());
+    for (const std::string& f : p.font_files) std::printf("font file:         %s%s\n", f.c_str(), mark(f).c_str());
     // Nobody here to ask about it: the copy stays, and this says where.
     if (const std::string copy = recoveryFilePath(p.layout_file); access(copy.c_str(), F_OK) == 0)
         std::printf("recovery copy:     %s (unsaved work of an earlier run; the window offers it)\n", copy.c_str());
     std::printf("WIDTH=%s HEIGHT=%s PROGRAMID=%s RemotIP=%s RemotPort=%s Syc_Enable=%s\n", s.width_text.c_str(),
                 s.height_text.c_str(), s.program_id.c_str(), s.remote_ip.c_str(), s.remote_port_text.c_str(),
                 s.sync_enable_text.c_str());
-    std::printf("window: %d x %d\n", session.window().width, session.window().height);
+    std::printf("window: %d x %d at %d, %d\n", session.window().width, session.window().height,
+                session.window().origin_x, session.window().origin_y);
     return 0;
 }
 

@@ -105,7 +105,7 @@ std::vector<render::PixelArea> drawChanges(App& app) {
     // process-lifetime allocations leak checkers report).
     std::fflush(nullptr);
     VirtualDisplay::stopStarted();
-    std::_Exit(saved ? 0 : 1);
+    std::quick_exit(saved ? 0 : 1);  // at_quick_exit handlers write what output still waits
 }
 
 void writeScreenshotWhenDue(App& app) {

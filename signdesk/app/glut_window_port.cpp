@@ -117,7 +117,7 @@ void GlutWindowPort::endProgram(int exitCode) {
     // teardown.
     std::fflush(nullptr);
     VirtualDisplay::stopStarted();
-    std::_Exit(exitCode);
+    std::quick_exit(exitCode);  // at_quick_exit handlers write what output still waits
 }
 
 }  // namespace signdesk::app

@@ -31,6 +31,10 @@ void waitForPeriodOrInput(link::FramePacer::Clock::duration delay) {
     poll(&connection, 1, static_cast<int>(ms));
 }
 
+// In the program directory: the day of the last daily restart of any
+// instance working on it.
+constexpr const char* kRestartClaimFile = ".signdesk-restarted";
+
 // The routine lives as long as the process, like the App it draws.
 link::FrameRoutine* routine = nullptr;
 
@@ -47,13 +51,20 @@ void addLinkFrameRoutine(WindowCallbacks& callbacks, App& app) {
     // of a virtual X server that ends with this process.
     setup.restartArguments = link::processStartArguments();
     setup.restartEnvironment = link::processStartEnvironment();
+    setup.restartClaimFile = session.paths().program_directory + kRestartClaimFile;
     if (const char* stats = std::getenv(link::kFrameStatsVariable)) setup.statsFile = stats;
     setup.interaction = editorInteractionInProgress;
     setup.beforeRestart = keepEditorWork;
 
     setup.waiter = waitForPeriodOrInput;
 
-    link::FrameSteps steps{[] { drawFrameBackground(runningApp()); }, [] { drawFrameForeground(runningApp()); },
+    link::FrameSteps steps{[] { drawFrameBackground(runningApp()); },
+                           [] {
+                               App& shown = runningApp();
+                               // The link's state as of this frame's poll step.
+                               if (shown.notes && routine) shown.notes->setLink(routine->link().status());
+                               drawFrameForeground(shown);
+                           },
                            [] { return frameDue(runningApp()); }};
     // The pacer keeps the rate, and frames are copied in parts: a swap tied
     // to the display's refresh would only hold them up (Xvfb's comes about

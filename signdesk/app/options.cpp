@@ -38,8 +38,12 @@ constexpr const char* kUsage =
     "      --snapshot OUT.png    draw one frame into OUT.png and exit\n"
     "      --screenshot FILE     write the window to FILE (PNG) every few seconds\n"
     "      --screenshot-every N  seconds between screenshots (0: never)\n"
+    "      --window-at X,Y       put the window's top-left corner at X,Y on the screen\n"
+    "                            (default: [WINDOW] X and Y of SysCfg.ini, else -257,-113,\n"
+    "                            where the toolbox lies left of the screen; 0,0 shows it)\n"
     "\n"
-    "Without a display the window runs on a virtual X server of its own.\n"
+    "Without a display the window runs on a virtual X server of its own. A first start\n"
+    "writes SysCfg.ini (a sign of 256 x 64 dots) into a program directory without one.\n"
     "\n"
     "Exit status: 0 when all went well; 1 when a checked layout has unknown, refused\n"
     "or cut lines, or a file cannot be written; 2 for usage errors and unreadable files.\n";
@@ -54,6 +58,7 @@ enum LongOnly : int {
     kSnapshot,
     kScreenshot,
     kScreenshotEvery,
+    kWindowAt,
 };
 
 constexpr option kLongOptions[] = {
@@ -68,6 +73,7 @@ constexpr option kLongOptions[] = {
     {"snapshot", required_argument, nullptr, kSnapshot},
     {"screenshot", required_argument, nullptr, kScreenshot},
     {"screenshot-every", required_argument, nullptr, kScreenshotEvery},
+    {"window-at", required_argument, nullptr, kWindowAt},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -92,6 +98,16 @@ const char* modeOption(Mode mode) {
 
 CommandLine failure(std::string message) { return {std::nullopt, std::move(message)}; }
 
+// "X,Y" in window pixels, each a whole number within +-100000.
+std::optional<Options::Position> position(const std::string& text) {
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos) return std::nullopt;
+    const auto x = number(text.substr(0, comma).c_str(), -100000, 100000);
+    const auto y = number(text.substr(comma + 1).c_str(), -100000, 100000);
+    if (!x || !y) return std::nullopt;
+    return Options::Position{static_cast<int32_t>(*x), static_cast<int32_t>(*y)};
+}
+
 // The operands and options that each mode takes.
 std::optional<std::string> checkModeArguments(const Options& o) {
     const size_t files = o.files.size();
@@ -106,9 +122,11 @@ std::optional<std::string> checkModeArguments(const Options& o) {
         if (files > 0) return "unexpected argument '" + o.files[0] + "'";
         break;
     }
-    const bool windowOptions = !o.snapshot.empty() || !o.screenshot.empty() || o.screenshotSeconds >= 0;
+    const bool windowOptions =
+        !o.snapshot.empty() || !o.screenshot.empty() || o.screenshotSeconds >= 0 || o.windowAt.has_value();
     if (windowOptions && o.mode != Mode::Window)
-        return std::string("--snapshot and --screenshot go with the window, not with ") + modeOption(o.mode);
+        return std::string("--snapshot, --screenshot and --window-at go with the window, not with ") +
+               modeOption(o.mode);
     return std::nullopt;
 }
 
@@ -154,6 +172,11 @@ CommandLine parseCommandLine(int argc, char** argv) {
             const auto seconds = number(optarg, 0, 86400);
             if (!seconds) return failure(std::string("--screenshot-every wants seconds, not '") + optarg + "'");
             o.screenshotSeconds = static_cast<int>(*seconds);
+            break;
+        }
+        case kWindowAt: {
+            o.windowAt = position(optarg);
+            if (!o.windowAt) return failure(std::string("--window-at wants X,Y in pixels, not '") + optarg + "'");
             break;
         }
         case ':': return failure("option '" + std::string(written) + "' needs a value");

@@ -26,6 +26,10 @@ struct Options {
     std::string snapshot;             // --snapshot OUT.png: one frame, then exit
     std::string screenshot;           // --screenshot FILE: written every few seconds
     int screenshotSeconds = -1;       // --screenshot-every N (0 = never; -1 = not given)
+    struct Position {
+        int32_t x = 0, y = 0;
+    };
+    std::optional<Position> windowAt;  // --window-at X,Y: the window's top-left corner on the screen
 };
 
 struct CommandLine {

@@ -5,18 +5,26 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/profile.h"
 #include "platform/shared_library.h"
+#include "signdesk/app/bounded_output.h"
+#include "signdesk/app/status_notes.h"
 #include "signdesk/app/virtual_display.h"
 
 namespace signdesk::app {
 namespace {
 
 constexpr int kDefaultScreenshotSeconds = 5;
+
+std::string fileName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 // No caption and no border: the Motif window-manager hints with no decorations.
 void removeDecorations() {
@@ -33,13 +41,23 @@ void removeDecorations() {
     XFlush(display);
 }
 
+// The connection that found the display reachable. It stays open until
+// the toolkit has its own: an X server whose last client goes resets (or
+// ends, with -terminate), and a connection attempted during the reset is
+// refused, so closing the probe right before glutInit made a start on a
+// freshly started server fail now and then with "failed to open display".
+Display* probe = nullptr;
+
 bool displayReachable() {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name) return false;
-    Display* display = XOpenDisplay(name);
-    if (!display) return false;
-    XCloseDisplay(display);
-    return true;
+    probe = XOpenDisplay(name);
+    return probe != nullptr;
+}
+
+void closeProbe() {
+    if (probe) XCloseDisplay(probe);
+    probe = nullptr;
 }
 
 // Without a display: a virtual X server of our own, with screenshots unless
@@ -70,21 +88,36 @@ void createWindow(const WindowGeometry& geometry, char* programName) {
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB);
     glutInitWindowSize(geometry.width, geometry.height);
     glutCreateWindow("signdesk");
+    closeProbe();  // the toolkit's connection holds the server now
     removeDecorations();
     render::GlCanvas::setUpState();
+}
+
+// The font files found at start-up, in the renderer's order: each is the
+// path that ends with the font's own place below a program directory.
+std::array<std::string, render::kBitmapFontCount> bitmapFontPaths(const Paths& paths) {
+    std::array<std::string, render::kBitmapFontCount> files;
+    for (const render::BitmapFontLayout& layout : render::bitmapFontLayouts())
+        for (const std::string& found : paths.font_files)
+            if (found.ends_with(layout.relativePath)) files[static_cast<size_t>(layout.font)] = found;
+    return files;
 }
 
 }  // namespace
 
 WindowStart startWindow(const Options& options, char* programName) {
+    // From here on nothing the program writes can hold up or end the window.
+    installBoundedOutput();
     const ProgramDirectory directory = chooseProgramDirectory(options.home);
+    StartFindings found;
+    found.program_directory = directory.path;
     std::string made;
-    if (!makeUserDirectory(directory, &made)) {
+    if (!prepareProgramDirectory(directory, &found.first_start, &made)) {
         std::fprintf(stderr, "signdesk: %s\n", made.c_str());
         return {nullptr, 1};
     }
     auto app = std::make_unique<App>();
-    app->session = std::make_unique<CoreSession>(directory.path);
+    app->session = std::make_unique<CoreSession>(directory);
     CoreSession& session = *app->session;
 
     // The picture plug-in converts the logo now and the program file's
@@ -94,6 +127,7 @@ WindowStart startWindow(const Options& options, char* programName) {
     const auto jpgToBmp = photomill.loaded() ? photomill.function<JpgToBmpFn>("JpgToBmp") : nullptr;
     if (jpgToBmp) jpgToBmp(session.paths().logo_source.c_str(), session.paths().logo_bitmap.c_str());
     session.readConfiguration();
+    if (options.windowAt) session.placeWindow(options.windowAt->x, options.windowAt->y);
     const WindowGeometry& geometry = session.window();
 
     ScreenOutput& output = app->output;
@@ -123,13 +157,19 @@ WindowStart startWindow(const Options& options, char* programName) {
     session.prepareModel();
     session.loadProgramFile();
     session.registerPictures([&](const std::string& source, const std::string& bitmap) {
-        if (jpgToBmp) jpgToBmp(source.c_str(), bitmap.c_str());
+        const int result = jpgToBmp ? jpgToBmp(source.c_str(), bitmap.c_str()) : 0;
+        if (result != 0 || !readableFile(bitmap)) found.pictures_not_converted.push_back(fileName(source));
     });
+    found.picture_plugin_missing = !jpgToBmp;
     photomill = platform::SharedLibrary();
-    session.replay();
-    app->fontFiles = std::make_unique<render::BitmapFontFiles>(session.paths().program_directory);
+    found.replay = session.replay();
+    found.paths = &session.paths();
+    found.settings = &session.settings();
+    app->notes = std::make_unique<StatusNotes>(startNotes(found));
+    app->fontFiles = std::make_unique<render::BitmapFontFiles>(bitmapFontPaths(session.paths()));
     app->bitmapText = std::make_unique<render::BitmapTextPainter>(*app->fontFiles);
     app->kit = std::make_unique<render::RenderKit>(render::RenderKit{*app->bitmapText, app->uiText.get()});
+    app->kit->notes = &app->notes->lines();
 
     // Final size and place.
     glutReshapeWindow(geometry.width, geometry.height + 1);

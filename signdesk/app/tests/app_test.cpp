@@ -209,9 +209,18 @@ TEST_F(SigndeskAppInstalled, FirstWindowStartMakesThePerUserDirectory) {
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_TRUE(std::filesystem::exists(png));
     const std::string userDir = xdg.string() + "/signdesk/";
-    EXPECT_EQ(signdesk::test::readFile(userDir + "Font/fonts/font_libs/ASC/ASC16_8"), std::string(4096, '\0'));
-    EXPECT_EQ(signdesk::test::readFile(userDir + "ledsys//CMD2//cmd.txt"), "led clearall \nled clearall \n\n\n");
-    EXPECT_NE(runInstalled("--paths").out.find("program directory: " + userDir + " ("), std::string::npos);
+    // The installed settings; the fonts stay where they are installed.
+    EXPECT_EQ(signdesk::test::readFile(userDir + "SysCfg.ini"), "[LEDPARA]\nWIDTH=64\nHEIGHT=16\nPROGRAMID=2\n");
+    EXPECT_FALSE(std::filesystem::exists(userDir + "Font"));
+    EXPECT_TRUE(std::filesystem::is_directory(userDir + "ledsys/CMD2"));
+    const std::string paths = runInstalled("--paths").out;
+    EXPECT_NE(paths.find("program directory: " + userDir + " ("), std::string::npos) << paths;
+    EXPECT_NE(paths.find("font file:         " + prefix.string() + "/share/signworks/Font/fonts/font_libs/ASC/ASC16_8\n"),
+              std::string::npos)
+        << paths;
+    EXPECT_NE(paths.find("font file:         " + userDir + "Font/fonts/font_libs/HZK/16/HZK16S (missing)\n"),
+              std::string::npos)
+        << paths;
 }
 
 TEST_F(SigndeskApp, PathsFollowTheHomeDirectory) {

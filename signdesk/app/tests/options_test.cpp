@@ -49,6 +49,12 @@ TEST(SigndeskOptions, ModesWithTheirOperandsAndOptionsInAnyOrder) {
     EXPECT_EQ(full.options->height, 16);
     EXPECT_EQ(full.options->screenshot, "s.png");
     EXPECT_EQ(full.options->screenshotSeconds, 0);
+    EXPECT_FALSE(full.options->windowAt);  // the settings' position, else (-257, -113)
+    const CommandLine placed = parse({"--window-at", "-20,35"});
+    ASSERT_TRUE(placed.options) << placed.error;
+    ASSERT_TRUE(placed.options->windowAt);
+    EXPECT_EQ(placed.options->windowAt->x, -20);
+    EXPECT_EQ(placed.options->windowAt->y, 35);
 }
 
 TEST(SigndeskOptions, UsageErrorsSayWhatIsWrong) {
@@ -70,7 +76,11 @@ TEST(SigndeskOptions, UsageErrorsSayWhatIsWrong) {
         {{"--screenshot-every", "-1"}, "--screenshot-every wants seconds, not '-1'"},
         {{"stray"}, "unexpected argument 'stray'"},
         {{"--paths", "stray"}, "unexpected argument 'stray'"},
-        {{"--paths", "--snapshot", "a.png"}, "--snapshot and --screenshot go with the window, not with --paths"},
+        {{"--paths", "--snapshot", "a.png"},
+         "--snapshot, --screenshot and --window-at go with the window, not with --paths"},
+        {{"--window-at", "10"}, "--window-at wants X,Y in pixels, not '10'"},
+        {{"--window-at", "1,y"}, "--window-at wants X,Y in pixels, not '1,y'"},
+        {{"--window-at", "0,200000"}, "--window-at wants X,Y in pixels, not '0,200000'"},
     };
     for (const auto& c : cases) {
         const CommandLine line = parse(c.words);

@@ -22,12 +22,24 @@ std::string join(std::string_view directory, std::string_view rest) {
     return cutPath(std::move(path));
 }
 
-// <prefix>/share/signworks/ for an executable in <prefix>/bin/, when it exists.
-std::string installedDataOf(const std::string& executableDirectory) {
+// Where an installed program keeps what it shares between users, relative
+// to its prefix (given by the build: the packaging's install folders).
+#ifndef SIGNDESK_INSTALL_DATADIR
+#define SIGNDESK_INSTALL_DATADIR "share/signworks"
+#endif
+#ifndef SIGNDESK_INSTALL_LIBDIR
+#define SIGNDESK_INSTALL_LIBDIR "lib"
+#endif
+constexpr const char* kPluginName = "libphotomill.so";
+constexpr const char* kInstalledPluginName = "libphotomill.so.1";  // the runtime package has no link
+
+// <prefix>/<folder>/ for an executable in <prefix>/bin/, when that folder exists.
+std::string installedFolderOf(const std::string& executableDirectory, const char* folder) {
     if (executableDirectory.empty()) return {};
     std::error_code ec;
-    const std::filesystem::path data =
-        std::filesystem::path(executableDirectory).parent_path().parent_path() / "share" / "signworks";
+    const std::filesystem::path bin = std::filesystem::path(executableDirectory).parent_path();
+    if (bin.filename() != "bin") return {};
+    const std::filesystem::path data = bin.parent_path() / folder;
     if (!std::filesystem::is_directory(data, ec)) return {};
     return data.lexically_normal().string() + "/";
 }
@@ -39,13 +51,21 @@ ProgramDirectory chooseProgramDirectory(const ProgramDirectorySources& sources) 
         if (dir.empty() || dir.back() != '/') dir += '/';
         return dir;
     };
-    if (sources.given) return {asDirectory(*sources.given), "given with --home"};
-    if (!sources.home_variable.empty())
-        return {asDirectory(sources.home_variable), std::string("named by ") + kHomeVariable};
-
     const std::string& own = sources.executable_directory;
     ProgramDirectory choice;
-    choice.installed_data = installedDataOf(own);
+    choice.executable_directory = own;
+    choice.installed_data = installedFolderOf(own, SIGNDESK_INSTALL_DATADIR);
+    if (!choice.installed_data.empty()) choice.installed_library = installedFolderOf(own, SIGNDESK_INSTALL_LIBDIR);
+    if (sources.given) {
+        choice.path = asDirectory(*sources.given);
+        choice.reason = "given with --home";
+        return choice;
+    }
+    if (!sources.home_variable.empty()) {
+        choice.path = asDirectory(sources.home_variable);
+        choice.reason = std::string("named by ") + kHomeVariable;
+        return choice;
+    }
     const bool writable = !own.empty() && ::access(own.c_str(), W_OK) == 0;
     if (writable && choice.installed_data.empty()) {
         choice.path = own;
@@ -100,7 +120,34 @@ Paths formPaths(std::string_view programDirectory) {
     p.own_executable = join(programDirectory, "signdesk");
     // The doubled separator is part of the format.
     p.settings_file = join(programDirectory, "/SysCfg.ini");
-    p.plugin = join(programDirectory, "libphotomill.so");
+    p.plugin = join(programDirectory, kPluginName);
+    return p;
+}
+
+bool readableFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) && ::access(path.c_str(), R_OK) == 0;
+}
+
+Paths findFiles(const ProgramDirectory& directory) {
+    Paths p = formPaths(directory.path);
+    if (!directory.installed_data.empty()) {
+        const Paths installed = formPaths(directory.installed_data);
+        for (size_t i = 0; i < p.font_files.size(); ++i)
+            if (!readableFile(p.font_files[i]) && readableFile(installed.font_files[i]))
+                p.font_files[i] = installed.font_files[i];
+    }
+    if (!readableFile(p.plugin)) {
+        for (const std::string& candidate :
+             {join(directory.executable_directory, kPluginName),
+              directory.installed_library.empty() ? std::string()
+                                                  : join(directory.installed_library, kInstalledPluginName)}) {
+            if (!directory.executable_directory.empty() && !candidate.empty() && readableFile(candidate)) {
+                p.plugin = candidate;
+                break;
+            }
+        }
+    }
     return p;
 }
 

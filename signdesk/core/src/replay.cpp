@@ -37,6 +37,7 @@ LayoutFile readLayoutFile(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) {
         LayoutFile missing;
+        missing.path = path;
         missing.missing = true;
         return missing;
     }
@@ -60,6 +61,7 @@ LayoutFile readLayoutFile(const std::string& path) {
         text.resize(end == std::string::npos ? 0 : end + 1);
     }
     LayoutFile file = splitLayoutText(text);
+    file.path = path;
     file.truncated = truncated;
     return file;
 }
@@ -69,6 +71,10 @@ ReplaySummary replayLayout(CommandInterpreter& interpreter, const LayoutFile& fi
     ReplaySummary summary;
     summary.missing = file.missing;
     summary.truncated = file.truncated;
+    // The interpreter's own error text has no line number: it is written
+    // here instead, with one.
+    std::FILE* const errors = interpreter.setErrorOutput(nullptr);
+    const std::string name = file.path.empty() ? "layout" : file.path;
     for (const LayoutLine& line : file.lines) {
         // Each line goes through a 300-byte buffer: at most 299 characters.
         char buffer[kReplayLineLimit + 1];
@@ -87,8 +93,16 @@ ReplaySummary replayLayout(CommandInterpreter& interpreter, const LayoutFile& fi
         case Outcome::Refused: ++summary.refused; break;
         case Outcome::UnknownCommand: ++summary.unknown; break;
         }
+        const Outcome outcome = replayed.result.outcome;
+        if (outcome == Outcome::UnknownCommand && errors != nullptr)
+            std::fprintf(errors, "%s:%d: %s", name.c_str(), line.number, kUnknownCommandText);
+        if ((outcome == Outcome::UnknownCommand || outcome == Outcome::Refused) &&
+            summary.first_not_taken.size() < kListedLines)
+            summary.first_not_taken.push_back(line.number);
         if (observe) observe(replayed);
     }
+    if (errors != nullptr) std::fflush(errors);
+    interpreter.setErrorOutput(errors);
     return summary;
 }
 

@@ -13,10 +13,21 @@ CoreSession::CoreSession(const std::string& programDirectory, std::FILE* errorOu
       interpreter_(*model_, errorOutput),
       writer_(*model_, &programFile_.regions) {}
 
+CoreSession::CoreSession(const ProgramDirectory& directory, std::FILE* errorOutput)
+    : paths_(findFiles(directory)),
+      model_(std::make_unique<ScreenModel>()),
+      interpreter_(*model_, errorOutput),
+      writer_(*model_, &programFile_.regions) {}
+
 void CoreSession::readConfiguration() {
     settings_ = readSettings(paths_.settings_file);
     paths_.layout_file = layoutFilePath(paths_.program_directory, settings_.program_id);
     window_ = windowGeometry(settings_);
+}
+
+void CoreSession::placeWindow(int32_t x, int32_t y) {
+    window_.origin_x = x;
+    window_.origin_y = y;
 }
 
 void CoreSession::prepareModel() { applyEditorStartValues(*model_, settings_.width, settings_.height); }

@@ -54,7 +54,28 @@ TEST_F(SigndeskReplay, ReplaysEveryLineInOrder) {
     EXPECT_EQ((numbers), (std::vector<int>{1, 2, 4, 5, 6}));
     EXPECT_STREQ(model->texts[0].text, "AB");
     EXPECT_STREQ(model->texts[1].text, "CD");
-    EXPECT_EQ(errors.text(), "Error command! Help with 'H/h'\n");
+    // The error text of the unknown line, with where it is.
+    EXPECT_EQ(errors.text(), path + ":5: Error command! Help with 'H/h'\n");
+}
+
+TEST_F(SigndeskReplay, EachLineNotTakenIsNumberedAndTheFirstFiveAreListed) {
+    const std::string path = dir.file("cmd.txt");
+    std::string layout = "led 16t 1 3 4 AB\n";
+    for (int i = 0; i < 4; ++i) layout += "what " + std::to_string(i) + "\n";          // lines 2-5: unknown
+    layout += "insmod 19 800 led key 1 1 1 5 4 4 1 0 0\n";                          // line 6: refused
+    layout += "nonsense\n";                                                         // line 7: unknown
+    test::writeFile(path, layout);
+    const ReplaySummary s = replayLayoutFile(interpreter, path);
+    EXPECT_EQ(s.unknown, 5);
+    EXPECT_EQ(s.refused, 1);
+    EXPECT_EQ(s.first_not_taken, (std::vector<int>{2, 3, 4, 5, 6}));
+    std::string expected;
+    for (int n : {2, 3, 4, 5, 7}) expected += path + ":" + std::to_string(n) + ": Error command! Help with 'H/h'\n";
+    EXPECT_EQ(errors.text(), expected);
+    // The interpreter's own output is back where it was: a card reply's unknown line.
+    char reply[] = "\nbogus reply\n";
+    interpreter.interpretBlock(reply);
+    EXPECT_EQ(errors.text(), expected + "Error command! Help with 'H/h'\n");
 }
 
 TEST_F(SigndeskReplay, A400CharacterLineIsReplayedAsIts299FirstCharacters) {

@@ -1,5 +1,6 @@
 #include "signdesk/link/controller_link.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "cardkit.h"
@@ -7,7 +8,13 @@
 namespace signdesk::link {
 
 ControllerLink::ControllerLink(LinkSettings settings)
-    : settings_(std::move(settings)), connection_(settings_.address, settings_.port) {
+    : settings_(std::move(settings)),
+      stateChanges_(stderr, "link state changes"),
+      connection_(settings_.address, settings_.port) {
+    status_.address = settings_.address;
+    status_.port = settings_.port;
+    if (settings_.enabled) status_.state = LinkState::Connecting;
+    stateChanges_.line("signdesk: " + linkStatusLine(status_));
     if (!settings_.enabled) return;
     InitSdk();
     worker_ = std::thread([this] { work(); });
@@ -43,12 +50,16 @@ bool ControllerLink::frameStep(CommandInterpreter& interpreter, int64_t periods)
     if (!settings_.enabled) return false;
 
     bool apply = false;
+    bool done = false;
+    ExchangeOutcome outcome = ExchangeOutcome::NoClient;
     int32_t received = 0;
     {
         std::lock_guard lock(mutex_);
         if (state_ == Exchange::Requested || state_ == Exchange::Running) ++counters_.framesExchanging;
         if (state_ == Exchange::Done) {
             state_ = Exchange::Idle;
+            done = true;
+            outcome = outcome_;
             switch (outcome_) {
                 case ExchangeOutcome::Reply:
                     apply = true;
@@ -63,7 +74,10 @@ bool ControllerLink::frameStep(CommandInterpreter& interpreter, int64_t periods)
     }
     // The worker does not touch the reply again before the next request,
     // which only this thread makes, below.
-    if (apply) interpreter.interpretBlock(std::span<char>(reply_.data(), static_cast<size_t>(received) + 1));
+    if (done) noteOutcome(outcome);
+    if (apply) interpretReply(interpreter, received);
+    stateChanges_.tick();
+    if (replyErrors_) replyErrors_->tick();
 
     pollCounter_ += periods;
     if (pollCounter_ <= kFramesBetweenPolls) return apply;
@@ -84,6 +98,28 @@ bool ControllerLink::frameStep(CommandInterpreter& interpreter, int64_t periods)
 bool ControllerLink::replyWaiting() const {
     std::lock_guard lock(mutex_);
     return state_ == Exchange::Done && outcome_ == ExchangeOutcome::Reply;
+}
+
+void ControllerLink::noteOutcome(ExchangeOutcome outcome) {
+    const LinkState before = status_.state;
+    if (outcome == ExchangeOutcome::Reply || outcome == ExchangeOutcome::ShortReply) {
+        status_.state = LinkState::Online;
+        status_.lastReply = platform::localTimeNow();
+    } else {
+        status_.state = status_.state == LinkState::Connecting ? LinkState::Connecting : LinkState::NoReply;
+    }
+    if (status_.state != before) stateChanges_.line("signdesk: " + linkStatusLine(status_));
+}
+
+void ControllerLink::interpretReply(CommandInterpreter& interpreter, int32_t received) {
+    // The error text of unknown reply lines goes where the interpreter's
+    // goes, a few lines a minute.
+    std::FILE* const errors = interpreter.setErrorOutput(nullptr);
+    if (!replyErrors_) replyErrors_ = std::make_unique<LimitedLines>(errors, "unknown lines in card replies");
+    interpreter.setErrorOutput(replyErrors_->stream());
+    interpreter.interpretBlock(std::span<char>(reply_.data(), static_cast<size_t>(received) + 1));
+    std::fflush(replyErrors_->stream());
+    interpreter.setErrorOutput(errors);
 }
 
 bool ControllerLink::exchangeRunning() const {

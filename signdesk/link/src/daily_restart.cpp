@@ -1,7 +1,9 @@
 #include "signdesk/link/daily_restart.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <array>
@@ -104,8 +106,17 @@ int startOwnExecutable(const std::vector<std::string>& arguments, const std::vec
     return posix_spawn(&child, executable.c_str(), setup.actions(), setup.attributes(), argv.data(), envp.data());
 }
 
-DailyRestart::DailyRestart(std::vector<std::string> arguments, std::vector<std::string> environment)
-    : arguments_(std::move(arguments)), environment_(std::move(environment)) {}
+DailyRestart::DailyRestart(std::vector<std::string> arguments, std::vector<std::string> environment,
+                           std::string claimFile)
+    : arguments_(std::move(arguments)), environment_(std::move(environment)), claimFile_(std::move(claimFile)) {
+    const std::string marker = std::string(kRestartedVariable) + "=";
+    for (auto entry = environment_.begin(); entry != environment_.end(); ++entry) {
+        if (!entry->starts_with(marker)) continue;
+        restartedOn_ = entry->substr(marker.size());
+        environment_.erase(entry);
+        break;
+    }
+}
 
 namespace {
 
@@ -116,6 +127,20 @@ int secondOfDay(const platform::LocalTime& t) { return t.hour * 3600 + t.minute 
 bool sameDay(const platform::LocalTime& a, const platform::LocalTime& b) {
     return a.year == b.year && a.month == b.month && a.day == b.day;
 }
+
+std::string dayText(const platform::LocalTime& t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", t.year, t.month, t.day);
+    return text;
+}
+
+// Closes the descriptor on every path.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
 
 }  // namespace
 
@@ -130,16 +155,40 @@ bool DailyRestart::due(const platform::LocalTime& now) {
     triedYear_ = now.year;
     triedMonth_ = now.month;
     triedDay_ = now.day;
+    day_ = dayText(now);
+    if (restartedOn_ == day_) return false;  // this instance is that day's restart
+    return claim(now);
+}
+
+bool DailyRestart::claim(const platform::LocalTime& now) const {
+    if (claimFile_.empty()) return true;
+    const Descriptor file{::open(claimFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)};
+    // A directory that cannot hold the file: this instance decides alone.
+    if (file.fd < 0) return true;
+    if (::flock(file.fd, LOCK_EX) != 0) return true;  // released when the descriptor closes
+    char held[32] = {};
+    const ssize_t n = ::pread(file.fd, held, sizeof held - 1, 0);
+    const std::string today = dayText(now);
+    if (n > 0 && std::string(held, static_cast<size_t>(n)).starts_with(today)) return false;
+    // A claim that cannot be written leaves this instance to decide alone.
+    const std::string text = today + "\n";
+    if (::ftruncate(file.fd, 0) == 0) (void)!::pwrite(file.fd, text.data(), text.size(), 0);
     return true;
 }
 
 int DailyRestart::restart() const {
-    const int error = startOwnExecutable(arguments_, environment_);
+    std::vector<std::string> environment = environment_;
+    environment.push_back(std::string(kRestartedVariable) + "=" +
+                          (day_.empty() ? dayText(platform::localTimeNow()) : day_));
+    const int error = startOwnExecutable(arguments_, environment);
     if (error != 0) return error;
+    std::fputs("signdesk: daily restart: a new instance runs, this one ends\n", stderr);
     // Nothing is torn down: the new instance replays the saved layout and
-    // offers the recovery copy. Only buffered output is passed on.
+    // offers the recovery copy. Only buffered output is passed on
+    // (quick_exit: the handlers that write what is still buffered, no
+    // destructors).
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::quick_exit(0);
 }
 
 }  // namespace signdesk::link

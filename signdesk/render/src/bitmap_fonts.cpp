@@ -58,7 +58,12 @@ std::optional<size_t> glyphOffset(const BitmapFontLayout& layout, uint8_t first,
 
 BitmapFontFiles::BitmapFontFiles(std::string programDirectory) : directory_(std::move(programDirectory)) {}
 
-std::string BitmapFontFiles::pathOf(BitmapFont font) const { return directory_ + layoutOf(font).relativePath; }
+BitmapFontFiles::BitmapFontFiles(const std::array<std::string, kBitmapFontCount>& files) : files_(files) {}
+
+std::string BitmapFontFiles::pathOf(BitmapFont font) const {
+    const std::string& file = files_[static_cast<size_t>(font)];
+    return file.empty() ? directory_ + layoutOf(font).relativePath : file;
+}
 
 void BitmapFontFiles::load(BitmapFont font, Slot& slot) {
     slot.loaded = true;

@@ -69,6 +69,14 @@ public:
     // ends at its first NUL.
     void interpretBlock(std::span<char> block);
 
+    // Where unknown-command errors go from now on (null silences them);
+    // returns where they went before.
+    std::FILE* setErrorOutput(std::FILE* errorOutput) {
+        std::FILE* previous = errorOutput_;
+        errorOutput_ = errorOutput;
+        return previous;
+    }
+
     const std::array<CommandEntry, kCommandEntries>& commandTable() const { return table_; }
     ScreenModel& model() { return model_; }
 

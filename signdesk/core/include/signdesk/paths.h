@@ -32,7 +32,11 @@ struct ProgramDirectory {
     std::string path;            // ends with '/'
     std::string reason;          // why this one (shown by --paths)
     bool per_user = false;       // the per-user data directory, made on first start
-    std::string installed_data;  // <prefix>/share/signworks/ of an installed program, else empty
+    // Of an installed program (an executable in <prefix>/bin/ with its data
+    // in <prefix>/share/signworks/), whatever the directory chosen:
+    std::string installed_data;     // <prefix>/share/signworks/, else empty
+    std::string installed_library;  // <prefix>/<libdir>/ (the plug-in), else empty
+    std::string executable_directory;  // ends with '/'; empty when unknown
 };
 
 // What the choice of the program directory depends on.
@@ -54,14 +58,30 @@ ProgramDirectory chooseProgramDirectory(const ProgramDirectorySources& sources);
 // The same from this process's options and environment.
 ProgramDirectory chooseProgramDirectory(const std::optional<std::string>& given = std::nullopt);
 
-// Makes the per-user directory on first start: the folder, the bitmap fonts
-// of the installed data (Font/ below share/signworks/), its SysCfg.ini when
-// it has one, and an empty layout. Does nothing for other choices or when
-// the folder already exists. False with the reason in `error` on failure.
-bool makeUserDirectory(const ProgramDirectory& directory, std::string* error = nullptr);
+// Prepares the program directory for the window's first start: makes the
+// folder (the per-user one complete under a name of its own, then renamed
+// into place), writes SysCfg.ini when there is none (the installed one,
+// else kDefaultSettingsText) and makes the folder of the layout file.
+// Nothing is copied per user: fonts and the plug-in are found where the
+// program is installed (findFiles()). False with the reason in `error`.
+struct FirstStart {
+    bool made_directory = false;
+    std::string settings_written_from;  // "the built-in defaults" or the installed file; empty: none written
+};
+bool prepareProgramDirectory(const ProgramDirectory& directory, FirstStart* done = nullptr,
+                             std::string* error = nullptr);
 
 // Every path but the layout file, each cut to 299 characters.
 Paths formPaths(std::string_view programDirectory);
+
+// formPaths() with what is not in the program directory taken from where
+// the program lies: a font file of the installed data (share/signworks/Font/
+// ...) and the plug-in beside the executable or in the installed library
+// folder (libphotomill.so.1). What the program directory holds always wins.
+Paths findFiles(const ProgramDirectory& directory);
+
+// Whether a file exists and can be read.
+bool readableFile(const std::string& path);
 
 // "%sledsys//CMD%s//cmd.txt", cut to 299 characters.
 std::string layoutFilePath(std::string_view programDirectory, std::string_view programId);

@@ -22,6 +22,7 @@ struct LayoutLine {
 };
 
 struct LayoutFile {
+    std::string path;           // as read (empty for a text split in memory)
     bool missing = false;       // could not be opened
     bool truncated = false;     // larger than the read limit: the rest was not read
     size_t bytes = 0;
@@ -49,10 +50,17 @@ struct ReplaySummary {
     int refused = 0;
     int unknown = 0;
     int cut = 0;
+    // The line numbers of the first lines not taken (unknown or refused),
+    // at most kListedLines of them.
+    std::vector<int> first_not_taken;
 };
 
+inline constexpr size_t kListedLines = 5;
+
 // Replays a layout into the model through the interpreter, line by line
-// with caller tag 0; `observe` (when given) sees every line's result.
+// with caller tag 0; `observe` (when given) sees every line's result. The
+// error text of an unknown line goes where the interpreter's would, with
+// the file and line in front: "<file>:<n>: Error command! Help with 'H/h'".
 ReplaySummary replayLayout(CommandInterpreter& interpreter, const LayoutFile& file,
                            const std::function<void(const ReplayedLine&)>& observe = {});
 ReplaySummary replayLayoutFile(CommandInterpreter& interpreter, const std::string& path,

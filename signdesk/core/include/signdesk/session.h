@@ -42,6 +42,9 @@ public:
     // Forms every path from the program directory (see chooseProgramDirectory()).
     // Unknown-command errors of the interpreter go to `errorOutput`.
     explicit CoreSession(const std::string& programDirectory, std::FILE* errorOutput = stdout);
+    // The same with the files the directory lacks found where the program is
+    // installed (findFiles()).
+    explicit CoreSession(const ProgramDirectory& directory, std::FILE* errorOutput = stdout);
     // Its parts refer to each other: it stays where it was made.
     CoreSession(const CoreSession&) = delete;
     CoreSession& operator=(const CoreSession&) = delete;
@@ -57,6 +60,7 @@ public:
 
     // The start-up steps without window, OpenGL and fonts, in their order:
     void readConfiguration();      // settings, layout file path, window geometry
+    void placeWindow(int32_t x, int32_t y);  // another origin than the settings give
     void prepareModel();           // the editor's start layout (needs the settings)
     ProgramFileLoad loadProgramFile();
     void registerPictures(const PictureConverter& convert);

@@ -17,9 +17,13 @@
 #include <string>
 #include <thread>
 
+#include <memory>
+
 #include "signdesk/interpreter.h"
 #include "signdesk/link/card_exchange.h"
+#include "signdesk/link/limited_lines.h"
 #include "signdesk/link/link_settings.h"
+#include "signdesk/link/link_status.h"
 
 namespace signdesk::link {
 
@@ -57,6 +61,10 @@ public:
     bool replyWaiting() const;
 
     bool enabled() const { return settings_.enabled; }
+    // The state the window shows; it changes at the frame step that applies
+    // an exchange's outcome. Each change is also written to standard error
+    // (at most a few lines a minute).
+    const LinkStatus& status() const { return status_; }
     bool exchangeRunning() const;
     LinkCounters counters() const;
 
@@ -64,9 +72,16 @@ private:
     enum class Exchange { Idle, Requested, Running, Done };
 
     void work();
+    void noteOutcome(ExchangeOutcome outcome);
+    void interpretReply(CommandInterpreter& interpreter, int32_t received);
 
     LinkSettings settings_;
     int64_t pollCounter_ = 0;  // frame periods since the last poll (GUI thread only)
+    // GUI thread only: the state shown, its changes on standard error, and
+    // the error text of unknown reply lines, limited.
+    LinkStatus status_;
+    LimitedLines stateChanges_;
+    std::unique_ptr<LimitedLines> replyErrors_;
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

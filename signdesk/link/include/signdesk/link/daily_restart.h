@@ -28,16 +28,27 @@ std::vector<std::string> processStartEnvironment();
 // error number of the failed start.
 int startOwnExecutable(const std::vector<std::string>& arguments, const std::vector<std::string>& environment);
 
+// Set in the environment of the instance a restart starts, to the day of
+// that restart ("YYYY-MM-DD"): that instance does not restart again that day.
+inline constexpr const char* kRestartedVariable = "SIGNDESK_RESTARTED";
+
 class DailyRestart {
 public:
-    DailyRestart(std::vector<std::string> arguments, std::vector<std::string> environment);
+    // `claimFile` (in the program directory; empty: none) remembers the day
+    // of the last restart across processes: of all instances that run on
+    // one program directory, and those started within the moment, only one
+    // restarts on a day.
+    DailyRestart(std::vector<std::string> arguments, std::vector<std::string> environment,
+                 std::string claimFile = {});
 
     // Asked once a frame. True when `now` is the moment of the restart, or
     // when the moment fell between the previous frame and this one (frames
     // of a heavy sign can be more than a second apart; up to a minute late
     // still counts), and no restart was tried yet on that day: a start that
     // failed is not repeated at every frame (the sign keeps running;
-    // tomorrow tries again).
+    // tomorrow tries again). Not when this instance was started by that
+    // day's restart, nor when another instance claimed that day's restart
+    // in the claim file.
     bool due(const platform::LocalTime& now);
 
     // Starts the new instance; on success ends this process with exit
@@ -45,8 +56,13 @@ public:
     int restart() const;
 
 private:
+    bool claim(const platform::LocalTime& now) const;
+
     std::vector<std::string> arguments_;
     std::vector<std::string> environment_;
+    std::string claimFile_;
+    std::string restartedOn_;  // the day of the restart that started this instance
+    std::string day_;          // the day of the restart due
     int triedYear_ = 0, triedMonth_ = 0, triedDay_ = 0;
     bool havePrevious_ = false;
     platform::LocalTime previous_{};

@@ -42,6 +42,7 @@ struct FrameRoutineSetup {
     int framesPerSecond = kDefaultFramesPerSecond;
     std::vector<std::string> restartArguments;    // argv, argv[0] first
     std::vector<std::string> restartEnvironment;  // as the process was started
+    std::string restartClaimFile;                 // one restart a day per program directory; none: per process
     InteractionState interaction;                 // none: never an interaction
     LocalClock clock;                             // none: the local time now
     std::function<void()> beforeRestart;          // keeps unsaved work before the daily restart

@@ -44,6 +44,9 @@ std::optional<size_t> glyphOffset(const BitmapFontLayout& layout, uint8_t first,
 class BitmapFontFiles {
 public:
     explicit BitmapFontFiles(std::string programDirectory);
+    // The files at these paths, in BitmapFont order (a program directory
+    // may lack fonts that the installed program has).
+    explicit BitmapFontFiles(const std::array<std::string, kBitmapFontCount>& files);
 
     // `length` bytes at `offset`, or an empty span when the file is missing
     // or too short.
@@ -63,6 +66,7 @@ private:
     };
     void load(BitmapFont font, Slot& slot);
     std::string directory_;
+    std::array<std::string, kBitmapFontCount> files_;  // empty: below directory_
     std::array<Slot, kBitmapFontCount> slots_;
     uint64_t misses_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "signdesk/render/bitmap_text.h"
+#include "signdesk/render/sign_notes.h"
 #include "signdesk/render/ui_text.h"
 
 namespace signdesk::render {
@@ -33,6 +34,7 @@ struct RenderKit {
     UiTextPainter* ui = nullptr;  // editor texts are left out without it
     std::function<platform::LocalTime()> clock = platform::localTimeNow;
     EditorOverlay* overlay = nullptr;
+    const SignNotes* notes = nullptr;  // the notes below the sign; none: only the help
 };
 
 }  // namespace signdesk::render
