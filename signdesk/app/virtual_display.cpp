@@ -31,12 +31,18 @@ namespace {
 
 // Starts Xvfb on `display` and returns its pid and the number it reports once
 // it accepts clients (empty when it did not start).
-std::string startOn(int display, const std::string& screen, pid_t& pid) {
+std::string startOn(int display, const std::string& screen, const std::vector<std::string>& options, pid_t& pid) {
     int fds[2];
     pid = -1;
     if (pipe(fds) != 0) return {};
     const std::string fd = std::to_string(fds[1]);
     const std::string name = ":" + std::to_string(display);
+    // Made before the fork: the child only calls what is safe then.
+    std::vector<std::string> arguments = {"Xvfb", name, "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
     const pid_t parent = getpid();
     pid = fork();
     if (pid < 0) {
@@ -56,8 +62,7 @@ std::string startOn(int display, const std::string& screen, pid_t& pid) {
             dup2(null, STDERR_FILENO);
             if (null > STDERR_FILENO) close(null);
         }
-        execlp("Xvfb", "Xvfb", name.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+        execvp("Xvfb", argv.data());
         _exit(127);
     }
     close(fds[1]);
@@ -80,13 +85,14 @@ std::string startOn(int display, const std::string& screen, pid_t& pid) {
 
 }  // namespace
 
-VirtualDisplay* VirtualDisplay::start(int width, int height, std::string* error) {
+VirtualDisplay* VirtualDisplay::start(int width, int height, std::string* error,
+                                      const std::vector<std::string>& serverOptions) {
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     // A display number of our own, away from :0 and from other programs' picks.
     pid_t pid = -1;
     std::string number;
     for (int attempt = 0; attempt < 5 && number.empty(); ++attempt)
-        number = startOn(100 + (getpid() * 13 + attempt * 97) % 200, screen, pid);
+        number = startOn(100 + (getpid() * 13 + attempt * 97) % 200, screen, serverOptions, pid);
     if (number.empty()) {
         if (error) *error = "Xvfb did not start (is the xvfb package installed?)";
         return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // A virtual X server (Xvfb) of our own, for running without a display.
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 namespace signdesk::app {
@@ -9,7 +10,10 @@ class VirtualDisplay {
 public:
     // Starts Xvfb on a free display number with a screen of the given size
     // and waits until it accepts clients. Nothing on failure (`error` says why).
-    static VirtualDisplay* start(int width, int height, std::string* error);
+    // `serverOptions` go to Xvfb as they are; by default -noreset, so that
+    // the server stays as it is when its last client goes.
+    static VirtualDisplay* start(int width, int height, std::string* error,
+                                 const std::vector<std::string>& serverOptions = {"-noreset"});
     // Stops the server (also done from the process's exit handlers).
     void stop();
     const std::string& name() const { return name_; }  // e.g. ":93"

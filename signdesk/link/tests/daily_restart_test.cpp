@@ -1,9 +1,11 @@
 // The daily restart: the moment it is due and the start of the new instance.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/testing/temp_dir.h"
 #include "signdesk/link/tests/link_test_support.h"
 #include "signdesk/link/daily_restart.h"
 
@@ -69,6 +71,38 @@ TEST(DailyRestart, PassesOnTheArgumentsAndEnvironmentOfTheStart) {
     unsetenv("SIGNDESK_LINK_TEST_LATE");
     EXPECT_FALSE(environment.empty());
     for (const std::string& entry : environment) EXPECT_FALSE(entry.starts_with("SIGNDESK_LINK_TEST_LATE=")) << entry;
+}
+
+}  // namespace
+}  // namespace signdesk::link
+
+namespace signdesk::link {
+namespace {
+
+// Instances on one program directory under one clock: the first to ask at
+// 00:00:55 restarts; the others, and the instance that restart starts, go
+// on (before, each one restarted, and every new instance started within
+// that second restarted again).
+TEST(DailyRestart, OneRestartADayPerProgramDirectory) {
+    platform::testing::TempDir home;
+    const std::string claim = home.file(".signdesk-restarted");
+    std::vector<std::unique_ptr<DailyRestart>> instances;
+    for (int i = 0; i < 3; ++i)
+        instances.push_back(std::make_unique<DailyRestart>(std::vector<std::string>{"signdesk"},
+                                                           std::vector<std::string>{"HOME=/h"}, claim));
+    int due = 0;
+    for (auto& instance : instances) due += instance->due(testing::at(0, 0, 55)) ? 1 : 0;
+    EXPECT_EQ(due, 1);
+    // The new instance of that restart, started within the same second.
+    DailyRestart started({"signdesk"}, {"HOME=/h", std::string(kRestartedVariable) + "=2026-12-15"}, claim);
+    EXPECT_FALSE(started.due(testing::at(0, 0, 55)));
+    // Another directory has its own restart; the next day restarts again.
+    platform::testing::TempDir other;
+    EXPECT_TRUE(DailyRestart({"signdesk"}, {}, other.file(".signdesk-restarted")).due(testing::at(0, 0, 55)));
+    due = 0;
+    for (auto& instance : instances) due += instance->due(testing::at(0, 0, 55, 16)) ? 1 : 0;
+    EXPECT_EQ(due, 1);
+    EXPECT_FALSE(started.due(testing::at(0, 0, 55, 16)));  // claimed by one of the three
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,6 +86,34 @@ TEST(LiveWindow, DisabledLinkNeverConnects) {
     EXPECT_EQ(testing::connectionsOf(card), 1u);
 }
 
+// What the program wrote on its standard output and error so far.
+std::string outputOf(const SigndeskProcess& sign) {
+    std::ifstream in(sign.home() + "output.txt", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool waitForOutput(const SigndeskProcess& sign, const std::string& needle, std::chrono::seconds timeout = 30s) {
+    for (auto until = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < until;) {
+        if (outputOf(sign).find(needle) != std::string::npos) return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
+// The state shown below the sign also goes to standard error, once per change.
+TEST(LiveWindow, TheLinksStateGoesFromConnectingToOnlineToNoReply) {
+    CardsimProcess card({.script = "led dtm data 3 1\n"});
+    ASSERT_TRUE(card.running()) << card.startError();
+    SigndeskProcess sign({.settings = settingsFor(card.port(), true), .layout = kLiveLayout});
+    const std::string peer = "127.0.0.1:" + std::to_string(card.port());
+    EXPECT_TRUE(waitForOutput(sign, "signdesk: link: connecting to " + peer + "\n")) << outputOf(sign);
+    EXPECT_TRUE(waitForOutput(sign, "signdesk: link: online (" + peer + "), reply at ")) << outputOf(sign);
+    ASSERT_TRUE(sign.waitForStat("applied", 3));
+    ASSERT_EQ(card.stop(SIGTERM), 0);
+    EXPECT_TRUE(waitForOutput(sign, "signdesk: link: no reply from " + peer + " since ")) << outputOf(sign);
+    EXPECT_EQ(testing::occurrences(outputOf(sign), "link: online"), 1u) << "once per change, not per reply";
+}
+
 // ---- The daily restart, with the clock of libfaketime ----------------------
 
 using platform::testing::fakeClock;
@@ -156,6 +185,28 @@ TEST_F(LiveWindowRestart, AtFiftyFourSecondsNothingHappens) {
     ASSERT_TRUE(sign.waitForStat("frames", 120, 60000));
     EXPECT_TRUE(sign.running());
     EXPECT_TRUE(signdeskChildrenOf(sign.pid()).empty());
+}
+
+// Two instances on one program directory with a clock standing still at
+// 00:00:55: one restart in all. Before, each instance restarted, and each new
+// instance restarted again at its first frame, one after the other.
+TEST_F(LiveWindowRestart, OneRestartADayPerProgramDirectoryEvenWhenTheMomentLasts) {
+    const auto clock = fakeClock("2026-12-16 00:00:55");
+    SigndeskProcess first({.settings = settingsFor(1, false), .layout = kLiveLayout, .environment = clock});
+    SigndeskProcess second(
+        {.settings = settingsFor(1, false), .layout = kLiveLayout, .environment = clock, .home = first.home()});
+    std::set<pid_t> seen = {first.pid(), second.pid()};
+    // Whichever came first restarts; watch long enough for a chain to show.
+    for (auto until = std::chrono::steady_clock::now() + 12s; std::chrono::steady_clock::now() < until;) {
+        for (pid_t pid : signdeskChildrenOf(getpid())) seen.insert(pid);
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(seen.size(), 3u) << "instances seen (two started, one restart)";
+    EXPECT_EQ(signdeskChildrenOf(getpid()).size(), 2u) << "two keep running";
+    std::ifstream claim(first.home() + ".signdesk-restarted");
+    std::string day;
+    std::getline(claim, day);
+    EXPECT_EQ(day, "2026-12-16");
 }
 
 }  // namespace

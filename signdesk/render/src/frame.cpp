@@ -77,7 +77,6 @@ void drawFrameBackground(Canvas& canvas, const RenderKit& kit, const ScreenModel
     const auto y1 = static_cast<float>(sign.origin_y + int64_t{sign.height} * q);
     canvas.setColor({0, 0, 0});
     canvas.fillQuad({PointF{x0, y0}, PointF{x1, y0}, PointF{x1, y1}, PointF{x0, y1}});
-    drawSignEdge(canvas, model);
     canvas.setLineWidth(1);
 }
 
@@ -144,6 +143,8 @@ void drawFrameForeground(Canvas& canvas, const RenderKit& kit, RenderCache& cach
 
     dots.finish();
     if (inputs.rubberBandMode) drawPicture(s, cache, RenderCache::kRubberBandSlot, model.rubber_band);
+    // Last, so that kept and freshly painted output lie under it alike.
+    drawSignEdge(canvas, model);
     drawSignNotes(canvas, kit.ui, model, kit.notes ? *kit.notes : SignNotes{});
     canvas.flush();
 }

@@ -81,10 +81,12 @@ TEST_F(Frame, StackingOrderOfAFrame) {
     ASSERT_FALSE(ops.empty());
     EXPECT_TRUE(std::holds_alternative<RecordedClear>(ops.front()));
     // The black canvas: (265, 145) to (265 + 64 * 2, 145 + 32 * 2).
+    // Then, at the end, the four grey strips of the sign's edge.
     const auto quads = canvas.opsOf<RecordedQuad>();
-    ASSERT_EQ(quads.size(), 1u);
+    ASSERT_EQ(quads.size(), 5u);
     EXPECT_EQ(quads[0].colour, (Rgb{0, 0, 0}));
     EXPECT_EQ(quads[0].corners[2], (PointF{393, 209}));
+    for (size_t i = 1; i < quads.size(); ++i) EXPECT_EQ(quads[i].colour, kSignEdgeColour);
     // Toolbox grid: 3 vertical and 40 horizontal white lines, shifted down 145.
     const auto lines = canvas.opsOf<RecordedLine>();
     ASSERT_EQ(lines.size(), 43u);
@@ -114,7 +116,8 @@ TEST_F(Frame, PointerReadoutOnlyRightOfAndBelowTheOrigin) {
         inputs.pointerY = y;
         composeFrame(canvas, kit(), cache, *model, inputs);
         int atPointer = 0;
-        for (const auto& q : canvas.opsOf<RecordedTexturedQuad>()) atPointer += q.left >= x - 4 && q.left < x + 200;
+        for (const auto& q : canvas.opsOf<RecordedTexturedQuad>())
+            atPointer += q.left >= x - 4 && q.left < x + 200 && q.bottom < y + 15;
         return atPointer;
     };
     EXPECT_EQ(glyphCount(267, 200, false), 0);

@@ -23,8 +23,9 @@ struct SignNotes {
     std::vector<NoteLine> lines;  // top to bottom
 };
 
-// Grey, and never an LED colour.
-inline constexpr Rgb kSignEdgeColour{0.5f, 0.5f, 0.5f};
+// Grey, and never an LED colour; 0.4 gives 102 of 255 on every path (0.5
+// would lie half-way between two values and round either way).
+inline constexpr Rgb kSignEdgeColour{0.4f, 0.4f, 0.4f}; 
 
 // The sign's pixels are [X0, X1) x [Y0, Y1) with X0 = origin X, X1 = X0 +
 // WIDTH * dot scale (likewise Y): the outline takes the one-pixel ring
