@@ -74,25 +74,26 @@ bool ControllerLink::frameStep(CommandInterpreter& interpreter, int64_t periods)
     }
     // The worker does not touch the reply again before the next request,
     // which only this thread makes, below.
-    if (done) noteOutcome(outcome);
+    // A change of what the window says of the link is drawn too.
+    const bool shownChanged = done && noteOutcome(outcome);
     if (apply) interpretReply(interpreter, received);
     stateChanges_.tick();
     if (replyErrors_) replyErrors_->tick();
 
     pollCounter_ += periods;
-    if (pollCounter_ <= kFramesBetweenPolls) return apply;
+    if (pollCounter_ <= kFramesBetweenPolls) return apply || shownChanged;
     pollCounter_ = 0;
     {
         std::lock_guard lock(mutex_);
         if (state_ != Exchange::Idle) {
             ++counters_.pollsSkipped;
-            return apply;
+            return apply || shownChanged;
         }
         state_ = Exchange::Requested;
         ++counters_.polls;
     }
     wake_.notify_one();
-    return apply;
+    return apply || shownChanged;
 }
 
 bool ControllerLink::replyWaiting() const {
@@ -100,15 +101,19 @@ bool ControllerLink::replyWaiting() const {
     return state_ == Exchange::Done && outcome_ == ExchangeOutcome::Reply;
 }
 
-void ControllerLink::noteOutcome(ExchangeOutcome outcome) {
-    const LinkState before = status_.state;
+bool ControllerLink::noteOutcome(ExchangeOutcome outcome) {
+    const LinkStatus before = status_;
     if (outcome == ExchangeOutcome::Reply || outcome == ExchangeOutcome::ShortReply) {
         status_.state = LinkState::Online;
         status_.lastReply = platform::localTimeNow();
     } else {
         status_.state = status_.state == LinkState::Connecting ? LinkState::Connecting : LinkState::NoReply;
     }
-    if (status_.state != before) stateChanges_.line("signdesk: " + linkStatusLine(status_));
+    if (status_.state != before.state) stateChanges_.line("signdesk: " + linkStatusLine(status_));
+    const platform::LocalTime& was = before.lastReply;
+    const platform::LocalTime& is = status_.lastReply;
+    return status_.state != before.state || was.second != is.second || was.minute != is.minute ||
+           was.hour != is.hour;
 }
 
 void ControllerLink::interpretReply(CommandInterpreter& interpreter, int32_t received) {

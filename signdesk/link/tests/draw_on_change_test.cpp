@@ -69,6 +69,8 @@ std::string textOf(const std::string& path) {
 constexpr Area kToolboxClockFields{60, 150, 240, 345};
 // Dot (10, 5) of the 16-dot text at dot scale 2, and room for its glyphs.
 constexpr Area kLiveText{265, 140, 340, 200};
+// The notes below the 64 x 32 sign, whose link line says when the last reply came.
+constexpr Area kNotes{262, 212, 1200, 320};
 
 class DrawOnChange : public ::testing::Test {
 protected:
@@ -130,7 +132,8 @@ TEST_F(DrawOnChange, AnUnchangedSignDrawsOnlyTheSecondsWhileTheLinkPollsAndEachC
     EXPECT_LE(atRest.size(), 5u) << "more frames presented than seconds passed";
     for (const auto& frame : atRest)
         for (const Area& a : frame)
-            EXPECT_TRUE(a.inside(kToolboxClockFields)) << a.left << " " << a.top << " " << a.right << " " << a.bottom;
+            EXPECT_TRUE(a.inside(kToolboxClockFields) || a.inside(kNotes))
+                << a.left << " " << a.top << " " << a.right << " " << a.bottom;
 
     // A reply that changes the text: its area is drawn, nothing else but the clock.
     const long long applied1 = stat("applied");
@@ -141,7 +144,7 @@ TEST_F(DrawOnChange, AnUnchangedSignDrawsOnlyTheSecondsWhileTheLinkPollsAndEachC
     for (const auto& frame : presentedSince())
         for (const Area& a : frame) {
             textDrawn |= a.contains(kLiveText.left + 30, kLiveText.top + 16);
-            EXPECT_TRUE(a.inside(kToolboxClockFields) || a.inside(kLiveText))
+            EXPECT_TRUE(a.inside(kToolboxClockFields) || a.inside(kLiveText) || a.inside(kNotes))
                 << a.left << " " << a.top << " " << a.right << " " << a.bottom;
         }
     EXPECT_TRUE(textDrawn) << "the card's new value was not drawn";

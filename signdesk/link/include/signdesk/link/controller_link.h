@@ -55,7 +55,7 @@ public:
     // then counts the `periods` frame periods begun since (0 for a frame
     // drawn within the period of the last one) and starts an exchange once
     // more than 50 have passed since the last poll. True when a reply was
-    // handed to the interpreter.
+    // handed to the interpreter or the link's state shown changed.
     bool frameStep(CommandInterpreter& interpreter, int64_t periods = 1);
     // A reply arrived that the next frameStep will hand on.
     bool replyWaiting() const;
@@ -72,7 +72,7 @@ private:
     enum class Exchange { Idle, Requested, Running, Done };
 
     void work();
-    void noteOutcome(ExchangeOutcome outcome);
+    bool noteOutcome(ExchangeOutcome outcome);  // true when what is shown of the link changed
     void interpretReply(CommandInterpreter& interpreter, int32_t received);
 
     LinkSettings settings_;
