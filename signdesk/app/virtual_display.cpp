@@ -13,10 +13,12 @@
 namespace signdesk::app {
 namespace {
 
-VirtualDisplay* running = nullptr;
+// Every server this process started; they end with it. Never freed: exit
+// handlers and signal handlers still reach it.
+std::vector<VirtualDisplay*>* started = new std::vector<VirtualDisplay*>;
 
 void stopRunning() {
-    if (running) running->stop();
+    for (VirtualDisplay* display : *started) display->stop();
 }
 
 void stopOnSignal(int signal) {
@@ -100,9 +102,11 @@ VirtualDisplay* VirtualDisplay::start(int width, int height, std::string* error,
     auto* display = new VirtualDisplay;
     display->pid_ = pid;
     display->name_ = ":" + number;
-    running = display;
-    std::atexit(stopRunning);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, stopOnSignal);
+    started->push_back(display);
+    if (started->size() == 1) {
+        std::atexit(stopRunning);
+        for (int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, stopOnSignal);
+    }
     return display;
 }
 

@@ -17,7 +17,7 @@ public:
     // Stops the server (also done from the process's exit handlers).
     void stop();
     const std::string& name() const { return name_; }  // e.g. ":93"
-    // Stops the server this process started, if any.
+    // Stops the servers this process started, if any.
     static void stopStarted();
 
 private:

@@ -134,7 +134,6 @@ protected:
     }
     static void TearDownTestSuite() {
         if (display_) display_->stop();
-        display_ = nullptr;
     }
     void SetUp() override {
         for (const char* tool : {"xdotool", "import", "convert", "compare"})
