@@ -7,8 +7,8 @@
 #include "signdesk/editor/editor.h"
 #include "signdesk/editor/panels.h"
 #include "signdesk/interpreter.h"
+#include "signdesk/replay.h"
 #include "signdesk/start_values.h"
-#include "signdesk/startup.h"
 
 namespace signdesk::editor {
 
