@@ -305,8 +305,7 @@ TEST_F(FirstStart, AnEmptyDataHomeGetsThePerUserDirectoryAndSavesAtOnce) {
 
 TEST_F(FirstStart, APrefixInstallFindsItsFontsAndPluginAndSavesAtOnce) {
     const fs::path prefix = scratch.path() / "prefix";
-    const auto installed = runProgram("/usr/bin/cmake", {"--install", SW_BUILD_DIR, "--prefix", prefix.string(),
-                                                         "--component", "Runtime"}, 60000);
+    const auto installed = runProgram("/usr/bin/cmake", {"--install", SW_BUILD_DIR, "--prefix", prefix.string()}, 60000);
     ASSERT_EQ(installed.exitCode, 0) << installed.out << installed.err;
     const fs::path xdg = scratch.path() / "xdg";
     const std::string userDir = xdg.string() + "/signdesk/";
