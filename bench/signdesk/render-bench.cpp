@@ -25,7 +25,7 @@
 #include "full_layout.h"
 #include "signdesk/derived_fields.h"
 #include "signdesk/interpreter.h"
-#include "signdesk/startup.h"
+#include "signdesk/replay.h"
 #include "signdesk/render/frame_recorder.h"
 #include "platform/code_page.h"
 #include "signdesk/model.h"
