@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "journal.h"
-#include "ratio_reporter.h"
+#include "bench/common/ratio_reporter.h"
 
 namespace {
 

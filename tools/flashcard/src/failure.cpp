@@ -6,17 +6,12 @@
 #include <cstring>
 
 #include "flasher.h"
+#include "tools/flashcard/src/hex_text.h"
 #include "wirelink.h"
 
 namespace flashcard {
 
 namespace {
-std::string hex(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", value);
-    return text;
-}
-
 FailedStep block(const char* step, uint32_t index, uint32_t size, uint32_t address, uint32_t length) {
     const uint32_t offset = index * size;
     return {step, index, address + offset, std::min(size, length - std::min(length, offset))};

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tools/flashcard/src/failure.h"
+#include "tools/flashcard/src/hex_text.h"
 #include "flasher.h"
 #include "platform/clock.h"
 #include "platform/program_dir.h"
@@ -26,12 +27,6 @@
 namespace flashcard {
 
 namespace {
-
-std::string hex(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", value);
-    return text;
-}
 
 const char* regionName(Region region) { return region == Region::Main ? "main" : "NAND"; }
 
