@@ -92,6 +92,7 @@ void TagCache::clear() {
     arenaUsed_ = 0;
     const size_t slots = byName_.empty() ? kInitialSlots : byName_.size();
     byName_.assign(slots, NameSlot{nullptr, 0, 0});
+    used_.assign(slots / 64, 0);
     byId_.assign(byId_.empty() ? kInitialSlots : byId_.size(), kEmpty);
     idsFiled_ = 0;
 }
@@ -137,19 +138,27 @@ std::optional<int32_t> TagCache::idOf(std::string_view name, size_t hash) const 
 
 void TagCache::idsOf(std::span<const NameKey> keys, int32_t* ids) const {
     const size_t mask = byName_.size() - 1;
-    // First every slot, then the names behind the slots that may hold
-    // them, then the lookups themselves, which find both in the cache.
-    for (const NameKey& k : keys) __builtin_prefetch(&byName_[k.hash & mask]);
+    // A name whose first slot is free is not cached: the bit map says so
+    // without reading the table, which matters when most names are new.
+    // For the others, first every slot, then the names behind the slots
+    // that may hold them, then the lookups themselves, which find both in
+    // the cache.
+    for (const NameKey& k : keys)
+        if (inUse(k.hash & mask)) __builtin_prefetch(&byName_[k.hash & mask]);
     for (const NameKey& k : keys) {
+        if (!inUse(k.hash & mask)) continue;
         const NameSlot& s = byName_[k.hash & mask];
-        if (s.key != nullptr && s.hash == static_cast<uint32_t>(k.hash)) __builtin_prefetch(s.key - 2);
+        if (s.hash == static_cast<uint32_t>(k.hash)) __builtin_prefetch(s.key - 2);
     }
     for (size_t i = 0; i < keys.size(); ++i) {
-        const NameSlot& s = byName_[keys[i].hash & mask];
-        // Nearly always the first slot holds the name or is free.
-        if (s.key == nullptr) ids[i] = 0;
-        else if (holdsField(s, keys[i])) ids[i] = s.id;
-        else ids[i] = byName_[nameSlot(keys[i].name, keys[i].hash)].id;  // free slots hold id 0
+        const size_t home = keys[i].hash & mask;
+        if (!inUse(home)) {
+            ids[i] = 0;
+            continue;
+        }
+        // Nearly always the first slot holds the name.
+        const NameSlot& s = byName_[home];
+        ids[i] = holdsField(s, keys[i]) ? s.id : byName_[nameSlot(keys[i].name, keys[i].hash)].id;  // free slots hold id 0
     }
 }
 
@@ -193,6 +202,7 @@ void TagCache::reserve(size_t more) {
 void TagCache::growTables(size_t slots) {
     const size_t mask = slots - 1;
     const std::vector<NameSlot> old = std::exchange(byName_, std::vector<NameSlot>(slots, NameSlot{nullptr, 0, 0}));
+    used_.assign(slots / 64, 0);
     // Names are unique and the low halves of their hashes kept (the table
     // never has 2^32 slots): each goes to the first free slot from its
     // hash, with no text compared.
@@ -201,6 +211,7 @@ void TagCache::growTables(size_t slots) {
         size_t slot = s.hash & mask;
         while (byName_[slot].key != nullptr) slot = (slot + 1) & mask;
         byName_[slot] = s;
+        markUsed(slot);
     }
 }
 
@@ -230,6 +241,7 @@ bool TagCache::store(std::string_view name, size_t hash, const PackedRecordView&
     std::memcpy(key + name.size(), record.bytes.data(), head.length);
     entries_.push_back(Entry{key, static_cast<uint16_t>(name.size()), static_cast<uint16_t>(head.length), head.id});
     byName_[slot] = NameSlot{key, static_cast<uint32_t>(hash), head.id};
+    markUsed(slot);
     return true;
 }
 

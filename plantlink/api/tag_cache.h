@@ -97,19 +97,22 @@ private:
     std::string_view keyOf(const Entry& e) const { return {reinterpret_cast<const char*>(e.key), e.keyLength}; }
     std::span<const uint8_t> recordOf(const Entry& e) const { return {e.key + e.keyLength, e.recordLength}; }
     static constexpr size_t kKeyPrefix = 6;
-    static bool holds(const NameSlot& s, std::string_view name, uint32_t hash) {
+    // The hash in the slot is compared first: the name's bytes in the arena
+    // are read only for a likely match.
+    static uint16_t keyLength(const NameSlot& s) {
         uint16_t length;
         std::memcpy(&length, s.key - 2, sizeof length);
-        return s.hash == hash && length == name.size() && std::memcmp(s.key, name.data(), name.size()) == 0;
+        return length;
+    }
+    static bool holds(const NameSlot& s, std::string_view name, uint32_t hash) {
+        return s.hash == hash && keyLength(s) == name.size() && std::memcmp(s.key, name.data(), name.size()) == 0;
     }
     // holds() for a key taken from an 80-byte field: a short name is
     // compared 32 bytes at once, which both the field and the arena (its
     // slack) allow.
     static bool holdsField(const NameSlot& s, const NameKey& k) {
         if (k.name.size() > 32) return holds(s, k.name, static_cast<uint32_t>(k.hash));
-        uint16_t length;
-        std::memcpy(&length, s.key - 2, sizeof length);
-        return s.hash == static_cast<uint32_t>(k.hash) && length == k.name.size() &&
+        return s.hash == static_cast<uint32_t>(k.hash) && keyLength(s) == k.name.size() &&
                sameShortText(s.key, reinterpret_cast<const uint8_t*>(k.name.data()), k.name.size());
     }
     // The slot of a name: where it is, or the empty slot where it would go.
@@ -128,6 +131,11 @@ private:
     size_t arenaUsed_ = 0;   // bytes used of it
     std::vector<Entry> entries_;
     std::vector<NameSlot> byName_;
+    // One bit per name slot, set where the slot is taken: small enough to
+    // stay in the processor's caches when the table does not.
+    std::vector<uint64_t> used_;
+    bool inUse(size_t slot) const { return (used_[slot / 64] >> (slot % 64)) & 1; }
+    void markUsed(size_t slot) { used_[slot / 64] |= uint64_t{1} << (slot % 64); }
     // Entry numbers by id, kEmpty where free; filed up to entry idsFiled_
     // (a handle is used by one thread at a time, so a lookup may file).
     mutable std::vector<uint32_t> byId_;

@@ -134,6 +134,21 @@ TEST(TagCache, ManyTagsSurviveTheTablesGrowing) {
         EXPECT_EQ(fieldText(item.name), name);
         EXPECT_EQ(fieldText(item.unit), i % 2 ? "t/h" : "MPa");
     }
+    // The same names looked up a block at a time from their fields, beside
+    // names never stored.
+    std::vector<char> fields(2 * 64 * 80, 0);
+    for (int k = 0; k < 64; ++k) {
+        std::snprintf(fields.data() + 2 * k * 80, 80, "UNIT%d.TAG%05d.PV", (k * 311 + 1) % 9, k * 311 + 1);
+        std::snprintf(fields.data() + (2 * k + 1) * 80, 80, "UNIT%d.TAG%05d.XX", k % 9, k);
+    }
+    std::vector<TagCache::NameKey> keys(128);
+    TagCache::keysOfFields(fields.data(), keys.size(), keys.data());
+    std::vector<int32_t> ids(keys.size(), -1);
+    cache.idsOf(keys, ids.data());
+    for (int k = 0; k < 64; ++k) {
+        EXPECT_EQ(ids[static_cast<size_t>(2 * k)], k * 311 + 1) << k;
+        EXPECT_EQ(ids[static_cast<size_t>(2 * k + 1)], 0) << k;
+    }
     t_tagitem seven{};
     ASSERT_TRUE(cache.tagOfId(7, seven));
     EXPECT_EQ(fieldText(seven.name), "UNIT7.TAG00007.PV");
