@@ -16,6 +16,7 @@ using testing::cardAt;
 using testing::connectionsOf;
 using testing::ModelFixture;
 using testing::pumpFrames;
+using testing::waitForExchangeEnd;
 
 TEST(ControllerLink, FiftyFramesDoNotPollTheFiftyFirstSendsTheHeartbeat) {
     CardsimProcess card;
@@ -61,9 +62,7 @@ TEST(ControllerLink, ReplyChangesTheTextOfItsDataIdAtTheFirstFrameAfterItArrived
     // The reply waits for the GUI thread: the model stays as it was until
     // the next frame step, however long ago the reply came.
     ASSERT_TRUE(card.waitForLog("-> reply"));
-    for (int wait = 0; wait < 10000 && link.exchangeRunning(); ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_FALSE(link.exchangeRunning());
+    ASSERT_TRUE(waitForExchangeEnd(link));
     EXPECT_EQ(fixture.textOfDataId(2), "----");
     link.frameStep(fixture.interpreter);
     EXPECT_EQ(fixture.textOfDataId(2), "25.6");
@@ -97,6 +96,10 @@ TEST(ControllerLink, RepliesOfTenBytesAreIgnoredElevenAreInterpreted) {
     }
 }
 
+// The exchange runs beside the frames, so a failure is taken up by some
+// frame step after its poll; the test lets no frame run meanwhile, which
+// makes the frame that takes it up the one right after the poll. Polls stay
+// 51 frames apart: the failure neither polls at once nor moves the next poll.
 TEST(ControllerLink, CardThatClosesGetsAFreshClientAtTheNextPoll) {
     CardsimProcess card({.script = "led dtm data 3 back\n", .control = "close\n"});
     ASSERT_TRUE(card.running()) << card.startError();
@@ -104,16 +107,25 @@ TEST(ControllerLink, CardThatClosesGetsAFreshClientAtTheNextPoll) {
     fixture.interpreter.interpretLine(0, "led 16t 1 0 0 2 ----");
     ControllerLink link(cardAt(card.port()));
 
-    ASSERT_TRUE(pumpFrames(link, fixture.interpreter, [&] { return link.counters().failures >= 1; }));
-    EXPECT_EQ(link.counters().polls, 1u);
+    uint64_t frames = 0;
+    ASSERT_TRUE(pumpFrames(link, fixture.interpreter, [&] { return link.counters().polls >= 1; }, 10000, &frames));
+    EXPECT_EQ(frames, 51u);
+    ASSERT_TRUE(waitForExchangeEnd(link));
     ASSERT_TRUE(cardsim::testing::writeFile(card.controlPath(), "normal\n"));
     ASSERT_TRUE(card.waitForLog("fault mode normal (control file)"));
 
     // The frame after the failure does not poll; the next poll connects anew.
     link.frameStep(fixture.interpreter);
+    ++frames;
+    EXPECT_EQ(link.counters().failures, 1u);
     EXPECT_EQ(link.counters().polls, 1u);
-    ASSERT_TRUE(pumpFrames(link, fixture.interpreter, [&] { return link.counters().repliesApplied >= 1; }));
+    ASSERT_TRUE(pumpFrames(link, fixture.interpreter, [&] { return link.counters().polls >= 2; }, 10000, &frames));
+    EXPECT_EQ(frames, 2u * 51u);
+    ASSERT_TRUE(waitForExchangeEnd(link));
+    link.frameStep(fixture.interpreter);
+    EXPECT_EQ(link.counters().repliesApplied, 1u);
     EXPECT_EQ(link.counters().polls, 2u);
+    EXPECT_EQ(link.counters().failures, 1u);
     EXPECT_EQ(connectionsOf(card), 2u);
     EXPECT_EQ(fixture.textOfDataId(2), "back");
 }

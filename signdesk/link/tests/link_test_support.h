@@ -51,6 +51,18 @@ inline bool pumpFrames(ControllerLink& link, CommandInterpreter& interpreter, co
     return true;
 }
 
+// Waits, without running frame steps, until the exchange in flight has
+// ended, so that the next frame step takes up its outcome; false when it
+// did not end within the time.
+inline bool waitForExchangeEnd(const ControllerLink& link, int timeoutMs = 10000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (link.exchangeRunning()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 inline size_t occurrences(std::string_view text, std::string_view needle) {
     size_t count = 0;
     for (size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1)) ++count;
