@@ -194,6 +194,14 @@ protected:
         }
         return {};
     }
+    // Waits until the program file exists: a save writes it after the layout.
+    bool programFileSaved() {
+        for (auto until = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < until;) {
+            if (std::filesystem::exists(programFile())) return true;
+            std::this_thread::sleep_for(200ms);
+        }
+        return false;
+    }
 
     // The window manager's close: WM_DELETE_WINDOW, as a window manager sends it.
     void sendWindowManagerClose() {
@@ -294,7 +302,7 @@ TEST_F(EditorE2e, BuildASignWithMouseAndKeysAndSaveIt) {
     click(1140, 85);  // "保存数据"
     const std::string saved = savedLayout();
     EXPECT_EQ(saved, expectedLayout());
-    EXPECT_TRUE(std::filesystem::exists(programFile()));
+    EXPECT_TRUE(programFileSaved());
     // At the next start the file replays into the same sign: written again,
     // it comes out unchanged.
     const auto replayed = platform::testing::runProgram(platform::testing::siblingProgram("signdesk"),
