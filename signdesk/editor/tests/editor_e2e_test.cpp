@@ -420,11 +420,15 @@ TEST_F(EditorE2e, TheDailyRestartKeepsUnsavedWorkForTheNewInstance) {
     ASSERT_FALSE(platform::testing::fakeTimeLibrary().empty()) << "libfaketime is missing (scripts/setup installs faketime)";
     // The new instance outlives its parent and comes to this process.
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-    extraEnvironment = platform::testing::fakeClock("@2026-12-16 00:00:20");
+    // The clock stays short of the restart until the work is done.
+    const std::string clock = home.file("clock");
+    ASSERT_TRUE(platform::testing::setFakeClock(clock, "2026-12-16 00:00:20"));
+    extraEnvironment = platform::testing::settableFakeClock(clock);
     startAgain();
     dragFromTo(140, 370, 425, 305);
     const std::string recovery = layoutFile() + ".unsaved";
     EXPECT_FALSE(std::filesystem::exists(recovery));
+    ASSERT_TRUE(platform::testing::setFakeClock(clock, "2026-12-16 00:00:54"));
     EXPECT_EQ(platform::testing::waitForExit(program_, 90000), 0) << "no restart";
     program_ = -1;
     for (auto until = std::chrono::steady_clock::now() + 20s; program_ < 0 && std::chrono::steady_clock::now() < until;) {

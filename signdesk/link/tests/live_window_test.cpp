@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/testing/fake_clock.h"
+#include "platform/testing/temp_dir.h"
 #include "signdesk/link/tests/link_test_support.h"
 #include "signdesk/link/tests/signdesk_process.h"
 #include "testing/raw_client.h"
@@ -118,6 +119,8 @@ TEST(LiveWindow, TheLinksStateGoesFromConnectingToOnlineToNoReply) {
 
 using platform::testing::fakeClock;
 using platform::testing::fakeTimeLibrary;
+using platform::testing::setFakeClock;
+using platform::testing::settableFakeClock;
 
 // The signdesk processes whose parent is `parent`.
 std::vector<pid_t> signdeskChildrenOf(pid_t parent) {
@@ -156,10 +159,15 @@ protected:
 };
 
 TEST_F(LiveWindowRestart, AtFiftyFiveSecondsPastMidnightANewInstanceRunsAndTheOldOneExitsZero) {
+    // The clock stays short of the restart until the program draws.
+    platform::testing::TempDir clockDirectory("restart-clock");
+    const std::string clock = clockDirectory.file("clock");
+    ASSERT_TRUE(setFakeClock(clock, "2026-12-16 00:00:40"));
     SigndeskProcess sign({.settings = settingsFor(1, false), .layout = kLiveLayout,
-                          .environment = fakeClock("@2026-12-16 00:00:40")});
+                          .environment = settableFakeClock(clock)});
     const pid_t old = sign.pid();
     ASSERT_TRUE(sign.waitForStat("frames", 1, 30000)) << "the program did not start";
+    ASSERT_TRUE(setFakeClock(clock, "2026-12-16 00:00:54"));
     EXPECT_EQ(sign.waitForExit(60000), 0);
 
     std::vector<pid_t> restarted;
