@@ -25,7 +25,8 @@ rc() { cat "$work/rc"; }
 
 # --- the table, program by program --------------------------------------------
 # PROG|a bad value
-table='cardsim|--listen 1.2.3
+table='signdesk|--width x
+cardsim|--listen 1.2.3
 tagsim|--listen 1.2.3
 cardctl|1.2.3 heartbeat
 flashcard|--card 1.2.3 --region main --address 0 image
@@ -121,5 +122,19 @@ head -c 3000 /dev/urandom >"$work/image.bin"
 grep -q '%' "$work/flash.err" && fail "flashcard piped printed percentages: $(cat "$work/flash.err")"
 kill "$firmware_pid"; wait "$firmware_pid" 2>/dev/null || true
 cmp -s "$work/image.bin" "$work/main.bin" || fail "the card holds another image than standard input gave"
+
+# signdesk: the layout from standard input, the results on standard output.
+printf 'led clearall \nled 16t 1 2 8 Hello\n' >"$work/cmd.txt"
+"$bin/signdesk" --home "$work/home" --check-layout - --width 64 --height 16 <"$work/cmd.txt" >"$work/check.out" 2>&1 ||
+  fail "signdesk --check-layout -: $(cat "$work/check.out")"
+grep -q '^-: 2 lines: ' "$work/check.out" || fail "signdesk --check-layout - reported: $(cat "$work/check.out")"
+"$bin/signdesk" --home "$work/home" --normalize - --width 64 --height 16 <"$work/cmd.txt" >"$work/normal.out" \
+  2>"$work/normal.err" || fail "signdesk --normalize -: $(cat "$work/normal.err")"
+grep -q 'Hello' "$work/normal.out" || fail "signdesk --normalize - wrote: $(cat "$work/normal.out")"
+mkdir -p "$work/sign"
+"$bin/signdesk" --home "$work/sign" --snapshot - >"$work/sign.png" 2>"$work/snapshot.err" ||
+  fail "signdesk --snapshot -: $(cat "$work/snapshot.err")"
+[ "$(head -c 8 "$work/sign.png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] ||
+  fail "signdesk --snapshot - wrote no PNG: $(head -c 200 "$work/sign.png")"
 
 echo "help, version, usage errors and '-' as the table says for signdesk, cardsim, tagsim, cardctl, flashcard, qvt, fontbake"

@@ -54,7 +54,7 @@ const char* outcomeText(Outcome outcome) {
 
 // Replays the file; reports unknown, refused and cut lines. Returns the summary.
 std::optional<ReplaySummary> replay(CoreSession& session, const std::string& file, bool report) {
-    const LayoutFile layout = readLayoutFile(file);
+    const LayoutFile layout = readLayoutFile(file == "-" ? "/dev/stdin" : file);
     if (layout.missing) {
         std::fprintf(stderr, "signdesk: cannot read %s: %s\n", file.c_str(), std::strerror(errno));
         return std::nullopt;

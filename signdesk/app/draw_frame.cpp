@@ -97,7 +97,9 @@ std::vector<render::PixelArea> drawChanges(App& app) {
     const bool saved = saveBackBuffer(app.output.snapshot, error);
     if (!saved) std::fprintf(stderr, "signdesk: cannot write %s: %s\n", app.output.snapshot.c_str(), error.c_str());
     else
-        std::printf("signdesk: wrote %s (dots drawn as %s)\n", app.output.snapshot.c_str(),
+        // With the picture itself on standard output, the note goes aside.
+        std::fprintf(app.output.snapshot == "-" ? stderr : stdout, "signdesk: wrote %s (dots drawn as %s)\n",
+                     app.output.snapshot == "-" ? "the picture to standard output" : app.output.snapshot.c_str(),
                     app.canvas.offersBlockOutput() ? "kept dots"
                     : app.canvas.runMerging() ? "pixel runs"
                                               : "GL points");

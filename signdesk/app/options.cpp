@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/command_line.h"
+
 namespace signdesk::app {
 namespace {
 
@@ -18,10 +20,11 @@ constexpr const char* kUsage =
     "normalise layout command files without a window.\n"
     "\n"
     "Modes:\n"
-    "      --check-layout FILE   replay a layout file and report on it\n"
+    "      --check-layout FILE   replay a layout file and report on it ('-': standard input)\n"
     "      --normalize FILE [OUT]\n"
     "                            replay a layout file and write it as the editor saves it\n"
-    "                            (to OUT, '-' for standard output; default: FILE itself)\n"
+    "                            (to OUT, '-' for standard output; default: FILE itself,\n"
+    "                            standard output for FILE '-')\n"
     "      --paths               show the program directory (and why), the files and\n"
     "                            settings the program uses\n"
     "  -h, --help                display this help and exit\n"
@@ -35,7 +38,7 @@ constexpr const char* kUsage =
     "      --height DOTS         sign height in LED dots, likewise (default: HEIGHT)\n"
     "\n"
     "Window options:\n"
-    "      --snapshot OUT.png    draw one frame into OUT.png and exit\n"
+    "      --snapshot OUT.png    draw one frame into OUT.png ('-': standard output) and exit\n"
     "      --screenshot FILE     write the window to FILE (PNG) every few seconds\n"
     "      --screenshot-every N  seconds between screenshots (0: never)\n"
     "      --window-at X,Y       put the window's top-left corner at X,Y on the screen\n"
@@ -45,8 +48,10 @@ constexpr const char* kUsage =
     "Without a display the window runs on a virtual X server of its own. A first start\n"
     "writes SysCfg.ini (a sign of 256 x 64 dots) into a program directory without one.\n"
     "\n"
-    "Exit status: 0 when all went well; 1 when a checked layout has unknown, refused\n"
-    "or cut lines, or a file cannot be written; 2 for usage errors and unreadable files.\n";
+    "Exit status:\n"
+    "  0  all went well\n"
+    "  1  a checked layout has unknown, refused or cut lines, or a file cannot be written\n"
+    "  2  usage errors and unreadable files\n";
 
 enum LongOnly : int {
     kHome = 256,
@@ -146,7 +151,6 @@ CommandLine parseCommandLine(int argc, char** argv) {
     for (;;) {
         const int c = getopt_long(argc, argv, ":hV", kLongOptions, nullptr);
         if (c == -1) break;
-        const char* written = argv[optind - 1];
         std::optional<std::string> error;
         switch (c) {
         case 'h': o.mode = Mode::Help; break;  // help wins over any other mode
@@ -179,12 +183,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
             if (!o.windowAt) return failure(std::string("--window-at wants X,Y in pixels, not '") + optarg + "'");
             break;
         }
-        case ':': return failure("option '" + std::string(written) + "' needs a value");
-        default: {
-            // An unknown long option is named by its word, a short one by its letter.
-            const std::string name = optopt != 0 ? std::string("-") + static_cast<char>(optopt) : std::string(written);
-            return failure("unknown option '" + name + "'");
-        }
+        default: return failure(platform::getoptError(c, argv));  // ':' and '?'
         }
         if (error) return failure(*error);
     }

@@ -1,7 +1,11 @@
 #include "signdesk/app/png_file.h"
 
 #include <png.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "platform/atomic_file.h"
@@ -32,6 +36,22 @@ bool writePng(const std::string& path, int width, int height, std::span<const ui
         return false;
     }
     encoded.resize(size);
+    if (path == "-") {
+        // Standard output's descriptor itself: the window's stdout stream
+        // drops what a slow reader leaves (bounded_output.h), a picture must
+        // arrive whole.
+        std::fflush(stdout);
+        for (std::string_view rest = encoded; !rest.empty();) {
+            const ssize_t n = ::write(STDOUT_FILENO, rest.data(), rest.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                if (error) *error = std::string("cannot write to standard output: ") + std::strerror(errno);
+                return false;
+            }
+            rest.remove_prefix(static_cast<size_t>(n));
+        }
+        return true;
+    }
     return platform::replaceFileWhole(path, encoded, error);
 }
 

@@ -62,10 +62,10 @@ TEST(SigndeskOptions, UsageErrorsSayWhatIsWrong) {
         std::vector<std::string> words;
         std::string error;
     } cases[] = {
-        {{"--frobnicate"}, "unknown option '--frobnicate'"},
-        {{"-x"}, "unknown option '-x'"},
-        {{"--home"}, "option '--home' needs a value"},
-        {{"--paths", "--width"}, "option '--width' needs a value"},
+        {{"--frobnicate"}, "unrecognized option '--frobnicate'"},
+        {{"-x"}, "invalid option -- 'x'"},
+        {{"--home"}, "option '--home' requires an argument"},
+        {{"--paths", "--width"}, "option '--width' requires an argument"},
         {{"--check-layout"}, "--check-layout takes one file"},
         {{"--check-layout", "a", "b"}, "--check-layout takes one file"},
         {{"--normalize"}, "--normalize takes a file and an optional output"},
