@@ -11,7 +11,37 @@
 #define SW_UNCHECKED_READS
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SW_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SW_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef SW_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace platform::testing {
+namespace {
+
+// The address sanitizer's shadow memory holds its marks of other memory,
+// never data; its low part (256 MiB) is a private writable mapping too.
+bool isShadowMemory(unsigned long from, unsigned long to) {
+#ifdef SW_ADDRESS_SANITIZER
+    size_t scale = 0, offset = 0;
+    __asan_get_shadow_mapping(&scale, &offset);
+    constexpr unsigned long kTopOfUserSpace = 0x7ffffffffffful;
+    // The mapping of the low shadow begins a page before the shadow itself.
+    return from < (kTopOfUserSpace >> scale) + offset && to > offset;
+#else
+    (void)from;
+    (void)to;
+    return false;
+#endif
+}
+
+}  // namespace
 
 MaskedNeedle::MaskedNeedle(std::string_view plain) : masked_(plain) {
     for (char& c : masked_) c = static_cast<char>(static_cast<unsigned char>(c) ^ kMask);
@@ -36,11 +66,14 @@ SW_UNCHECKED_READS size_t countInWritableMemory(const MaskedNeedle& needle) {
         char permissions[5] = {};
         if (std::sscanf(line, "%lx-%lx %4s", &from, &to, permissions) != 3) continue;
         if (permissions[0] != 'r' || permissions[1] != 'w' || permissions[3] != 'p') continue;
-        if (to - from > (1ul << 30) || std::strstr(line, "[vvar") != nullptr) continue;
+        if (to - from > (1ul << 30) || isShadowMemory(from, to) || std::strstr(line, "[vvar") != nullptr) continue;
         const auto* begin = reinterpret_cast<const unsigned char*>(from);
         const size_t length = to - from;
-        for (size_t i = 0; i + needle.size() <= length; ++i)
-            if (needle.matches(begin + i)) ++found;
+        // The first byte alone decides for almost every place.
+        const unsigned char first = needle.maskedByte(0);
+        const size_t size = needle.size();
+        for (size_t i = 0; i + size <= length; ++i)
+            if ((begin[i] ^ MaskedNeedle::kMask) == first && needle.matches(begin + i)) ++found;
     }
     std::fclose(maps);
     return found;

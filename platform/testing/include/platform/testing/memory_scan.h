@@ -17,6 +17,7 @@ public:
     // Masks `plain`; the caller wipes its own copy.
     explicit MaskedNeedle(std::string_view plain);
     size_t size() const { return masked_.size(); }
+    unsigned char maskedByte(size_t at) const { return static_cast<unsigned char>(masked_[at]); }
     bool matches(const unsigned char* at) const;
 
 private:
@@ -24,7 +25,8 @@ private:
 };
 
 // How many times the needle stands in the process's private writable
-// mappings. Mappings above 1 GiB (sanitizer shadow memory) are passed over.
+// mappings. The sanitizer's shadow memory and mappings above 1 GiB are
+// passed over.
 size_t countInWritableMemory(const MaskedNeedle& needle);
 
 }  // namespace platform::testing
