@@ -105,7 +105,6 @@ int sendBlock(const Socket& socket, std::initializer_list<std::span<const uint8_
 }
 
 ReadOutcome readStream(const Socket& socket, std::span<uint8_t> buffer, bool bytewise, int limitMs) {
-    using Clock = std::chrono::steady_clock;
     const auto until = Clock::now() + std::chrono::milliseconds(limitMs);
     ReadOutcome outcome;
     while (outcome.count < buffer.size()) {
