@@ -20,14 +20,19 @@ std::string programDirectory() {
     return exe;
 }
 
-std::string installedDataDirectory(const std::string& executableDirectory) {
+std::string installedFolder(const std::string& executableDirectory, std::string_view folder) {
     if (executableDirectory.empty()) return {};
     std::error_code ec;
     std::filesystem::path bin(executableDirectory);
     if (!bin.has_filename()) bin = bin.parent_path();  // "…/bin/" names the folder bin
-    const std::filesystem::path data = bin.parent_path() / "share" / "signworks";
+    if (bin.filename() != "bin") return {};
+    const std::filesystem::path data = bin.parent_path() / folder;
     if (!std::filesystem::is_directory(data, ec)) return {};
     return data.lexically_normal().string() + "/";
+}
+
+std::string installedDataDirectory(const std::string& executableDirectory) {
+    return installedFolder(executableDirectory, "share/signworks");
 }
 
 std::string userStateDirectory() {

@@ -38,6 +38,11 @@ TEST(ProgramDirectory, InstalledDataBesideBin) {
     EXPECT_EQ(platform::installedDataDirectory(prefix.file("bin")), prefix.file("share/signworks") + "/");
     EXPECT_EQ(platform::installedDataDirectory(prefix.file("opt/bin") + "/"), "") << "no share/signworks there";
     EXPECT_EQ(platform::installedDataDirectory(""), "");
+    // A build tree's program folder is no prefix, even beside a share/ folder.
+    std::filesystem::create_directories(prefix.path() / "build" / "programs");
+    std::filesystem::create_directories(prefix.path() / "build" / "share" / "signworks");
+    EXPECT_EQ(platform::installedDataDirectory(prefix.file("build/programs") + "/"), "");
+    EXPECT_EQ(platform::installedFolder(prefix.file("bin") + "/", "share"), prefix.file("share") + "/");
 }
 
 TEST(ProgramDirectory, UserStateDirectory) {

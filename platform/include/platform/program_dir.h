@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -7,8 +8,11 @@ namespace platform {
 // be determined.
 std::string programDirectory();
 
-// <prefix>/share/signworks/ (ending with '/') when `executableDirectory` is
-// the bin/ of an installed program beside that folder, else empty.
+// <prefix>/<folder>/ (ending with '/') when `executableDirectory` is the
+// bin/ of an installed program and that folder exists, else empty.
+std::string installedFolder(const std::string& executableDirectory, std::string_view folder);
+
+// installedFolder(executableDirectory, "share/signworks").
 std::string installedDataDirectory(const std::string& executableDirectory);
 
 // The user's state directory ($XDG_STATE_HOME when absolute, else

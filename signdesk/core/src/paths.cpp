@@ -33,17 +33,6 @@ std::string join(std::string_view directory, std::string_view rest) {
 constexpr const char* kPluginName = "libphotomill.so";
 constexpr const char* kInstalledPluginName = "libphotomill.so.1";  // the runtime package has no link
 
-// <prefix>/<folder>/ for an executable in <prefix>/bin/, when that folder exists.
-std::string installedFolderOf(const std::string& executableDirectory, const char* folder) {
-    if (executableDirectory.empty()) return {};
-    std::error_code ec;
-    const std::filesystem::path bin = std::filesystem::path(executableDirectory).parent_path();
-    if (bin.filename() != "bin") return {};
-    const std::filesystem::path data = bin.parent_path() / folder;
-    if (!std::filesystem::is_directory(data, ec)) return {};
-    return data.lexically_normal().string() + "/";
-}
-
 }  // namespace
 
 ProgramDirectory chooseProgramDirectory(const ProgramDirectorySources& sources) {
@@ -54,8 +43,8 @@ ProgramDirectory chooseProgramDirectory(const ProgramDirectorySources& sources) 
     const std::string& own = sources.executable_directory;
     ProgramDirectory choice;
     choice.executable_directory = own;
-    choice.installed_data = installedFolderOf(own, SIGNDESK_INSTALL_DATADIR);
-    if (!choice.installed_data.empty()) choice.installed_library = installedFolderOf(own, SIGNDESK_INSTALL_LIBDIR);
+    choice.installed_data = platform::installedFolder(own, SIGNDESK_INSTALL_DATADIR);
+    if (!choice.installed_data.empty()) choice.installed_library = platform::installedFolder(own, SIGNDESK_INSTALL_LIBDIR);
     if (sources.given) {
         choice.path = asDirectory(*sources.given);
         choice.reason = "given with --home";
