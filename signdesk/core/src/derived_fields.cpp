@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "signdesk/text_metrics.h"
+#include "signdesk/model_rules.h"
 
 namespace signdesk {
 namespace {
@@ -101,7 +102,9 @@ int32_t labelSizeForDigitSize(int32_t digitSize) {
     return 32;
 }
 
-bool isWordElement(const Digit_unit& e) { return e.kind == kind::kWeekday || e.kind == kind::kWindDirection; }
+bool isWordElement(const Digit_unit& e) {
+    return e.type == kDataElement && (e.kind == kind::kWeekday || e.kind == kind::kWindDirection);
+}
 
 Extent digitsExtent(const Digit_unit& e, uint8_t dotScale) {
     const int64_t size = e.digit_size;
@@ -114,8 +117,8 @@ Extent wordExtent(const Digit_unit& e) {
 
 Extent tableExtent(const Digit_unit& t) {
     int64_t width = 0, height = 0;
-    for (int i = 0; i < std::min<int>(t.table_columns, kTableLines); ++i) width += t.column_widths[i];
-    for (int j = 0; j < std::min<int>(t.table_rows, kTableLines); ++j) height += t.row_heights[j];
+    for (int i = 0; i < tableColumns(t); ++i) width += t.column_widths[i];
+    for (int j = 0; j < tableRows(t); ++j) height += t.row_heights[j];
     return {clamp32(width), clamp32(height)};
 }
 

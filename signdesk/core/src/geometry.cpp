@@ -4,7 +4,6 @@ namespace signdesk {
 namespace {
 
 int32_t wrap(uint32_t value) { return static_cast<int32_t>(value); }
-int32_t divisor(uint8_t dotScale) { return dotScale == 0 ? 1 : dotScale; }
 
 }  // namespace
 
@@ -17,14 +16,14 @@ int32_t dotToPixelY(uint32_t dot, uint8_t dotScale) {
 }
 
 int32_t pixelToDotX(int32_t pixel, uint8_t dotScale) {
-    return static_cast<int32_t>((static_cast<int64_t>(pixel) - kCanvasOriginX) / divisor(dotScale));
+    return static_cast<int32_t>((static_cast<int64_t>(pixel) - kCanvasOriginX) / effectiveScale(dotScale));
 }
 
 int32_t pixelToDotY(int32_t pixel, uint8_t dotScale) {
-    return static_cast<int32_t>((static_cast<int64_t>(pixel) - kCanvasOriginY) / divisor(dotScale));
+    return static_cast<int32_t>((static_cast<int64_t>(pixel) - kCanvasOriginY) / effectiveScale(dotScale));
 }
 
-int32_t pixelsToDots(int32_t pixels, uint8_t dotScale) { return pixels / divisor(dotScale); }
+int32_t pixelsToDots(int32_t pixels, uint8_t dotScale) { return pixels / effectiveScale(dotScale); }
 
 bool liesOnModule(const led_unit& module, int32_t x, int32_t y, uint8_t dotScale) {
     // 64-bit so that an absurd module size from the settings cannot overflow.

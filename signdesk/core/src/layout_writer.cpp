@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "platform/atomic_file.h"
+#include "signdesk/derived_fields.h"
 #include "signdesk/geometry.h"
+#include "signdesk/model_rules.h"
 #include "signdesk/text_metrics.h"
 
 namespace signdesk {
@@ -26,7 +28,7 @@ void appendf(std::string& out, const char* format, ...) {
 class ModuleFrame {
 public:
     ModuleFrame(const led_unit& module, int row, int column, uint8_t dotScale)
-        : module_(module), row_(row), column_(column), scale_(dotScale == 0 ? 1 : dotScale) {}
+        : module_(module), row_(row), column_(column), scale_(static_cast<uint8_t>(effectiveScale(dotScale))) {}
 
     // Pixel offsets within the module's rectangle (before the division).
     int64_t offsetX(int64_t pixelX) const {
@@ -107,22 +109,21 @@ cmd_unit::cmd_unit(const ScreenModel& model, std::array<RegionRecord, kRegionCou
 
 void cmd_unit::writeDataElementLine(std::string& out, int n, int slot, int kind, int colour, int64_t x, int64_t y,
                                     int digits, int size, int stroke, int numericType, int point) {
-    const int scale = model_.dot_scale == 0 ? 1 : model_.dot_scale;
+    const int scale = effectiveScale(model_.dot_scale);
     appendf(out, "insmod %d %d led key %d %d %d %d %d %d %d %d %d\n", slot, n, colour, static_cast<int>(x / scale),
             static_cast<int>(y / scale), kind, digits, size, stroke, numericType, point);
 }
 
 void cmd_unit::updatePictures() {
     if (regions_ == nullptr) return;
-    const int scale = model_.dot_scale == 0 ? 1 : model_.dot_scale;
     // Only the first four regions carry pictures the editor can move.
     for (int k = 0; k < 4; ++k) {
         RegionRecord& r = (*regions_)[static_cast<size_t>(k)];
         if (r.type != kRegionPicture) continue;
         const graph_draw& picture = model_.pictures[static_cast<size_t>(k)];
         r.changed = 1;
-        std::snprintf(r.x_text, sizeof r.x_text, "%d", picture.x / scale);
-        std::snprintf(r.y_text, sizeof r.y_text, "%d", picture.y / scale);
+        std::snprintf(r.x_text, sizeof r.x_text, "%d", pixelsToDots(picture.x, model_.dot_scale));
+        std::snprintf(r.y_text, sizeof r.y_text, "%d", pixelsToDots(picture.y, model_.dot_scale));
         std::snprintf(r.width_text, sizeof r.width_text, "%d", picture.width);
         std::snprintf(r.height_text, sizeof r.height_text, "%d", picture.height);
     }
@@ -143,8 +144,7 @@ void cmd_unit::writeModule(std::string& out, int row, int column) {
         const int x = f.dotX(e.x), y = f.dotY(e.y);
         switch (e.type) {
         case kDataElement: {
-            const bool word = e.kind == kind::kWeekday || e.kind == kind::kWindDirection;
-            const int size = word ? e.label_size : e.digit_size;
+            const int size = isWordElement(e) ? e.label_size : e.digit_size;
             const int kindWritten = (e.kind >= kind::kCounterFirst && e.kind <= kind::kCounterLast) ? e.kind + 41 : e.kind;
             writeDataElementLine(out, 800, index + 20, kindWritten, e.colour, f.offsetX(e.x), f.offsetY(e.y), e.digits,
                                  size, e.stroke, e.numeric_type, e.point_position);
@@ -176,8 +176,8 @@ void cmd_unit::writeModule(std::string& out, int row, int column) {
                     f.dotY(int64_t{e.y} + e.height));
             break;
         case kTable: {
-            const int columns = std::min<int>(e.table_columns, kTableLines);
-            const int rows = std::min<int>(e.table_rows, kTableLines);
+            const int columns = tableColumns(e);
+            const int rows = tableRows(e);
             appendf(out, "led begin r %d %d \n", columns, rows);
             int64_t cx = e.x;
             for (int c = 0; c < columns; ++c) {

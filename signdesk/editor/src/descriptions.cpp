@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/code_page.h"
+#include "signdesk/geometry.h"
 
 namespace signdesk::editor {
 namespace {
@@ -36,8 +37,6 @@ constexpr int kNumericTypeCount = 8;
     return platform::utf8ToGbk(buffer);
 }
 
-int dotsOf(int pixels, int dotScale) { return dotScale == 0 ? pixels : pixels / dotScale; }
-
 void drawGbkSized(render::Canvas& canvas, render::UiTextPainter& ui, int face, render::Rgb colour,
                   const std::string& gbk, int x, int y, int boxWidth) {
     canvas.setColor(colour);
@@ -48,8 +47,8 @@ void drawGbkSized(render::Canvas& canvas, render::UiTextPainter& ui, int face, r
 
 std::optional<std::string> textDescription(const string_draw& text, int dotScale) {
     const int fontSize = text.font_size;
-    const int width = dotsOf(text.box_width, dotScale);
-    const int height = dotsOf(text.box_height, dotScale);
+    const int width = pixelsToDots(text.box_width, dotScale);
+    const int height = pixelsToDots(text.box_height, dotScale);
     const int address = text.data_id + 1;  // holding-register style: 4x40001 is data id 0
     const bool scrolling = text.text_kind == kScrollingConstant || text.text_kind == kScrollingControllable;
     if (scrolling && text.direction >= kDirectionCount) return std::nullopt;
@@ -69,8 +68,8 @@ std::optional<std::string> textDescription(const string_draw& text, int dotScale
 std::optional<std::string> elementDescription(const Digit_unit& element, int dotScale) {
     const int colour = element.colour;
     if (element.type != kDataElement)
-        return formatGbk("宽度=%d,高度=%d，颜色=%d", dotsOf(element.width, dotScale),
-                         dotsOf(element.height, dotScale), colour);
+        return formatGbk("宽度=%d,高度=%d，颜色=%d", pixelsToDots(element.width, dotScale),
+                         pixelsToDots(element.height, dotScale), colour);
     if (element.kind == kind::kWeekday) return formatGbk("大小=%d,颜色=%d", element.digit_size, colour);
     if (element.numeric_type < 0 || element.numeric_type >= kNumericTypeCount) return std::nullopt;
     return formatGbk("大小=%d,颜色=%d，粗细=%d,位数=%d,类型=%s", element.digit_size, colour, element.stroke,
@@ -87,8 +86,8 @@ bool cornerOnSign(const ScreenModel& model, int x, int y) {
 std::optional<std::string> positionReadout(const ScreenModel& model, int x, int y) {
     if (!cornerOnSign(model, x, y)) return std::nullopt;
     const led_unit& sign = model.modules[0];
-    return formatGbk("x=%d,y=%d", dotsOf(x - sign.origin_x, model.dot_scale),
-                     dotsOf(y - sign.origin_y, model.dot_scale));
+    return formatGbk("x=%d,y=%d", pixelsToDots(x - sign.origin_x, model.dot_scale),
+                     pixelsToDots(y - sign.origin_y, model.dot_scale));
 }
 
 void drawTextDescription(render::Canvas& canvas, render::UiTextPainter& ui, const ScreenModel& model,

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "signdesk/editor/src/model_access.h"
+#include "signdesk/geometry.h"
 #include "signdesk/editor/editor.h"
 #include "signdesk/editor/row_layout.h"
 
@@ -55,9 +56,8 @@ void Editor::dragRubberBand(int x, int y) {
     port_.setCursor(PointerShape::Crosshair);
     if (x <= kDragFloor || y <= kDragFloor) return;
     RubberBand& band = state_.rubberBand;
-    const int q = divisorScale(model_);
-    band.widthDots = std::abs(x - band.startX) / q;
-    band.heightDots = std::abs(y - band.startY) / q;
+    band.widthDots = pixelsToDots(std::abs(x - band.startX), model_.dot_scale);
+    band.heightDots = pixelsToDots(std::abs(y - band.startY), model_.dot_scale);
     band.left = std::min(x, band.startX);
     band.top = std::min(y, band.startY);
     // The drawn record spans the box itself, whichever way the band is drawn.

@@ -7,11 +7,6 @@
 
 namespace signdesk::editor {
 
-bool anySelected(const ScreenModel& m) {
-    return std::any_of(m.texts.begin(), m.texts.end(), [](const string_draw& t) { return t.selected != 0; }) ||
-           std::any_of(m.elements.begin(), m.elements.end(), [](const Digit_unit& e) { return e.selected != 0; });
-}
-
 void clearFocus(ScreenModel& m) {
     m.focused_element = kNoFocus;
     m.focused_text = kNoFocus;
@@ -32,8 +27,6 @@ Rect textBox(const ScreenModel& m, const string_draw& t) {
     return {t.x, t.y, box.width, box.height};
 }
 
-int tableColumns(const Digit_unit& table) { return std::min<int>(table.table_columns, kTableLines); }
-int tableRows(const Digit_unit& table) { return std::min<int>(table.table_rows, kTableLines); }
 
 int cellX(const Digit_unit& table, int column) {
     int x = table.x;

@@ -6,6 +6,7 @@
 #include "signdesk/editor/handles.h"
 #include "signdesk/editor/panels.h"
 #include "signdesk/model.h"
+#include "signdesk/model_rules.h"
 
 namespace signdesk::editor {
 
@@ -17,10 +18,6 @@ inline const string_draw& textAt(const ScreenModel& m, int i) { return m.texts[s
 inline bool hasFocusedElement(const ScreenModel& m) { return m.focused_element >= 0 && m.focused_element < kNoFocus; }
 inline bool hasFocusedText(const ScreenModel& m) { return m.focused_text >= 0 && m.focused_text < kNoFocus; }
 
-// The scale used to divide: a scale of 0 counts as 1.
-inline int divisorScale(const ScreenModel& m) { return m.dot_scale == 0 ? 1 : m.dot_scale; }
-
-bool anySelected(const ScreenModel& m);
 void clearFocus(ScreenModel& m);
 void clearSelection(ScreenModel& m);
 
@@ -31,9 +28,6 @@ Rect textBox(const ScreenModel& m, const string_draw& t);
 // An element's box: X, Y, width, height (a table's from its columns and rows).
 Rect elementBox(const ScreenModel& m, const Digit_unit& e);
 
-// Tables: used columns and rows, never past the 50-entry arrays.
-int tableColumns(const Digit_unit& table);
-int tableRows(const Digit_unit& table);
 // Top-left pixel of cell (column, row).
 int cellX(const Digit_unit& table, int column);
 int cellY(const Digit_unit& table, int row);

@@ -1,6 +1,7 @@
 // The steps and limits of every property panel button and move button.
 #include "signdesk/editor/panel_actions.h"
 
+#include "signdesk/derived_fields.h"
 #include "signdesk/editor/panels.h"
 
 namespace signdesk::editor {
@@ -49,11 +50,6 @@ void applyLabelIndex(Digit_unit& element) {
     element.width = step.width;
 }
 
-bool isWordKind(const Digit_unit& element) {
-    return element.type == kDataElement &&
-           (element.kind == kind::kWeekday || element.kind == kind::kWindDirection);
-}
-
 void sizeUp(Digit_unit& element) {
     if (element.digit_size < kMaxDigitSize) ++element.digit_size;
     if (element.type == kTable) {
@@ -63,7 +59,7 @@ void sizeUp(Digit_unit& element) {
         ++element.width;
         ++element.height;
     }
-    if (isWordKind(element)) {
+    if (isWordElement(element)) {
         if (element.label_size_index < kMaxLabelSizeIndex) ++element.label_size_index;
         applyLabelIndex(element);
     }
@@ -80,7 +76,7 @@ void sizeDown(Digit_unit& element) {
         if (element.height > 0) --element.height;
         --element.width;
     }
-    if (isWordKind(element)) {
+    if (isWordElement(element)) {
         if (element.label_size_index > 0) --element.label_size_index;
         applyLabelIndex(element);
     }

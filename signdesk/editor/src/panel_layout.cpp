@@ -119,7 +119,7 @@ int shownTextButtons(const string_draw& text) {
 
 int shownElementButtons(const Digit_unit& element) {
     if (element.type == kDataElement) {
-        if (element.kind == kind::kWeekday || element.kind == kind::kWindDirection) return 4;
+        if (isWordElement(element)) return 4;
         return element.kind >= kind::kRegisterFirst ? 14 : 12;
     }
     if (element.type == kRectangle || element.type == kTable) return 12;

@@ -8,6 +8,7 @@
 
 #include "platform/code_page.h"
 #include "signdesk/derived_fields.h"
+#include "signdesk/model_rules.h"
 #include "signdesk/render/digits.h"
 
 namespace signdesk::render {
@@ -39,8 +40,6 @@ uint32_t shownValue(int elementKind, const platform::LocalTime& now) {
 
 bool isClockKind(int k) { return k >= kind::kSolarYear && k <= kind::kSecond; }
 
-int columnsOf(const Digit_unit& e) { return std::min<int>(e.table_columns, kTableLines); }
-int rowsOf(const Digit_unit& e) { return std::min<int>(e.table_rows, kTableLines); }
 
 bool isMarked(const uint8_t cell[2], int column, int row) { return cell[0] == column && cell[1] == row; }
 
@@ -52,9 +51,9 @@ void drawTable(const Surface& s, const Digit_unit& e, RenderCache* cache, int in
     MarkedCellCorners corners = selected ? cache->cellCorners(index) : MarkedCellCorners{};
     bool foundA = false, foundB = false;
     int64_t cx = e.x;
-    for (int i = 0; i < columnsOf(e); ++i) {
+    for (int i = 0; i < tableColumns(e); ++i) {
         int64_t cy = e.y;
-        for (int j = 0; j < rowsOf(e); ++j) {
+        for (int j = 0; j < tableRows(e); ++j) {
             const bool a = selected && isMarked(e.marked_cell_a, i, j);
             const bool b = selected && isMarked(e.marked_cell_b, i, j);
             const int32_t left = saturatedPixel(cx), top = saturatedPixel(cy);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "signdesk/geometry.h"
+#include "signdesk/model_rules.h"
 #include "signdesk/render/elements.h"
 #include "signdesk/render/frame_dots.h"
 #include "signdesk/render/pixel_blocks.h"
@@ -29,14 +31,6 @@ constexpr ToolboxLabel kToolboxLabels[] = {
     {u"计数", 30, 395},  {u"风向", 28, 435},  {u"开关量", 30, 472}, {u"计数", 30, 495},  {u"图形一", 28, 535},
     {u"图形二", 28, 585},
 };
-
-bool anySelected(const ScreenModel& model) {
-    for (const auto& t : model.texts)
-        if (t.selected) return true;
-    for (const auto& e : model.elements)
-        if (e.selected) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -88,7 +82,6 @@ void drawFrameForeground(Canvas& canvas, const RenderKit& kit, RenderCache& cach
     RenderKit frameKit = kit;
     frameKit.clock = [now] { return now; };
     const Surface s{canvas, model.dot_scale};
-    const int q = model.dot_scale == 0 ? 1 : model.dot_scale;
     PixelArea layerRegion = cache.takeBlackCanvas();
     layerRegion.left = std::max(layerRegion.left, kRightOfToolboxGrid);
     drawToolboxGrid(canvas);
@@ -112,17 +105,19 @@ void drawFrameForeground(Canvas& canvas, const RenderKit& kit, RenderCache& cach
     char readout[96];
     if (inputs.coordinateDisplay && inputs.pointerX > kCanvasOriginX && inputs.pointerY > kCanvasOriginY && kit.ui) {
         dots.beforeLive();
-        std::snprintf(readout, sizeof readout, "[%d , %d]", (inputs.pointerX - kCanvasOriginX) / q,
-                      (inputs.pointerY - kCanvasOriginY) / q);
+        std::snprintf(readout, sizeof readout, "[%d , %d]", pixelToDotX(inputs.pointerX, model.dot_scale),
+                      pixelToDotY(inputs.pointerY, model.dot_scale));
         canvas.setColor({1, 1, 1});
         kit.ui->drawGbk(canvas, readout, inputs.pointerX, inputs.pointerY, 289, 25);
     }
     if (anySelected(model) && inputs.selectionX > kCanvasOriginX) {
         dots.beforeLive();
         if (kit.ui) {
-            std::snprintf(readout, sizeof readout, "[x=%d,y=%d,w=%d,h=%d]", (inputs.selectionX - kCanvasOriginX) / q,
-                          (inputs.selectionY - kCanvasOriginY) / q, inputs.selectionWidth / q,
-                          inputs.selectionHeight / q);
+            std::snprintf(readout, sizeof readout, "[x=%d,y=%d,w=%d,h=%d]",
+                          pixelToDotX(inputs.selectionX, model.dot_scale),
+                          pixelToDotY(inputs.selectionY, model.dot_scale),
+                          pixelsToDots(inputs.selectionWidth, model.dot_scale),
+                          pixelsToDots(inputs.selectionHeight, model.dot_scale));
             canvas.setColor({1, 1, 1});
             kit.ui->drawGbk(canvas, readout, 195, 120, 289, 25);
         }

@@ -22,7 +22,7 @@ void fillRect(Canvas& canvas, float left, float top, float right, float bottom) 
 void drawSignEdge(Canvas& canvas, const ScreenModel& model) {
     const led_unit& sign = model.modules[0];
     if (sign.width <= 0 || sign.height <= 0) return;
-    const int64_t q = model.dot_scale == 0 ? 1 : model.dot_scale;
+    const int64_t q = effectiveScale(model.dot_scale);
     const float x0 = clampedPixel(sign.origin_x), y0 = clampedPixel(sign.origin_y);
     const float x1 = clampedPixel(sign.origin_x + int64_t{sign.width} * q);
     const float y1 = clampedPixel(sign.origin_y + int64_t{sign.height} * q);
@@ -37,7 +37,7 @@ void drawSignEdge(Canvas& canvas, const ScreenModel& model) {
 
 int firstNoteBaseline(const ScreenModel& model) {
     const led_unit& sign = model.modules[0];
-    const int64_t q = model.dot_scale == 0 ? 1 : model.dot_scale;
+    const int64_t q = effectiveScale(model.dot_scale);
     const int64_t bottom = sign.origin_y + int64_t{std::max(sign.height, 0)} * q;
     return static_cast<int>(std::min<int64_t>(bottom + kFirstNoteGap, INT32_MAX / 2));
 }

@@ -22,7 +22,7 @@ struct Extent {
 // a seven-segment digit size.
 int32_t labelSizeForDigitSize(int32_t digitSize);
 
-// Weekday and wind-direction elements show a word instead of digits.
+// Weekday and wind-direction data elements show a word instead of digits.
 bool isWordElement(const Digit_unit& element);
 
 // Size of the digits of a data element: (S + S/2 + 2) x dot scale x digits

@@ -13,12 +13,15 @@ namespace signdesk {
 int32_t dotToPixelX(uint32_t dot, uint8_t dotScale);
 int32_t dotToPixelY(uint32_t dot, uint8_t dotScale);
 
+// The dot scale pixel arithmetic uses: a scale of 0 counts as 1, so that
+// nothing divides by zero and a sign of scale 0 still has an extent.
+inline int32_t effectiveScale(uint8_t dotScale) { return dotScale == 0 ? 1 : dotScale; }
+
 // Pixel to dot, as used when something is written out or shown:
-// (pixel - canvas origin) / scale, truncating toward zero. A scale of 0
-// counts as 1 so that nothing divides by zero.
+// (pixel - canvas origin) / effective scale, truncating toward zero.
 int32_t pixelToDotX(int32_t pixel, uint8_t dotScale);
 int32_t pixelToDotY(int32_t pixel, uint8_t dotScale);
-// Sizes: pixels / scale.
+// Sizes: pixels / effective scale.
 int32_t pixelsToDots(int32_t pixels, uint8_t dotScale);
 
 // True when (x, y) lies strictly inside the module's rectangle:
