@@ -117,23 +117,38 @@ TEST_F(DrawOnChange, AnUnchangedSignDrawsOnlyTheSecondsWhileTheLinkPollsAndEachC
     // Settled: the card's first value shown, a few more replies that change nothing.
     ASSERT_TRUE(sign->waitForStat("applied", 3, 60000));
     presentedSince();
+    const auto restStart = std::chrono::steady_clock::now();
 
     // Three seconds at rest: the link polls at its cadence in frame periods,
-    // the window gets nothing but the ticking toolbox clock.
+    // the window gets nothing but the ticking toolbox clock and the notes'
+    // link line, whose time of the last reply changes with a reply.
     const long long frames0 = stat("frames"), polls0 = stat("polls") + stat("skipped"), applied0 = stat("applied");
     ASSERT_TRUE(sign->waitForStat("frames", frames0 + 3 * 60, 30000));
     const long long frames = stat("frames") - frames0, polls = stat("polls") + stat("skipped") - polls0;
     EXPECT_GE(polls, frames / 51 - 1) << frames << " frame periods";
     EXPECT_LE(polls, frames / 51 + 1) << frames << " frame periods";
     // Each exchange lasts at least the receive time-out after the last byte.
-    EXPECT_GE(stat("applied") - applied0, 1);
+    const long long appliedAtRest = stat("applied") - applied0;
+    EXPECT_GE(appliedAtRest, 1);
     const auto atRest = presentedSince();
-    EXPECT_GE(atRest.size(), 2u) << "the seconds did not tick";
-    EXPECT_LE(atRest.size(), 5u) << "more frames presented than seconds passed";
-    for (const auto& frame : atRest)
-        for (const Area& a : frame)
+    // Whole seconds the clock can have shown in that time, counted by the
+    // test's own clock: a loaded machine reads the figures late.
+    const long long seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - restStart).count() + 1;
+    size_t clockFrames = 0, notesOnlyFrames = 0;
+    for (const auto& frame : atRest) {
+        bool clock = false;
+        for (const Area& a : frame) {
             EXPECT_TRUE(a.inside(kToolboxClockFields) || a.inside(kNotes))
                 << a.left << " " << a.top << " " << a.right << " " << a.bottom;
+            clock = clock || a.inside(kToolboxClockFields);
+        }
+        ++(clock ? clockFrames : notesOnlyFrames);
+    }
+    EXPECT_GE(clockFrames, 2u) << "the seconds did not tick";
+    EXPECT_LE(clockFrames, static_cast<size_t>(seconds + 1)) << "more clock frames than seconds passed (" << seconds << ")";
+    // A reply read after the figures above may be drawn too.
+    EXPECT_LE(notesOnlyFrames, static_cast<size_t>(appliedAtRest + 1)) << "link-line frames without a reply";
 
     // A reply that changes the text: its area is drawn, nothing else but the clock.
     const long long applied1 = stat("applied");
