@@ -146,8 +146,13 @@ protected:
         if (at == std::string::npos) return {};
         return geometry.substr(at + 10, geometry.find(' ', at + 10) - at - 10);
     }
+    // xdotool's --sync waits for the pointer to move, and gives up only
+    // after some 15 seconds: a move to where it stands already is left out.
     void moveTo(int px, int py) {
-        x("xdotool mousemove --sync " + std::to_string(px) + " " + std::to_string(py));
+        int atX = -1, atY = -1;
+        const bool known = std::sscanf(x("xdotool getmouselocation").c_str(), "x:%d y:%d", &atX, &atY) == 2;
+        if (!known || atX != px || atY != py)
+            x("xdotool mousemove --sync " + std::to_string(px) + " " + std::to_string(py));
         std::this_thread::sleep_for(kStepPause);
     }
     void buttonDown(int button = 1) {
