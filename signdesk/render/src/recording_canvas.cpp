@@ -1,6 +1,5 @@
 #include "signdesk/render/recording_canvas.h"
 
-#include <cmath>
 
 namespace signdesk::render {
 
@@ -55,12 +54,5 @@ void RecordingCanvas::texturedQuad(TextureId texture, float left, float top, flo
 }
 
 std::vector<RecordedPoint> RecordingCanvas::points() const { return opsOf<RecordedPoint>(); }
-
-std::map<std::pair<int, int>, Rgb> RecordingCanvas::plottedPositions() const {
-    std::map<std::pair<int, int>, Rgb> out;
-    for (const auto& p : points())
-        out[{static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))}] = p.colour;
-    return out;
-}
 
 }  // namespace signdesk::render

@@ -173,8 +173,6 @@ private:
     bool pressFixedBars(int x, int y);
     bool pressText(int x, int y);
     bool pressElement(int x, int y);
-    void pressFocusedTextPanel(int x, int y);
-    void pressFocusedElementPanel(int x, int y);
     void focusElement(int index, int x, int y);
     void classifyHandles(int x, int y);
     void startRubberBand(int x, int y);

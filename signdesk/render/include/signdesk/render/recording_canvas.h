@@ -2,7 +2,6 @@
 // A canvas that keeps every primitive it is given, in window pixels (the
 // current translation applied), with the state in force when it was issued.
 // Tests inspect it; the benchmark uses it to time the painters alone.
-#include <map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -94,9 +93,6 @@ public:
             if (const auto* p = std::get_if<Op>(&op)) out.push_back(*p);
         return out;
     }
-    // The distinct positions that points were plotted at (before the point
-    // size widens them), each with the colour of the last point there.
-    std::map<std::pair<int, int>, Rgb> plottedPositions() const;
 
 private:
     Rgb colour_{1.f, 1.f, 1.f};

@@ -1,8 +1,9 @@
 #pragma once
 // What drawing learns and keeps between frames, by model slot, so that the
 // painters only read the screen model: where the marked cells of each table
-// were last drawn (the editor reads them to merge cells and to resize the
-// marked cell), the texture of each picture, loaded on its first draw, and
+// were last drawn (the record of a table keeps them; the editor finds its
+// cells from the model and reads none of them), the texture of each
+// picture, loaded on its first draw, and
 // the painter output of items in their plain form with the sign layer made
 // of it (kept_dots.h, sign_layer.h).
 // The glyph caches live in their painters (Hzk12Cache in BitmapTextPainter,
