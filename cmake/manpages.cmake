@@ -15,6 +15,7 @@ foreach(job IN LISTS SW_MAN_JOBS)
   list(GET fields 2 summary)
   set(page ${SW_MAN_DIR}/${name}.1)
   set(include "")
+  # Optional: only some programs have extra sections of their own.
   if(EXISTS ${SW_MAN_INCLUDES}/${name}.h2m)
     set(include --include=${SW_MAN_INCLUDES}/${name}.h2m)
   endif()
