@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "journal/tests/log_fixture.h"
+#include "platform/testing/address_sanitizer.h"
 
 namespace {
 
@@ -238,14 +239,6 @@ TEST_P(LockedLogTest, AReaderOfTheLogCannotHoldItsWritersUp) {
     ASSERT_EQ(print.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "a reader held the log up";
     expectLastRecordOnAFreshLine(read(file), "written anyway");
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define SW_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SW_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 TEST_F(LogTest, ARecordThatCannotBeComposedIsDroppedAndTheLogStaysUsable) {
 #ifdef SW_ADDRESS_SANITIZER

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/testing/address_sanitizer.h"
+
 // The scan reads freed blocks and red zones on purpose: not through the
 // address sanitizer's checks.
 #if defined(__clang__) || defined(__GNUC__)
@@ -11,13 +13,6 @@
 #define SW_UNCHECKED_READS
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
-#define SW_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SW_ADDRESS_SANITIZER 1
-#endif
-#endif
 #ifdef SW_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #endif
