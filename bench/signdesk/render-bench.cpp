@@ -381,7 +381,7 @@ int main(int argc, char** argv) {
         wh8.push_back(timeMs(glFrame(kept, *dense8, whole8Cache, kept.blockOutput()), 1));
     }
     const double empty2 = median(e2);
-    std::printf("\nframes as the window draws them (changed areas only; empty frame of this part %.2f ms):\n", empty2);
+    std::printf("\nframes as the window draws them (changed areas only; empty frame measured beside them %.2f ms):\n", empty2);
     std::printf("%-56s %9.2f ms  (%.2f x empty, %.0f pixels drawn)\n", "dense frame, changed areas, one text moving",
                 median(mv), median(mv) / empty2, median(mvPixels));
     std::printf("%-56s %9.2f ms  (%.2f x empty, %.0f pixels drawn)\n", "dense frame, changed areas, only the clock",

@@ -38,7 +38,7 @@ private:
     size_t length_ = 0;
 };
 
-struct Spec {
+struct Conversion {
     bool left = false;
     bool zero = false;
     size_t width = 0;
@@ -50,14 +50,14 @@ constexpr size_t kLargestWidth = 4096;
 
 // Sign, then digits padded to the width as printf does: spaces before (or
 // after, with '-'), or zeros between sign and digits with '0'.
-void padded(Output& out, const Spec& spec, std::string_view sign, std::string_view digits, bool zeroAllowed) {
+void padded(Output& out, const Conversion& conversion, std::string_view sign, std::string_view digits, bool zeroAllowed) {
     const size_t length = sign.size() + digits.size();
-    const size_t fill = spec.width > length ? spec.width - length : 0;
-    if (spec.left) {
+    const size_t fill = conversion.width > length ? conversion.width - length : 0;
+    if (conversion.left) {
         out.put(sign);
         out.put(digits);
         out.repeat(' ', fill);
-    } else if (spec.zero && zeroAllowed) {
+    } else if (conversion.zero && zeroAllowed) {
         out.put(sign);
         out.repeat('0', fill);
         out.put(digits);
@@ -68,14 +68,14 @@ void padded(Output& out, const Spec& spec, std::string_view sign, std::string_vi
     }
 }
 
-void integer(Output& out, const Spec& spec, bool negative, unsigned long long magnitude, int base, bool upper) {
+void integer(Output& out, const Conversion& conversion, bool negative, unsigned long long magnitude, int base, bool upper) {
     char digits[32];
     char* end = std::to_chars(digits, digits + sizeof digits, magnitude, base).ptr;
     if (upper)
         for (char* c = digits; c < end; ++c) *c = static_cast<char>(*c >= 'a' ? *c - 'a' + 'A' : *c);
     std::string_view text(digits, static_cast<size_t>(end - digits));
-    if (spec.precision == 0 && magnitude == 0) text = {};
-    const size_t precision = spec.precision > 0 ? static_cast<size_t>(spec.precision) : 0;
+    if (conversion.precision == 0 && magnitude == 0) text = {};
+    const size_t precision = conversion.precision > 0 ? static_cast<size_t>(conversion.precision) : 0;
     char wide[kLargestWidth + 32];
     if (precision > text.size()) {
         const size_t zeros = precision - text.size();
@@ -84,7 +84,7 @@ void integer(Output& out, const Spec& spec, bool negative, unsigned long long ma
         text = std::string_view(wide, precision);
     }
     // With a precision, '0' is ignored.
-    padded(out, spec, negative ? "-" : "", text, spec.precision < 0);
+    padded(out, conversion, negative ? "-" : "", text, conversion.precision < 0);
 }
 
 enum class Size { Int, Long, LongLong, SizeT };
@@ -125,25 +125,25 @@ std::optional<size_t> formatWith(char* out, size_t room, const char* format, va_
         }
         text.put(std::string_view(p, static_cast<size_t>(percent - p)));
         p = percent + 1;
-        Spec spec;
+        Conversion conversion;
         for (;; ++p) {
             if (*p == '-') {
-                spec.left = true;
+                conversion.left = true;
             } else if (*p == '0') {
-                spec.zero = true;
+                conversion.zero = true;
             } else {
                 break;
             }
         }
         for (; *p >= '0' && *p <= '9'; ++p) {
-            spec.width = spec.width * 10 + static_cast<size_t>(*p - '0');
-            if (spec.width > kLargestWidth) return std::nullopt;
+            conversion.width = conversion.width * 10 + static_cast<size_t>(*p - '0');
+            if (conversion.width > kLargestWidth) return std::nullopt;
         }
         if (*p == '.') {
-            spec.precision = 0;
+            conversion.precision = 0;
             for (++p; *p >= '0' && *p <= '9'; ++p) {
-                spec.precision = spec.precision * 10 + (*p - '0');
-                if (spec.precision > static_cast<int>(kLargestWidth)) return std::nullopt;
+                conversion.precision = conversion.precision * 10 + (*p - '0');
+                if (conversion.precision > static_cast<int>(kLargestWidth)) return std::nullopt;
             }
         }
         Size size = Size::Int;
@@ -158,7 +158,7 @@ std::optional<size_t> formatWith(char* out, size_t room, const char* format, va_
             ++p;
             size = Size::SizeT;
         }
-        const bool plain = !spec.left && !spec.zero && spec.width == 0 && spec.precision < 0 && size == Size::Int;
+        const bool plain = !conversion.left && !conversion.zero && conversion.width == 0 && conversion.precision < 0 && size == Size::Int;
         switch (*p) {
             case '%':
                 if (!plain) return std::nullopt;
@@ -169,24 +169,24 @@ std::optional<size_t> formatWith(char* out, size_t room, const char* format, va_
                 const long long value = signedArgument(size, args);
                 const unsigned long long magnitude =
                     value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-                integer(text, spec, value < 0, magnitude, 10, false);
+                integer(text, conversion, value < 0, magnitude, 10, false);
                 break;
             }
-            case 'u': integer(text, spec, false, unsignedArgument(size, args), 10, false); break;
-            case 'x': integer(text, spec, false, unsignedArgument(size, args), 16, false); break;
-            case 'X': integer(text, spec, false, unsignedArgument(size, args), 16, true); break;
+            case 'u': integer(text, conversion, false, unsignedArgument(size, args), 10, false); break;
+            case 'x': integer(text, conversion, false, unsignedArgument(size, args), 16, false); break;
+            case 'X': integer(text, conversion, false, unsignedArgument(size, args), 16, true); break;
             case 'c': {
-                if (spec.zero || spec.precision >= 0 || size != Size::Int) return std::nullopt;
+                if (conversion.zero || conversion.precision >= 0 || size != Size::Int) return std::nullopt;
                 const char c = static_cast<char>(static_cast<unsigned char>(va_arg(args, int)));
-                padded(text, spec, "", std::string_view(&c, 1), false);
+                padded(text, conversion, "", std::string_view(&c, 1), false);
                 break;
             }
             case 's': {
-                if (spec.zero || size != Size::Int) return std::nullopt;
+                if (conversion.zero || size != Size::Int) return std::nullopt;
                 const char* s = va_arg(args, const char*);
                 if (s == nullptr) return std::nullopt;  // the C library's "(null)" rules are its own
-                const size_t length = spec.precision >= 0 ? ::strnlen(s, static_cast<size_t>(spec.precision)) : std::strlen(s);
-                padded(text, spec, "", std::string_view(s, length), false);
+                const size_t length = conversion.precision >= 0 ? ::strnlen(s, static_cast<size_t>(conversion.precision)) : std::strlen(s);
+                padded(text, conversion, "", std::string_view(s, length), false);
                 break;
             }
             case 'f': {
@@ -195,13 +195,13 @@ std::optional<size_t> formatWith(char* out, size_t room, const char* format, va_
                 const double value = va_arg(args, double);
                 if (!std::isfinite(value) || !decimalPointIsDot()) return std::nullopt;
                 char digits[kLargestWidth + 400];
-                const int precision = spec.precision >= 0 ? spec.precision : 6;
+                const int precision = conversion.precision >= 0 ? conversion.precision : 6;
                 const auto done = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, precision);
                 if (done.ec != std::errc()) return std::nullopt;
                 std::string_view number(digits, static_cast<size_t>(done.ptr - digits));
                 const bool negative = !number.empty() && number.front() == '-';
                 if (negative) number.remove_prefix(1);
-                padded(text, spec, negative ? "-" : "", number, true);
+                padded(text, conversion, negative ? "-" : "", number, true);
                 break;
             }
             default: return std::nullopt;

@@ -22,8 +22,8 @@ import make_stubs  # noqa: E402
 def load_stubs():
     path = PACKAGE / "__init__.pyi"
     loader = importlib.machinery.SourceFileLoader("plantlink_stubs", str(path))
-    spec = importlib.util.spec_from_loader(loader.name, loader)
-    module = importlib.util.module_from_spec(spec)
+    found = importlib.util.spec_from_loader(loader.name, loader)
+    module = importlib.util.module_from_spec(found)
     loader.exec_module(module)
     return module
 
