@@ -11,7 +11,7 @@
 
 #include "signdesk/app/draw_frame.h"
 #include "signdesk/app/editor_callbacks.h"
-#include "signdesk/link/frame_routine.h"
+#include "signdesk/frame/frame_routine.h"
 #include "signdesk/link/link_settings.h"
 
 namespace signdesk::app {
@@ -19,7 +19,7 @@ namespace {
 
 // Waits until the next frame period or until the X server has something
 // for the toolkit (input, expose), whichever comes first.
-void waitForPeriodOrInput(link::FramePacer::Clock::duration delay) {
+void waitForPeriodOrInput(frame::FramePacer::Clock::duration delay) {
     Display* display = glXGetCurrentDisplay();
     if (display && XPending(display) > 0) return;
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(delay).count();
@@ -36,7 +36,7 @@ void waitForPeriodOrInput(link::FramePacer::Clock::duration delay) {
 constexpr const char* kRestartClaimFile = ".signdesk-restarted";
 
 // The routine lives as long as the process, like the App it draws.
-link::FrameRoutine* routine = nullptr;
+frame::FrameRoutine* routine = nullptr;
 
 void runFrame() { routine->runFrame(); }
 
@@ -44,33 +44,33 @@ void runFrame() { routine->runFrame(); }
 
 void addLinkFrameRoutine(WindowCallbacks& callbacks, App& app) {
     CoreSession& session = *app.session;
-    link::FrameRoutineSetup setup;
+    frame::FrameRoutineSetup setup;
     setup.link = link::linkSettings(session.settings());
-    setup.framesPerSecond = link::framesPerSecondSetting(session.paths().settings_file);
+    setup.framesPerSecond = frame::framesPerSecondSetting(session.paths().settings_file);
     // The restart starts the program as it was started: not with a DISPLAY
     // of a virtual X server that ends with this process.
-    setup.restartArguments = link::processStartArguments();
-    setup.restartEnvironment = link::processStartEnvironment();
+    setup.restartArguments = frame::processStartArguments();
+    setup.restartEnvironment = frame::processStartEnvironment();
     setup.restartClaimFile = session.paths().program_directory + kRestartClaimFile;
-    if (const char* stats = std::getenv(link::kFrameStatsVariable)) setup.statsFile = stats;
+    if (const char* stats = std::getenv(frame::kFrameStatsVariable)) setup.statsFile = stats;
     setup.interaction = editorInteractionInProgress;
     setup.beforeRestart = keepEditorWork;
 
     setup.waiter = waitForPeriodOrInput;
 
-    link::FrameSteps steps{[] { drawFrameBackground(runningApp()); },
-                           [] {
-                               App& shown = runningApp();
-                               // The link's state as of this frame's poll step.
-                               if (shown.notes && routine) shown.notes->setLink(routine->link().status());
-                               drawFrameForeground(shown);
-                           },
-                           [] { return frameDue(runningApp()); }};
+    frame::FrameSteps steps{[] { drawFrameBackground(runningApp()); },
+                            [] {
+                                App& shown = runningApp();
+                                // The link's state as of this frame's poll step.
+                                if (shown.notes && routine) shown.notes->setLink(routine->link().status());
+                                drawFrameForeground(shown);
+                            },
+                            [] { return frameDue(runningApp()); }};
     // The pacer keeps the rate, and frames are copied in parts: a swap tied
     // to the display's refresh would only hold them up (Xvfb's comes about
     // once a second).
     requestSwapInterval(0);
-    routine = new link::FrameRoutine(std::move(steps), session.interpreter(), std::move(setup));
+    routine = new frame::FrameRoutine(std::move(steps), session.interpreter(), std::move(setup));
     callbacks.frame = runFrame;
 }
 

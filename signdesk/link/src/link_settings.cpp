@@ -1,24 +1,9 @@
 #include "signdesk/link/link_settings.h"
 
-#include <charconv>
-
-#include "platform/profile.h"
-
 namespace signdesk::link {
 
 LinkSettings linkSettings(const Settings& settings) {
     return LinkSettings{settings.sync_enabled != 0, settings.remote_ip, settings.remote_port};
-}
-
-int framesPerSecondSetting(const std::string& settingsFile) {
-    const std::string text = platform::profileString(settingsFile, "FRAME", "FPS", "");
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || end != text.data() + text.size()) return kDefaultFramesPerSecond;
-    // A number too large for int is surely not meant to be slow.
-    if (error == std::errc::result_out_of_range) return text.front() == '-' ? kDefaultFramesPerSecond : kMostFramesPerSecond;
-    if (value < 0) return kDefaultFramesPerSecond;
-    return value > kMostFramesPerSecond ? kMostFramesPerSecond : value;
 }
 
 }  // namespace signdesk::link

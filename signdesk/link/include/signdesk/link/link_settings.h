@@ -1,7 +1,7 @@
 #pragma once
-// What the frame routine takes from "SysCfg.ini": the card link
+// What the controller link takes from "SysCfg.ini": the card link
 // ([NetSyc] Syc_Enable, [RemotIP] RemotIP, [RemotPort] RemotPort, read by
-// the core's settings) and the frame rate ([FRAME] FPS).
+// the core's settings).
 #include <cstdint>
 #include <string>
 
@@ -16,13 +16,5 @@ struct LinkSettings {
 };
 
 LinkSettings linkSettings(const Settings& settings);
-
-inline constexpr int kDefaultFramesPerSecond = 60;
-inline constexpr int kMostFramesPerSecond = 1000;
-
-// [FRAME] FPS: the frame rate the routine paces to. Missing or not a
-// number: 60. 0 switches pacing off (frames as fast as they are drawn);
-// values above 1000 count as 1000, negative ones as 60.
-int framesPerSecondSetting(const std::string& settingsFile);
 
 }  // namespace signdesk::link

@@ -10,7 +10,7 @@
 
 #include "platform/clock.h"
 
-namespace signdesk::link {
+namespace signdesk::frame {
 
 // The moment of the restart: hour 0, minute 0, second 55.
 bool restartDue(const platform::LocalTime& now);
@@ -68,4 +68,4 @@ private:
     platform::LocalTime previous_{};
 };
 
-}  // namespace signdesk::link
+}  // namespace signdesk::frame

@@ -1,11 +1,11 @@
-#include "signdesk/link/frame_routine.h"
+#include "signdesk/frame/frame_routine.h"
 
 #include <cstdio>
 #include <cstring>
 #include <thread>
 #include <utility>
 
-namespace signdesk::link {
+namespace signdesk::frame {
 
 FrameRoutine::FrameRoutine(FrameSteps steps, CommandInterpreter& interpreter, FrameRoutineSetup setup)
     : steps_(std::move(steps)),
@@ -51,4 +51,4 @@ void FrameRoutine::runFrame() {
     pacer_.waitForNextPeriod();
 }
 
-}  // namespace signdesk::link
+}  // namespace signdesk::frame

@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "signdesk/frame/daily_restart.h"
+#include "signdesk/frame/frame_pacer.h"
+#include "signdesk/frame/frame_rate_setting.h"
+#include "signdesk/frame/frame_stats.h"
 #include "signdesk/interpreter.h"
 #include "signdesk/link/controller_link.h"
-#include "signdesk/link/daily_restart.h"
-#include "signdesk/link/frame_pacer.h"
-#include "signdesk/link/frame_stats.h"
 
-namespace signdesk::link {
+namespace signdesk::frame {
 
 // Drawing of one frame, supplied by the window.
 struct FrameSteps {
@@ -38,7 +39,7 @@ using InteractionState = std::function<bool()>;
 using LocalClock = std::function<platform::LocalTime()>;
 
 struct FrameRoutineSetup {
-    LinkSettings link;
+    link::LinkSettings link;
     int framesPerSecond = kDefaultFramesPerSecond;
     std::vector<std::string> restartArguments;    // argv, argv[0] first
     std::vector<std::string> restartEnvironment;  // as the process was started
@@ -65,7 +66,7 @@ public:
     // calls), and frames drawn.
     uint64_t frames() const { return frames_; }
     uint64_t drawn() const { return drawn_; }
-    const ControllerLink& link() const { return link_; }
+    const link::ControllerLink& link() const { return link_; }
 
 private:
     FrameSteps steps_;
@@ -74,7 +75,7 @@ private:
     LocalClock clock_;
     std::function<void()> beforeRestart_;
     DailyRestart restart_;
-    ControllerLink link_;
+    link::ControllerLink link_;
     FramePacer pacer_;
     FrameStatsFile stats_;
     std::function<FramePacer::Clock::time_point()> steadyClock_;
@@ -82,4 +83,4 @@ private:
     uint64_t drawn_ = 0;
 };
 
-}  // namespace signdesk::link
+}  // namespace signdesk::frame

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace signdesk::link {
+namespace signdesk::frame {
 
 class FramePacer {
 public:
@@ -45,4 +45,4 @@ private:
     std::function<Clock::time_point()> clock_;
 };
 
-}  // namespace signdesk::link
+}  // namespace signdesk::frame

@@ -18,7 +18,7 @@
 
 #include "signdesk/link/controller_link.h"
 
-namespace signdesk::link {
+namespace signdesk::frame {
 
 inline constexpr const char* kFrameStatsVariable = "SIGNDESK_FRAME_STATS";
 
@@ -28,7 +28,7 @@ public:
     explicit FrameStatsFile(std::string path);
 
     // Writes when a second has passed since the last write (and on the first call).
-    void update(uint64_t frames, uint64_t drawn, const LinkCounters& link);
+    void update(uint64_t frames, uint64_t drawn, const link::LinkCounters& link);
     bool active() const { return !path_.empty(); }
 
 private:
@@ -37,4 +37,4 @@ private:
     bool written_ = false;
 };
 
-}  // namespace signdesk::link
+}  // namespace signdesk::frame

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "platform/testing/temp_dir.h"
+#include "signdesk/frame/daily_restart.h"
 #include "signdesk/link/tests/link_test_support.h"
-#include "signdesk/link/daily_restart.h"
 
-namespace signdesk::link {
+namespace signdesk::frame {
 namespace {
+
+namespace testing = link::testing;
 
 using testing::at;
 
@@ -64,7 +66,7 @@ TEST(DailyRestart, StartWithoutArgumentsFailsAndReturns) {
 TEST(DailyRestart, PassesOnTheArgumentsAndEnvironmentOfTheStart) {
     const std::vector<std::string> arguments = processStartArguments();
     ASSERT_FALSE(arguments.empty());
-    EXPECT_NE(arguments[0].find("signdesk_link_tests"), std::string::npos);
+    EXPECT_NE(arguments[0].find("signdesk_frame_tests"), std::string::npos);
     // A variable set while running (as a virtual display's DISPLAY is) is not passed on.
     ASSERT_EQ(setenv("SIGNDESK_LINK_TEST_LATE", "1", 1), 0);
     const std::vector<std::string> environment = processStartEnvironment();
@@ -74,10 +76,12 @@ TEST(DailyRestart, PassesOnTheArgumentsAndEnvironmentOfTheStart) {
 }
 
 }  // namespace
-}  // namespace signdesk::link
+}  // namespace signdesk::frame
 
-namespace signdesk::link {
+namespace signdesk::frame {
 namespace {
+
+namespace testing = link::testing;
 
 // Instances on one program directory under one clock: the first to ask at
 // 00:00:55 restarts; the others, and the instance that restart starts, go
@@ -106,4 +110,4 @@ TEST(DailyRestart, OneRestartADayPerProgramDirectory) {
 }
 
 }  // namespace
-}  // namespace signdesk::link
+}  // namespace signdesk::frame

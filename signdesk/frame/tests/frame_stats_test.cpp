@@ -5,17 +5,19 @@
 #include <fstream>
 #include <sstream>
 
+#include "signdesk/frame/frame_stats.h"
 #include "signdesk/link/tests/link_test_support.h"
-#include "signdesk/link/frame_stats.h"
 
-namespace signdesk::link {
+namespace signdesk::frame {
 namespace {
+
+namespace testing = link::testing;
 
 class FrameStats : public testing::ScratchFileTest {};
 
 TEST_F(FrameStats, FrameFiguresAreWrittenWhole) {
     FrameStatsFile stats(path_);
-    LinkCounters counters;
+    link::LinkCounters counters;
     counters.polls = 3;
     counters.repliesApplied = 2;
     stats.update(153, 12, counters);
@@ -27,4 +29,4 @@ TEST_F(FrameStats, FrameFiguresAreWrittenWhole) {
 }
 
 }  // namespace
-}  // namespace signdesk::link
+}  // namespace signdesk::frame

@@ -1,8 +1,8 @@
-#include "signdesk/link/frame_pacer.h"
+#include "signdesk/frame/frame_pacer.h"
 
 #include <thread>
 
-namespace signdesk::link {
+namespace signdesk::frame {
 
 FramePacer::FramePacer(int framesPerSecond) : framesPerSecond_(framesPerSecond > 0 ? framesPerSecond : 0) {
     if (framesPerSecond_ > 0)
@@ -33,4 +33,4 @@ void FramePacer::waitForNextPeriod() {
     else std::this_thread::sleep_for(delay);
 }
 
-}  // namespace signdesk::link
+}  // namespace signdesk::frame

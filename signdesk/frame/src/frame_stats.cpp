@@ -1,13 +1,13 @@
-#include "signdesk/link/frame_stats.h"
+#include "signdesk/frame/frame_stats.h"
 
 #include <cstdio>
 #include <utility>
 
-namespace signdesk::link {
+namespace signdesk::frame {
 
 FrameStatsFile::FrameStatsFile(std::string path) : path_(std::move(path)) {}
 
-void FrameStatsFile::update(uint64_t frames, uint64_t drawn, const LinkCounters& link) {
+void FrameStatsFile::update(uint64_t frames, uint64_t drawn, const link::LinkCounters& link) {
     if (path_.empty()) return;
     const auto now = std::chrono::steady_clock::now();
     if (written_ && now - lastWrite_ < std::chrono::seconds(1)) return;
@@ -28,4 +28,4 @@ void FrameStatsFile::update(uint64_t frames, uint64_t drawn, const LinkCounters&
     if (complete) std::rename(temporary.c_str(), path_.c_str());
 }
 
-}  // namespace signdesk::link
+}  // namespace signdesk::frame

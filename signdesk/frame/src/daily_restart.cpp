@@ -1,4 +1,4 @@
-#include "signdesk/link/daily_restart.h"
+#include "signdesk/frame/daily_restart.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,7 +14,7 @@
 #include <fstream>
 #include <utility>
 
-namespace signdesk::link {
+namespace signdesk::frame {
 namespace {
 
 std::vector<char*> pointers(const std::vector<std::string>& strings) {
@@ -191,4 +191,4 @@ int DailyRestart::restart() const {
     std::quick_exit(0);
 }
 
-}  // namespace signdesk::link
+}  // namespace signdesk::frame

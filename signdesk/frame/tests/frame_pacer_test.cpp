@@ -3,9 +3,9 @@
 
 #include <chrono>
 
-#include "signdesk/link/frame_pacer.h"
+#include "signdesk/frame/frame_pacer.h"
 
-namespace signdesk::link {
+namespace signdesk::frame {
 namespace {
 
 using namespace std::chrono_literals;
@@ -44,4 +44,4 @@ TEST(FramePacer, WaitsThroughItsWaiterUntilTheNextPeriod) {
 }
 
 }  // namespace
-}  // namespace signdesk::link
+}  // namespace signdesk::frame

@@ -5,11 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "signdesk/frame/frame_routine.h"
 #include "signdesk/link/tests/link_test_support.h"
-#include "signdesk/link/frame_routine.h"
 
-namespace signdesk::link {
+namespace signdesk::frame {
 namespace {
+
+namespace testing = link::testing;
 
 using testing::at;
 
@@ -82,4 +84,4 @@ TEST(FrameRoutine, DrawsOnlyWhatChangedAndCountsPeriodsInTime) {
 }
 
 }  // namespace
-}  // namespace signdesk::link
+}  // namespace signdesk::frame
