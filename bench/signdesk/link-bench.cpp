@@ -28,7 +28,7 @@
 
 #include "platform/testing/child_program.h"
 #include "signdesk_process.h"
-#include "testing/cardsim_process.h"
+#include "tools/cardsim/testing/cardsim_process.h"
 
 namespace {
 

@@ -21,21 +21,21 @@
 
 #include <unistd.h>
 
-#include "bake.h"
-#include "full_layout.h"
+#include "bench/signdesk/full_layout.h"
+#include "platform/code_page.h"
+#include "signdesk/app/virtual_display.h"
+#include "signdesk/app/window_present.h"
 #include "signdesk/derived_fields.h"
 #include "signdesk/interpreter.h"
-#include "signdesk/replay.h"
-#include "signdesk/render/frame_recorder.h"
-#include "platform/code_page.h"
 #include "signdesk/model.h"
 #include "signdesk/render/frame.h"
+#include "signdesk/render/frame_recorder.h"
 #include "signdesk/render/gl_canvas.h"
 #include "signdesk/render/recording_canvas.h"
+#include "signdesk/replay.h"
 #include "signdesk/start_values.h"
 #include "signdesk/text_metrics.h"
-#include "virtual_display.h"
-#include "window_present.h"
+#include "tools/fontbake/src/bake.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "full_layout.h"
-#include "ratio_reporter.h"
+#include "bench/common/ratio_reporter.h"
+#include "bench/signdesk/full_layout.h"
 #include "signdesk/interpreter.h"
 #include "signdesk/layout_writer.h"
 #include "signdesk/model.h"

@@ -18,7 +18,7 @@
 #include "signdesk/core/tests/test_support.h"
 #include "platform/testing/child_program.h"
 #include "platform/testing/fake_clock.h"
-#include "testing/cardsim_process.h"
+#include "tools/cardsim/testing/cardsim_process.h"
 #include "signdesk/layout_writer.h"
 #include "signdesk/start_values.h"
 #include "signdesk/text_metrics.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "signdesk/link/tests/link_test_support.h"
-#include "testing/raw_client.h"
+#include "tools/cardsim/testing/raw_client.h"
 
 namespace signdesk::link {
 namespace {

@@ -17,7 +17,7 @@
 #include "signdesk/interpreter.h"
 #include "signdesk/link/controller_link.h"
 #include "signdesk/model.h"
-#include "testing/cardsim_process.h"
+#include "tools/cardsim/testing/cardsim_process.h"
 
 namespace signdesk::link::testing {
 

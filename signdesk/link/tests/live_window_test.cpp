@@ -21,7 +21,7 @@
 #include "platform/testing/temp_dir.h"
 #include "signdesk/link/tests/link_test_support.h"
 #include "signdesk/link/tests/signdesk_process.h"
-#include "testing/raw_client.h"
+#include "tools/cardsim/testing/raw_client.h"
 
 namespace signdesk::link {
 namespace {
