@@ -34,6 +34,19 @@ std::vector<char*> argvOf(std::vector<std::string>& words) {
     return argv;
 }
 
+// Sends the signal and waits; the exit code, or -1 when it had to be killed.
+int stopChild(pid_t& pid, int signal, int timeoutMs) {
+    if (pid <= 0) return -1;
+    ::kill(pid, signal);
+    const int code = waitForExit(pid, timeoutMs);
+    if (code < 0) {
+        ::kill(pid, SIGKILL);
+        waitForExit(pid, 5000);
+    }
+    pid = -1;
+    return code;
+}
+
 }  // namespace
 
 std::string siblingProgram(std::string_view name) {
@@ -83,6 +96,20 @@ int waitForExit(pid_t pid, int timeoutMs) {
     }
 }
 
+std::vector<std::string> environmentWith(const std::vector<std::string>& entries) {
+    const auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> variables;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string_view own = *e;
+        bool changed = false;
+        for (const std::string& entry : entries) changed = changed || nameOf(entry) == nameOf(own);
+        if (!changed) variables.emplace_back(own);
+    }
+    for (const std::string& entry : entries)
+        if (entry.find('=') != std::string::npos) variables.push_back(entry);
+    return variables;
+}
+
 ProgramResult runProgram(const std::string& path, const std::vector<std::string>& arguments,
                          const std::vector<std::string>& environment, std::string_view input, int timeoutMs) {
     ProgramResult result;
@@ -100,9 +127,7 @@ ProgramResult runProgram(const std::string& path, const std::vector<std::string>
     std::vector<std::string> words{path};
     words.insert(words.end(), arguments.begin(), arguments.end());
     auto argv = argvOf(words);
-    std::vector<std::string> variables;
-    for (char** e = environ; *e != nullptr; ++e) variables.emplace_back(*e);
-    variables.insert(variables.end(), environment.begin(), environment.end());
+    std::vector<std::string> variables = environmentWith(environment);
     auto envp = argvOf(variables);
 
     posix_spawn_file_actions_t actions;
@@ -153,6 +178,44 @@ ProgramResult runProgram(const std::string& path, const std::vector<std::string>
     }
     return result;
 }
+
+RunningProgram::RunningProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                               int outputFd, int errorFd) {
+    // Made before the fork: the test may have threads, and the child only
+    // calls what is safe then.
+    std::vector<std::string> words = argv, variables = environment;
+    auto arguments = argvOf(words);
+    auto envp = argvOf(variables);
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+        if (outputFd >= 0) ::dup2(outputFd, STDOUT_FILENO);
+        if (errorFd >= 0) ::dup2(errorFd, STDERR_FILENO);
+        // Nothing else of the test's: a pipe end kept open here would hide
+        // from the test that the program's reader went.
+        ::close_range(3, ~0U, 0);
+        ::execve(arguments[0], arguments.data(), envp.data());
+        ::_exit(127);
+    }
+}
+
+bool RunningProgram::running() {
+    if (pid_ <= 0) return false;
+    if (::waitpid(pid_, nullptr, WNOHANG) == 0) return true;
+    pid_ = -1;
+    return false;
+}
+
+int RunningProgram::waitForExit(int timeoutMs) {
+    if (pid_ <= 0) return -1;
+    const int code = platform::testing::waitForExit(pid_, timeoutMs);
+    if (code != -1) pid_ = -1;
+    return code;
+}
+
+int RunningProgram::stop(int signal, int timeoutMs) { return stopChild(pid_, signal, timeoutMs); }
 
 ListeningProgram::ListeningProgram(const std::string& path, const std::vector<std::string>& arguments,
                                    std::string_view marker, int timeoutMs) {
@@ -224,16 +287,6 @@ void ListeningProgram::sendSignal(int signal) const {
     if (pid_ > 0) ::kill(pid_, signal);
 }
 
-int ListeningProgram::stop(int signal, int timeoutMs) {
-    if (pid_ <= 0) return -1;
-    ::kill(pid_, signal);
-    const int code = waitForExit(pid_, timeoutMs);
-    if (code < 0) {
-        ::kill(pid_, SIGKILL);
-        waitForExit(pid_, 5000);
-    }
-    pid_ = -1;
-    return code;
-}
+int ListeningProgram::stop(int signal, int timeoutMs) { return stopChild(pid_, signal, timeoutMs); }
 
 }  // namespace platform::testing

@@ -1,12 +1,14 @@
 // The display-free entries of the signdesk program, run as a real process.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "platform/testing/child_program.h"
 #include "signdesk/core/tests/test_support.h"
 
 namespace {
@@ -16,22 +18,23 @@ struct ProcessRun {
     std::string out;
 };
 
-// Runs a shell command line and collects what it prints.
-ProcessRun runCommand(const std::string& command) {
-    ProcessRun r;
-    std::FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr) return r;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+enum class Errors { Kept, Dropped };
+
+// Runs a program with the words of `arguments` (separated by blanks) and
+// the environment changed as given; its standard output, then its standard
+// error unless dropped.
+ProcessRun runWith(const std::string& program, const std::string& arguments,
+                   const std::vector<std::string>& environment, Errors errors = Errors::Kept) {
+    std::vector<std::string> words;
+    std::istringstream split(arguments);
+    for (std::string word; split >> word;) words.push_back(word);
+    const auto result = platform::testing::runProgram(program, words, environment);
+    return {result.exitCode, errors == Errors::Kept ? result.out + result.err : result.out};
 }
 
-// Runs the program with the arguments (already quoted for the shell); output and errors together.
-ProcessRun run(const std::string& arguments, const std::string& stderrTo = "2>&1") {
-    return runCommand(std::string("env -u SIGNDESK_HOME ") + SIGNDESK_BINARY + " " + arguments + " " + stderrTo);
+// Runs the program with SIGNDESK_HOME cleared.
+ProcessRun run(const std::string& arguments, Errors errors = Errors::Kept) {
+    return runWith(SIGNDESK_BINARY, arguments, {"SIGNDESK_HOME"}, errors);
 }
 
 class SigndeskApp : public ::testing::Test {
@@ -70,7 +73,7 @@ TEST_F(SigndeskApp, NormalizeWritesTheFileAsTheEditorSavesIt) {
     const std::string expected =
         "led clearall \nled clearall \nled 16t 1 3 4 AB\nled c 3 40 20 6\nled begin r 1 1 \n"
         "led r 2 10 10 12 12 \nled end r \n\n\n";
-    ProcessRun r = run("--normalize " + file + " -" + home, "2>/dev/null");
+    ProcessRun r = run("--normalize " + file + " -" + home, Errors::Dropped);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, expected);  // the text right of the 128-dot sign is not on it
     r = run("--normalize " + file + home);
@@ -88,17 +91,13 @@ TEST_F(SigndeskApp, NormalizeThatCannotWriteLeavesTheFileAsItWas) {
     std::string layout;
     for (int i = 0; i < 60; ++i) layout += "led 16t 1 3 " + std::to_string(i % 30) + " text-of-line-" + std::to_string(i) + "\n";
     signdesk::test::writeFile(file, layout);
-    const std::string command = "trap '' XFSZ; ulimit -f 1; exec " + std::string(SIGNDESK_BINARY) + " --normalize " +
-                                file + home + " 2>&1";
-    std::FILE* p = popen(("sh -c \"" + command + "\"").c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    const int status = pclose(p);
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << out;
-    EXPECT_NE(out.find("was not written (it stays as it was): cannot write"), std::string::npos) << out;
+    // The shell sets the limit, then becomes the program.
+    const auto result = platform::testing::runProgram(
+        "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", SIGNDESK_BINARY, "--normalize", file,
+                    "--home", dir.dir()});
+    const ProcessRun limited{result.exitCode, result.out + result.err};
+    EXPECT_EQ(limited.code, 1) << limited.out;
+    EXPECT_NE(limited.out.find("was not written (it stays as it was): cannot write"), std::string::npos) << limited.out;
     EXPECT_EQ(signdesk::test::readFile(file), layout);
     // Without the limit it is replaced whole.
     EXPECT_EQ(run("--normalize " + file + home).code, 0);
@@ -144,10 +143,10 @@ TEST_F(SigndeskApp, BadArgumentsAndMissingFiles) {
 
 // Usage errors go to standard error alone; help and version to standard output.
 TEST_F(SigndeskApp, UsageErrorsGoToStandardErrorAndHelpToStandardOutput) {
-    ProcessRun r = run("--frobnicate", "2>/dev/null");
+    ProcessRun r = run("--frobnicate", Errors::Dropped);
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.out, "");
-    r = run("--help", "2>/dev/null");
+    r = run("--help", Errors::Dropped);
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("--check-layout FILE"), std::string::npos);
 }
@@ -155,14 +154,9 @@ TEST_F(SigndeskApp, UsageErrorsGoToStandardErrorAndHelpToStandardOutput) {
 // help2man builds the manual page from --help and --version.
 TEST_F(SigndeskApp, Help2manReadsHelpAndVersion) {
     if (std::system("command -v help2man >/dev/null 2>&1") != 0) GTEST_SKIP() << "help2man is not installed";
-    const std::string command = std::string("help2man -N ") + SIGNDESK_BINARY + " 2>&1";
-    std::FILE* p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string page;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) page.append(buffer, n);
-    EXPECT_EQ(pclose(p), 0) << page;
+    const ProcessRun r = runWith("/usr/bin/env", std::string("help2man -N ") + SIGNDESK_BINARY, {});
+    const std::string& page = r.out;
+    EXPECT_EQ(r.code, 0) << page;
     EXPECT_NE(page.find(".SH SYNOPSIS"), std::string::npos) << page;
     EXPECT_NE(page.find("signworks " SIGNWORKS_VERSION), std::string::npos) << page;
     EXPECT_NE(page.find("\\fB\\-\\-normalize\\fR"), std::string::npos) << page;
@@ -185,8 +179,8 @@ protected:
     // the shared libraries it links are found where the build put them.
     ProcessRun runInstalled(const std::string& arguments) {
         const std::string libraries = std::filesystem::path(SIGNDESK_BINARY).parent_path().string();
-        return runCommand("env -u SIGNDESK_HOME -u DISPLAY XDG_DATA_HOME=" + xdg.string() + " LD_LIBRARY_PATH=" +
-                          libraries + " " + (prefix / "bin/signdesk").string() + " " + arguments + " 2>&1");
+        return runWith((prefix / "bin/signdesk").string(), arguments,
+                       {"SIGNDESK_HOME", "DISPLAY", "XDG_DATA_HOME=" + xdg.string(), "LD_LIBRARY_PATH=" + libraries});
     }
     std::filesystem::path prefix = dir.path() / "prefix";
     std::filesystem::path xdg = dir.path() / "xdg";
@@ -234,18 +228,9 @@ TEST_F(SigndeskApp, PathsFollowTheHomeDirectory) {
     signdesk::test::writeFile(dir.dir() + "ledsys//CMD1//cmd.txt.unsaved", "led clearall \n");
     EXPECT_NE(run("--paths" + home).out.find("recovery copy:     " + dir.dir() + "ledsys//CMD1//cmd.txt.unsaved"),
               std::string::npos);
-    const ProcessRun env = run("--paths", "2>&1");  // SIGNDESK_HOME is cleared: the program's own directory
+    const ProcessRun env = run("--paths");  // SIGNDESK_HOME is cleared: the program's own directory
     EXPECT_NE(env.out.find("program directory: "), std::string::npos);
-    const std::string viaEnv = [&] {
-        std::string command = "SIGNDESK_HOME=" + dir.dir() + " " + SIGNDESK_BINARY + " --paths";
-        std::FILE* p = popen(command.c_str(), "r");
-        std::string out;
-        char b[4096];
-        size_t n;
-        while ((n = std::fread(b, 1, sizeof b, p)) > 0) out.append(b, n);
-        pclose(p);
-        return out;
-    }();
+    const std::string viaEnv = runWith(SIGNDESK_BINARY, "--paths", {"SIGNDESK_HOME=" + dir.dir()}, Errors::Dropped).out;
     EXPECT_NE(viaEnv.find("program directory: " + dir.dir()), std::string::npos) << viaEnv;
 }
 

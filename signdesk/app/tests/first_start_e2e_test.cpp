@@ -7,15 +7,14 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -24,12 +23,14 @@
 #include "platform/testing/child_program.h"
 #include "platform/testing/temp_dir.h"
 #include "signdesk/app/virtual_display.h"
+#include "signdesk/testing/screen_test.h"
 
 namespace signdesk::app {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using platform::testing::RunningProgram;
 using platform::testing::runProgram;
 
 constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
@@ -58,59 +59,25 @@ void handOver(const fs::path& path, const TestUser& user) {
 
 // A signdesk process started as the test user with a clean environment:
 // only PATH, the sanitizer's options and the entries given.
-class Program {
-public:
-    Program(const TestUser& user, const std::string& executable, const std::vector<std::string>& arguments,
-            const std::vector<std::string>& environment, int outputFd, const std::string& errorFile) {
-        std::vector<std::string> argv;
-        if (user.switchUser)
-            argv = {"/usr/bin/setpriv", "--reuid=" + std::to_string(user.uid), "--regid=" + std::to_string(user.gid),
-                    "--clear-groups", "--"};
-        argv.push_back(executable);
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::vector<std::string> envp = {"PATH=/usr/bin:/bin", "HOME=/nonexistent"};
-        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"})
-            if (const char* value = std::getenv(name)) envp.push_back(std::string(name) + "=" + value);
-        envp.insert(envp.end(), environment.begin(), environment.end());
-        std::vector<char*> a, e;
-        for (auto& s : argv) a.push_back(s.data());
-        for (auto& s : envp) e.push_back(s.data());
-        a.push_back(nullptr);
-        e.push_back(nullptr);
-        const int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        const pid_t parent = getpid();
-        pid_ = fork();
-        if (pid_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent) _exit(1);
-            if (outputFd >= 0) dup2(outputFd, STDOUT_FILENO);
-            if (err >= 0) dup2(err, STDERR_FILENO);
-            execve(a[0], a.data(), e.data());
-            _exit(127);
-        }
-        if (err >= 0) close(err);
-    }
-    ~Program() { stop(); }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    pid_t pid() const { return pid_; }
-    bool running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
-    int waitForExit(int timeoutMs) {
-        const int code = platform::testing::waitForExit(pid_, timeoutMs);
-        if (code != -1) pid_ = -1;
-        return code;
-    }
-    void stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-};
+std::unique_ptr<RunningProgram> startAs(const TestUser& user, const std::string& executable,
+                                        const std::vector<std::string>& arguments,
+                                        const std::vector<std::string>& environment, int outputFd,
+                                        const std::string& errorFile) {
+    std::vector<std::string> argv;
+    if (user.switchUser)
+        argv = {"/usr/bin/setpriv", "--reuid=" + std::to_string(user.uid), "--regid=" + std::to_string(user.gid),
+                "--clear-groups", "--"};
+    argv.push_back(executable);
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> envp = {"PATH=/usr/bin:/bin", "HOME=/nonexistent"};
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"})
+        if (const char* value = std::getenv(name)) envp.push_back(std::string(name) + "=" + value);
+    envp.insert(envp.end(), environment.begin(), environment.end());
+    const int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    auto program = std::make_unique<RunningProgram>(argv, envp, outputFd, err);
+    if (err >= 0) close(err);
+    return program;
+}
 
 std::string fileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -125,39 +92,20 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeou
     return done();
 }
 
-class FirstStart : public ::testing::Test {
+class FirstStart : public signdesk::testing::ScreenTest<kScreenWidth, kScreenHeight> {
 protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        display_ = VirtualDisplay::start(kScreenWidth, kScreenHeight, &error);
-        if (!display_) startError_ = error;
-    }
-    static void TearDownTestSuite() {
-        if (display_) display_->stop();
-    }
+    FirstStart() { pacing = {150ms, 150ms}; }
     void SetUp() override {
-        for (const char* tool : {"xdotool", "import", "convert", "compare"})
-            ASSERT_EQ(runProgram("/bin/sh", {"-c", std::string("command -v ") + tool}).exitCode, 0)
-                << tool << " is missing (scripts/setup installs it)";
-        ASSERT_TRUE(display_) << "no virtual display: " << startError_;
+        ScreenTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(scratch.created());
         chmod(scratch.path().c_str(), 0755);  // the test user reaches what it is given below
     }
 
-    std::string display() const { return "DISPLAY=" + display_->name(); }
-    std::string x(const std::vector<std::string>& words) {
-        std::vector<std::string> arguments = {display()};
-        arguments.insert(arguments.end(), words.begin(), words.end());
-        return runProgram("/usr/bin/env", arguments, 20000).out;
-    }
+    std::string display() const { return screen.displayVariable(); }
     std::string windowId() {
-        const std::string found = x({"xdotool", "search", "--name", "^signdesk$"});
-        return found.substr(0, found.find('\n'));
-    }
-    std::string windowPosition(const std::string& window) {
-        const std::string geometry = x({"xdotool", "getwindowgeometry", window});
-        const auto at = geometry.find("Position: ");
-        return at == std::string::npos ? "" : geometry.substr(at + 10, geometry.find(' ', at + 10) - at - 10);
+        const auto windows = screen.windowsNamed("^signdesk$");
+        return windows.empty() ? "" : windows.front();
     }
     // The figures file the program writes while it draws frames.
     std::string statsFile() const { return scratch.file("frames.txt"); }
@@ -175,35 +123,16 @@ protected:
         const bool placed = waitFor(
             [&] {
                 const std::string window = windowId();
-                seen = window.empty() ? "no window" : windowPosition(window);
+                seen = window.empty() ? "no window" : screen.windowPosition(window);
                 return framesDrawn(5) && seen == position;
             },
             60s);
         if (!placed) ADD_FAILURE() << "the window is at " << seen << ", not at " << position;
         return placed;
     }
-    void mouse(const std::vector<std::string>& action) {
-        std::vector<std::string> words = {"xdotool"};
-        words.insert(words.end(), action.begin(), action.end());
-        x(words);
-        std::this_thread::sleep_for(150ms);
-    }
-    void drag(int fromX, int fromY, int toX, int toY) {
-        mouse({"mousemove", "--sync", std::to_string(fromX), std::to_string(fromY)});
-        mouse({"mousedown", "1"});
-        for (int k = 1; k <= 4; ++k)
-            mouse({"mousemove", "--sync", std::to_string(fromX + (toX - fromX) * k / 4),
-                   std::to_string(fromY + (toY - fromY) * k / 4)});
-        mouse({"mouseup", "1"});
-    }
-    void click(int px, int py) {
-        mouse({"mousemove", "--sync", std::to_string(px), std::to_string(py)});
-        mouse({"mousedown", "1"});
-        mouse({"mouseup", "1"});
-    }
     std::string screenshot(const std::string& name) {
         const std::string file = scratch.file(name);
-        x({"import", "-window", "root", "-depth", "8", file});
+        screen.screenshot(file);
         return file;
     }
     // "R,G,B" of one pixel of a picture.
@@ -236,8 +165,8 @@ protected:
 
     // Places the toolbox's text on the sign, saves, and waits for the saved layout.
     std::string placeTextAndSave(const std::string& layoutFile) {
-        drag(140, 370, 400, 200);
-        click(1140, 85);  // "保存数据"
+        screen.drag(140, 370, 400, 200);
+        screen.click(1140, 85);  // "保存数据"
         std::string saved;
         waitFor(
             [&] {
@@ -260,7 +189,7 @@ protected:
         env.push_back(display());
         env.push_back(statsVariable());
         fs::remove(statsFile());
-        Program program(*user, executable, withWindow, env, -1, scratch.file("stderr.txt"));
+        const auto program = startAs(*user, executable, withWindow, env, -1, scratch.file("stderr.txt"));
         ASSERT_TRUE(windowAt("0,0")) << fileText(scratch.file("stderr.txt"));
         std::this_thread::sleep_for(500ms);
         EXPECT_NE(fileText(programDirectory + "SysCfg.ini").find("WIDTH=256"), std::string::npos);
@@ -277,8 +206,6 @@ protected:
     }
 
     platform::testing::TempDir scratch{"signdesk-first-start"};
-    static inline VirtualDisplay* display_ = nullptr;
-    static inline std::string startError_;
 };
 
 TEST_F(FirstStart, AnEmptyHomeGetsSettingsAndSavesAtOnce) {
@@ -327,30 +254,30 @@ TEST_F(FirstStart, APrefixInstallFindsItsFontsAndPluginAndSavesAtOnce) {
 TEST_F(FirstStart, TheVisiblePartShowsTheSignsEdgeTheNotesAndTheHelp) {
     const fs::path home = scratch.path() / "home";
     fs::create_directories(home);
-    Program program(TestUser{}, SW_PROGRAMS_DIR "signdesk", {"--home", home.string()}, {display(), statsVariable()},
-                    -1, scratch.file("stderr.txt"));
+    auto program = startAs(TestUser{}, SW_PROGRAMS_DIR "signdesk", {"--home", home.string()},
+                           {display(), statsVariable()}, -1, scratch.file("stderr.txt"));
     ASSERT_TRUE(windowAt("-257,-113")) << fileText(scratch.file("stderr.txt"));
     std::this_thread::sleep_for(1s);
     const std::string shot = screenshot("default.png");
     // Window pixel (x, y) is screen pixel (x - 257, y - 113). The sign: 256 x 64 dots at scale 2.
-    const auto screen = [](int wx, int wy) { return std::pair{wx - 257, wy - 113}; };
-    const auto [left, top] = screen(264, 144);
-    const auto [right, bottom] = screen(265 + 512, 145 + 128);
+    const auto onScreen = [](int wx, int wy) { return std::pair{wx - 257, wy - 113}; };
+    const auto [left, top] = onScreen(264, 144);
+    const auto [right, bottom] = onScreen(265 + 512, 145 + 128);
     for (auto [px, py] : {std::pair{left, top + 50}, {right, top + 50}, {left + 100, top}, {left + 100, bottom}})
         EXPECT_EQ(pixel(shot, px, py), "102,102,102") << px << "," << py;
     EXPECT_EQ(pixel(shot, left + 1, top + 50), "0,0,0");  // the sign itself stays black
     // Below the sign: the notes (first start, missing fonts, link off) and the four help lines.
     EXPECT_GT(litPixels(shot, left, bottom + 10, 900, 4 * 26), 500);
     EXPECT_GT(litPixels(shot, left, bottom + 10 + 3 * 26, 900, 4 * 26), 500) << "the help";
-    program.stop();
+    program->stop(SIGKILL);
 
     // Placed by the setting, the whole editor is on the screen.
     std::string settings = fileText((home / "SysCfg.ini").string());
     settings.replace(settings.find("X=-257\nY=-113"), 13, "X=0\nY=0");
     std::ofstream(home / "SysCfg.ini") << settings;
     fs::remove(statsFile());
-    Program placed(TestUser{}, SW_PROGRAMS_DIR "signdesk", {"--home", home.string()}, {display(), statsVariable()},
-                   -1, scratch.file("stderr.txt"));
+    const auto placed = startAs(TestUser{}, SW_PROGRAMS_DIR "signdesk", {"--home", home.string()},
+                                {display(), statsVariable()}, -1, scratch.file("stderr.txt"));
     EXPECT_TRUE(windowAt("0,0"));
 }
 
@@ -361,16 +288,16 @@ TEST_F(FirstStart, TheSignAreaIsThePlainRenderersPixelsUnderTheEdge) {
     // Dots along every edge of the sign and a few inside.
     std::ofstream(home / "ledsys/CMD1/cmd.txt") << "led r 0 0 0 99 39\nled p_mutle 1 0 0 2\nled p_mutle 2 97 37 2\n"
                                                    "led c 5 50 20 8\n";
-    Program program(TestUser{}, SW_PROGRAMS_DIR "signdesk", {"--home", home.string(), "--window-at", "0,0"},
-                    {display(), statsVariable()}, -1, scratch.file("stderr.txt"));
+    auto program = startAs(TestUser{}, SW_PROGRAMS_DIR "signdesk", {"--home", home.string(), "--window-at", "0,0"},
+                           {display(), statsVariable()}, -1, scratch.file("stderr.txt"));
     ASSERT_TRUE(windowAt("0,0"));
     std::this_thread::sleep_for(1s);
     const std::string shot = screenshot("edge.png");
-    program.stop();
+    program->stop(SIGKILL);
     const std::string plain = scratch.file("plain.png");
-    Program snapshot(TestUser{}, SW_PROGRAMS_DIR "signdesk", {"--home", home.string(), "--snapshot", plain},
-                     {display(), "SIGNDESK_GL_POINTS=plain"}, -1, scratch.file("snapshot.txt"));
-    ASSERT_EQ(snapshot.waitForExit(60000), 0) << fileText(scratch.file("snapshot.txt"));
+    const auto snapshot = startAs(TestUser{}, SW_PROGRAMS_DIR "signdesk", {"--home", home.string(), "--snapshot", plain},
+                                  {display(), "SIGNDESK_GL_POINTS=plain"}, -1, scratch.file("snapshot.txt"));
+    ASSERT_EQ(snapshot->waitForExit(60000), 0) << fileText(scratch.file("snapshot.txt"));
     EXPECT_EQ(differingPixels(shot, plain, 265, 145, 200, 80), 0);
     EXPECT_NE(pixel(shot, 265, 145), "0,0,0");        // a dot in the corner
     EXPECT_EQ(pixel(shot, 264, 145), "102,102,102");  // the edge beside it
@@ -392,13 +319,13 @@ TEST_F(FirstStart, OutputNobodyReadsNeitherStopsNorEndsTheWindow) {
         ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
         if (readerGone) close(pipeFds[0]);
         fs::remove(statsFile());
-        Program program(TestUser{}, SW_PROGRAMS_DIR "signdesk", {"--home", home.string(), "--window-at", "0,0"},
-                        {display(), statsVariable()}, pipeFds[1], scratch.file("stderr.txt"));
+        auto program = startAs(TestUser{}, SW_PROGRAMS_DIR "signdesk", {"--home", home.string(), "--window-at", "0,0"},
+                               {display(), statsVariable()}, pipeFds[1], scratch.file("stderr.txt"));
         close(pipeFds[1]);
         const bool frames = waitFor([&] { return framesDrawn(60); }, 60s);
         EXPECT_TRUE(frames) << "the window stopped drawing";
-        EXPECT_TRUE(program.running()) << "the window ended";
-        program.stop();
+        EXPECT_TRUE(program->running()) << "the window ended";
+        program->stop(SIGKILL);
         if (!readerGone) close(pipeFds[0]);
     }
 }
@@ -414,10 +341,10 @@ TEST_F(FirstStart, AStartOnAFreshServerDoesNotLoseItsDisplay) {
         std::string error;
         VirtualDisplay* fresh = VirtualDisplay::start(800, 600, &error, {"-terminate"});
         ASSERT_TRUE(fresh) << error;
-        Program snapshot(TestUser{}, SW_PROGRAMS_DIR "signdesk",
-                         {"--home", home.string(), "--snapshot", scratch.file("fresh.png")},
-                         {"DISPLAY=" + fresh->name()}, -1, scratch.file("fresh.txt"));
-        EXPECT_EQ(snapshot.waitForExit(60000), 0) << fileText(scratch.file("fresh.txt"));
+        const auto snapshot = startAs(TestUser{}, SW_PROGRAMS_DIR "signdesk",
+                                      {"--home", home.string(), "--snapshot", scratch.file("fresh.png")},
+                                      {"DISPLAY=" + fresh->name()}, -1, scratch.file("fresh.txt"));
+        EXPECT_EQ(snapshot->waitForExit(60000), 0) << fileText(scratch.file("fresh.txt"));
         EXPECT_EQ(fileText(scratch.file("fresh.txt")).find("failed to open display"), std::string::npos);
         fresh->stop();
     }

@@ -2,94 +2,53 @@
 // server of the test's own, real pointer and key input from xdotool, and
 // the files it writes.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "signdesk/core/tests/test_support.h"
 #include "platform/testing/child_program.h"
 #include "platform/testing/fake_clock.h"
-#include "tools/cardsim/testing/cardsim_process.h"
+#include "signdesk/core/tests/test_support.h"
+#include "signdesk/editor/status_line.h"
 #include "signdesk/layout_writer.h"
 #include "signdesk/start_values.h"
+#include "signdesk/testing/instances.h"
+#include "signdesk/testing/screen_test.h"
 #include "signdesk/text_metrics.h"
-#include "signdesk/editor/status_line.h"
-#include "virtual_display.h"
+#include "tools/cardsim/testing/cardsim_process.h"
 
+// Last: its macros (None, Status, ...) would stand for names in the headers above.
 #include <X11/Xlib.h>
-
-#include <cstdlib>
 
 namespace signdesk::editor {
 namespace {
 
 using namespace std::chrono_literals;
 
-// Input is paced: the program reads the desktop cursor when it handles an
-// event, so a press must be handled before the pointer moves on.
-constexpr auto kStepPause = 150ms;
-constexpr auto kPressPause = 600ms;
-
-std::string output(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, p)) out += buffer;
-        pclose(p);
-    }
-    return out;
-}
-
-class EditorE2e : public ::testing::Test {
+class EditorE2e : public signdesk::testing::ScreenTest<3000, 1900> {
 protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        display_ = app::VirtualDisplay::start(3000, 1900, &error);
-        if (!display_) startError_ = error;
-    }
-    static void TearDownTestSuite() {
-        if (display_) display_->stop();
-        display_ = nullptr;
-    }
-
     void SetUp() override {
-        ASSERT_FALSE(output("command -v xdotool").empty()) << "xdotool is missing (scripts/setup installs it)";
-        ASSERT_TRUE(display_) << "no virtual display: " << startError_;
+        ScreenTest::SetUp();
+        if (HasFatalFailure()) return;
         test::writeFile(home.file("SysCfg.ini"), "[LEDPARA]\nWIDTH=200\nHEIGHT=100\n");
         test::writeFile(layoutFile(), "");
         start();
     }
-    void TearDown() override {
-        if (program_ > 0) {
-            kill(program_, SIGKILL);
-            waitpid(program_, nullptr, 0);
-        }
-    }
 
     void start() {
-        const std::string path = platform::testing::siblingProgram("signdesk");
-        const std::string name = display_->name();
-        const std::string dir = home.dir();
-        const pid_t parent = getpid();
         std::vector<std::string> environment = extraEnvironment;
-        program_ = fork();
-        if (program_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent) _exit(1);
-            setenv("DISPLAY", name.c_str(), 1);
-            for (std::string& entry : environment) putenv(entry.data());
-            execl(path.c_str(), path.c_str(), "--home", dir.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        environment.push_back(screen.displayVariable());
+        program_ = std::make_unique<platform::testing::RunningProgram>(
+            std::vector<std::string>{platform::testing::siblingProgram("signdesk"), "--home", home.dir()},
+            platform::testing::environmentWith(environment));
         attachWindow();
     }
 
@@ -98,14 +57,8 @@ protected:
     void attachWindow(const std::string& previous = {}) {
         window_.clear();
         for (auto until = std::chrono::steady_clock::now() + 30s; window_.empty() && std::chrono::steady_clock::now() < until;) {
-            std::string found = x("xdotool search --name '^signdesk$'");
-            for (size_t at = 0; at < found.size();) {
-                const size_t end = found.find('\n', at);
-                const std::string id = found.substr(at, end - at);
-                if (!id.empty() && id != previous) window_ = id;
-                if (end == std::string::npos) break;
-                at = end + 1;
-            }
+            for (const std::string& id : screen.windowsNamed("^signdesk$"))
+                if (id != previous) window_ = id;
             if (window_.empty()) std::this_thread::sleep_for(200ms);
         }
         ASSERT_FALSE(window_.empty()) << "no signdesk window";
@@ -116,7 +69,7 @@ protected:
              windowPosition() != "-257,-113" && std::chrono::steady_clock::now() < until;)
             std::this_thread::sleep_for(200ms);
         for (auto until = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < until;) {
-            x("xdotool windowmove --sync " + window_ + " 0 0");
+            screen.moveWindow(window_, 0, 0);
             std::this_thread::sleep_for(300ms);
             if (windowPosition() == "0,0") break;
         }
@@ -126,68 +79,15 @@ protected:
 
     // Ends the running program and starts it again on the files as they are.
     void startAgain() {
-        if (program_ > 0) {
-            kill(program_, SIGKILL);
-            waitpid(program_, nullptr, 0);
-            program_ = -1;
-        }
+        program_.reset();
         std::this_thread::sleep_for(500ms);
         start();
     }
 
     std::vector<std::string> extraEnvironment;  // "NAME=value" for the program
 
-    std::string x(const std::string& command) {
-        return output("DISPLAY=" + display_->name() + " " + command + " 2>/dev/null");
-    }
-    std::string windowPosition() {
-        const std::string geometry = x("xdotool getwindowgeometry " + window_);
-        const auto at = geometry.find("Position: ");
-        if (at == std::string::npos) return {};
-        return geometry.substr(at + 10, geometry.find(' ', at + 10) - at - 10);
-    }
-    // xdotool's --sync waits for the pointer to move, and gives up only
-    // after some 15 seconds: a move to where it stands already is left out.
-    void moveTo(int px, int py) {
-        int atX = -1, atY = -1;
-        const bool known = std::sscanf(x("xdotool getmouselocation").c_str(), "x:%d y:%d", &atX, &atY) == 2;
-        if (!known || atX != px || atY != py)
-            x("xdotool mousemove --sync " + std::to_string(px) + " " + std::to_string(py));
-        std::this_thread::sleep_for(kStepPause);
-    }
-    void buttonDown(int button = 1) {
-        x("xdotool mousedown " + std::to_string(button));
-        std::this_thread::sleep_for(kPressPause);
-    }
-    void buttonUp() {
-        x("xdotool mouseup 1");
-        std::this_thread::sleep_for(kPressPause);
-    }
-    void click(int px, int py) {
-        moveTo(px, py);
-        buttonDown();
-        buttonUp();
-    }
-    // Press at the start, move through a few points, release at the end.
-    void dragFromTo(int fromX, int fromY, int toX, int toY) {
-        moveTo(fromX, fromY);
-        buttonDown();
-        for (int k = 1; k <= 4; ++k) moveTo(fromX + (toX - fromX) * k / 4, fromY + (toY - fromY) * k / 4);
-        buttonUp();
-    }
-    void key(const std::string& keys) {
-        x("xdotool key " + keys);
-        std::this_thread::sleep_for(kPressPause);
-    }
-    void type(const std::string& text) {
-        x("xdotool type --delay 100 '" + text + "'");
-        std::this_thread::sleep_for(kPressPause);
-    }
-    int waitForExit() {
-        const int code = platform::testing::waitForExit(program_, 20000);
-        if (code != -1) program_ = -1;
-        return code;
-    }
+    std::string windowPosition() { return screen.windowPosition(window_); }
+    int waitForExit() { return program_->waitForExit(20000); }
     std::string layoutFile() const { return home.file("ledsys/CMD1/cmd.txt"); }
     std::string programFile() const { return home.file("one_pic_effect.vsn"); }
     // Waits until the layout file has content (the save button was handled).
@@ -210,7 +110,7 @@ protected:
 
     // The window manager's close: WM_DELETE_WINDOW, as a window manager sends it.
     void sendWindowManagerClose() {
-        Display* d = XOpenDisplay(display_->name().c_str());
+        Display* d = XOpenDisplay(screen.display().c_str());
         ASSERT_NE(d, nullptr);
         XEvent event{};
         event.xclient.type = ClientMessage;
@@ -222,16 +122,21 @@ protected:
         XSendEvent(d, event.xclient.window, False, NoEventMask, &event);
         XFlush(d);
         XCloseDisplay(d);
-        std::this_thread::sleep_for(kPressPause);
+        std::this_thread::sleep_for(pacing.afterPress);
     }
 
     // Pixels of the screen's region (x, y, w, h) whose colour passes `test`.
     template <typename Test>
     int pixelsIn(int px, int py, int w, int h, Test test) {
         const std::string shot = home.file("shot.png");
-        x("import -window root -depth 8 " + shot);
-        const std::string dump = output("convert " + shot + " -crop " + std::to_string(w) + "x" + std::to_string(h) +
-                                        "+" + std::to_string(px) + "+" + std::to_string(py) + " +repage txt:- 2>/dev/null");
+        screen.screenshot(shot);
+        const std::string dump =
+            platform::testing::runProgram("/usr/bin/convert",
+                                          {shot, "-crop",
+                                           std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(px) +
+                                               "+" + std::to_string(py),
+                                           "+repage", "txt:-"})
+                .out;
         int count = 0;
         for (size_t at = dump.find(": ("); at != std::string::npos; at = dump.find(": (", at + 1)) {
             int r = 0, g = 0, b = 0;
@@ -247,12 +152,8 @@ protected:
     static bool isRedText(int r, int g, int b) { return r > 150 && g < 90 && b < 90; }
 
     test::ScratchDir home;
-    pid_t program_ = -1;
+    std::unique_ptr<platform::testing::RunningProgram> program_;
     std::string window_;
-
-private:
-    static inline app::VirtualDisplay* display_ = nullptr;
-    static inline std::string startError_;
 };
 
 // What the layout writer must write for the sign built below.
@@ -289,22 +190,22 @@ std::string expectedLayout() {
 
 TEST_F(EditorE2e, BuildASignWithMouseAndKeysAndSaveIt) {
     // A text from the toolbox onto the sign, and two letters typed into it.
-    dragFromTo(140, 370, 425, 305);
-    type("AB");
+    screen.drag(140, 370, 425, 305);
+    screen.type("AB");
     // A second text.
-    dragFromTo(140, 370, 420, 250);
+    screen.drag(140, 370, 420, 250);
     // A rectangle, then 10 by 5 pixels larger by its bottom-right corner.
-    dragFromTo(160, 662, 555, 305);
-    dragFromTo(608, 328, 618, 333);
+    screen.drag(160, 662, 555, 305);
+    screen.drag(608, 328, 618, 333);
     // A table; in cell mode its first two cells are merged.
-    dragFromTo(115, 458, 305, 253);
-    key("F8");
-    click(335, 255);  // cell (1, 0), away from the resize band of cell (0, 0)
-    click(210, 50);  // "合并"
+    screen.drag(115, 458, 305, 253);
+    screen.key("F8");
+    screen.click(335, 255);  // cell (1, 0), away from the resize band of cell (0, 0)
+    screen.click(210, 50);  // "合并"
     // Both texts in a rubber band, aligned left on the last one found.
-    dragFromTo(400, 230, 520, 340);
-    click(210, 50);  // "左对齐"
-    click(1140, 85);  // "保存数据"
+    screen.drag(400, 230, 520, 340);
+    screen.click(210, 50);  // "左对齐"
+    screen.click(1140, 85);  // "保存数据"
     const std::string saved = savedLayout();
     EXPECT_EQ(saved, expectedLayout());
     EXPECT_TRUE(programFileSaved());
@@ -319,25 +220,25 @@ TEST_F(EditorE2e, BuildASignWithMouseAndKeysAndSaveIt) {
 // Close with unsaved work asks in the window; "继续编辑" keeps the program
 // and the work, "放弃修改" ends without the layout.
 TEST_F(EditorE2e, CloseWithUnsavedWorkAsksAndDiscardEndsWithoutTheLayout) {
-    dragFromTo(140, 370, 425, 305);
-    click(1240, 85);  // "关闭窗口"
-    EXPECT_EQ(platform::testing::waitForExit(program_, 1500), -1) << "ended without asking";
+    screen.drag(140, 370, 425, 305);
+    screen.click(1240, 85);  // "关闭窗口"
+    EXPECT_EQ(program_->waitForExit(1500), -1) << "ended without asking";
     EXPECT_GT(pixelsIn(1330, 62, 90, 36, isPromptSaveFace), 100) << "no prompt drawn";
     EXPECT_GT(pixelsIn(kStatusX, kStatusBaseline - 18, 400, 20, isYellowText), 20) << "no question on the status line";
-    click(1540, 85);  // "继续编辑"
-    EXPECT_EQ(platform::testing::waitForExit(program_, 1500), -1);
-    click(1240, 85);
-    click(1440, 85);  // "放弃修改"
+    screen.click(1540, 85);  // "继续编辑"
+    EXPECT_EQ(program_->waitForExit(1500), -1);
+    screen.click(1240, 85);
+    screen.click(1440, 85);  // "放弃修改"
     EXPECT_EQ(waitForExit(), 0);
     EXPECT_TRUE(std::filesystem::exists(programFile()));
     EXPECT_EQ(test::readFile(layoutFile()), "");
 }
 
 TEST_F(EditorE2e, ThePromptsSaveAndTheWindowManagersCloseSaveBeforeEnding) {
-    dragFromTo(140, 370, 425, 305);
+    screen.drag(140, 370, 425, 305);
     sendWindowManagerClose();
-    EXPECT_EQ(platform::testing::waitForExit(program_, 1500), -1) << "ended without asking";
-    click(1340, 85);  // "保存退出"
+    EXPECT_EQ(program_->waitForExit(1500), -1) << "ended without asking";
+    screen.click(1340, 85);  // "保存退出"
     EXPECT_EQ(waitForExit(), 0);
     EXPECT_NE(test::readFile(layoutFile()).find("led 12t 0 77 77 Txt"), std::string::npos) << test::readFile(layoutFile());
 }
@@ -349,9 +250,9 @@ TEST_F(EditorE2e, CloseWithoutUnsavedWorkEndsAtOnce) {
 }
 
 TEST_F(EditorE2e, CtrlSSavesTheLayoutAndEnds) {
-    dragFromTo(140, 370, 425, 305);
-    moveTo(700, 400);
-    key("ctrl+s");
+    screen.drag(140, 370, 425, 305);
+    screen.moveTo(700, 400);
+    screen.key("ctrl+s");
     EXPECT_EQ(waitForExit(), 0);
     EXPECT_TRUE(std::filesystem::exists(programFile()));
     EXPECT_NE(test::readFile(layoutFile()).find("led 12t 0 77 77 Txt"), std::string::npos) << test::readFile(layoutFile());
@@ -361,37 +262,37 @@ TEST_F(EditorE2e, CtrlSSavesTheLayoutAndEnds) {
 // status line; a home that cannot take it says why, and leaving then asks.
 TEST_F(EditorE2e, SaveIntoAFreshHomeMakesTheFoldersAndShowsTheResult) {
     std::filesystem::remove_all(home.path() / "ledsys");
-    dragFromTo(140, 370, 425, 305);
-    click(1140, 85);  // "保存数据"
+    screen.drag(140, 370, 425, 305);
+    screen.click(1140, 85);  // "保存数据"
     EXPECT_NE(savedLayout().find("led 12t 0 77 77 Txt"), std::string::npos);
     EXPECT_GT(pixelsIn(kStatusX, kStatusBaseline - 18, 400, 20, isGreenText), 20) << "no success on the status line";
 
     std::filesystem::remove_all(home.path() / "ledsys");
     test::writeFile(home.file("ledsys"), "");  // a file where the folder should be
-    key("Right");
-    click(1140, 85);
+    screen.key("Right");
+    screen.click(1140, 85);
     EXPECT_GT(pixelsIn(kStatusX, kStatusBaseline - 18, 400, 20, isRedText), 20) << "no failure on the status line";
-    key("ctrl+s");  // cannot save: stays
-    EXPECT_EQ(platform::testing::waitForExit(program_, 1500), -1);
+    screen.key("ctrl+s");  // cannot save: stays
+    EXPECT_EQ(program_->waitForExit(1500), -1);
 }
 
 TEST_F(EditorE2e, DraggingTheTopStripMovesTheWindow) {
-    moveTo(700, 100);
-    buttonDown();
-    moveTo(720, 115);
-    moveTo(740, 130);
-    buttonUp();
+    screen.moveTo(700, 100);
+    screen.buttonDown();
+    screen.moveTo(720, 115);
+    screen.moveTo(740, 130);
+    screen.buttonUp();
     EXPECT_EQ(windowPosition(), "40,30");
 }
 
 TEST_F(EditorE2e, ShiftInsertPastesTheClipboardAsChineseText) {
-    ASSERT_FALSE(output("command -v xclip").empty()) << "xclip is missing (scripts/setup installs it)";
-    dragFromTo(140, 370, 425, 305);
+    ASSERT_EQ(signdesk::testing::missingTools({"xclip"}), "") << "xclip is missing (scripts/setup installs it)";
+    screen.drag(140, 370, 425, 305);
     // xclip keeps serving the clipboard in the background until it is replaced.
-    x("sh -c 'printf \"温度 23\" | xclip -selection clipboard -i -quiet >/dev/null 2>&1 &'");
-    std::this_thread::sleep_for(kPressPause);
-    key("shift+Insert");
-    click(1140, 85);
+    screen.run({"sh", "-c", "printf '温度 23' | xclip -selection clipboard -i -quiet >/dev/null 2>&1 &"});
+    std::this_thread::sleep_for(pacing.afterPress);
+    screen.key("shift+Insert");
+    screen.click(1140, 85);
     const std::string gbk = "Txt\xCE\xC2\xB6\xC8\\C523";
     EXPECT_NE(savedLayout().find(gbk), std::string::npos);
 }
@@ -414,7 +315,7 @@ TEST_F(EditorE2e, LiveValuesChangeOnlyWhatAControllableTextShows) {
         std::this_thread::sleep_for(200ms);
     ASSERT_GE(card.receivedCommands().size(), 3u) << "the card was not polled";
     std::filesystem::remove(layoutFile());
-    click(1140, 85);  // "保存数据"
+    screen.click(1140, 85);  // "保存数据"
     EXPECT_EQ(savedLayout(), layout);
 }
 
@@ -430,33 +331,27 @@ TEST_F(EditorE2e, TheDailyRestartKeepsUnsavedWorkForTheNewInstance) {
     ASSERT_TRUE(platform::testing::setFakeClock(clock, "2026-12-16 00:00:20"));
     extraEnvironment = platform::testing::settableFakeClock(clock);
     startAgain();
-    dragFromTo(140, 370, 425, 305);
+    screen.drag(140, 370, 425, 305);
     const std::string recovery = layoutFile() + ".unsaved";
     EXPECT_FALSE(std::filesystem::exists(recovery));
     ASSERT_TRUE(platform::testing::setFakeClock(clock, "2026-12-16 00:00:54"));
-    EXPECT_EQ(platform::testing::waitForExit(program_, 90000), 0) << "no restart";
-    program_ = -1;
-    for (auto until = std::chrono::steady_clock::now() + 20s; program_ < 0 && std::chrono::steady_clock::now() < until;) {
-        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-            std::ifstream status(entry.path() / "status");
-            std::string line, name;
-            pid_t parent = -1;
-            while (std::getline(status, line)) {
-                if (line.starts_with("Name:")) name = line.substr(line.find_first_not_of(" \t", 5));
-                if (line.starts_with("PPid:")) parent = std::stoi(line.substr(5));
-            }
-            if (parent == getpid() && name == "signdesk") program_ = std::stoi(entry.path().filename());
-        }
-        if (program_ < 0) std::this_thread::sleep_for(200ms);
+    const pid_t old = program_->pid();
+    EXPECT_EQ(program_->waitForExit(90000), 0) << "no restart";
+    pid_t restarted = -1;
+    for (auto until = std::chrono::steady_clock::now() + 20s; restarted < 0 && std::chrono::steady_clock::now() < until;) {
+        for (pid_t pid : signdesk::testing::signdeskChildrenOf(getpid()))
+            if (pid != old) restarted = pid;
+        if (restarted < 0) std::this_thread::sleep_for(200ms);
     }
     prctl(PR_SET_CHILD_SUBREAPER, 0);
-    ASSERT_GT(program_, 0) << "no new instance";
+    ASSERT_GT(restarted, 0) << "no new instance";
+    program_ = std::make_unique<platform::testing::RunningProgram>(restarted);
     EXPECT_NE(test::readFile(recovery).find("led 12t 0 77 77 Txt"), std::string::npos);
     EXPECT_EQ(test::readFile(layoutFile()), "");  // only a save writes the layout
     attachWindow(window_);
     EXPECT_GT(pixelsIn(1330, 62, 90, 36, isPromptSaveFace), 100) << "no offer drawn";
-    click(1340, 85);  // "恢复修改"
-    click(1140, 85);  // "保存数据"
+    screen.click(1340, 85);  // "恢复修改"
+    screen.click(1140, 85);  // "保存数据"
     EXPECT_NE(savedLayout().find("led 12t 0 77 77 Txt"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(recovery));
 }

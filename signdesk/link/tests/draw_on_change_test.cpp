@@ -82,7 +82,7 @@ protected:
                                            "RemotPort=" + std::to_string(card.port()) + "\n[NetSyc]\nSyc_Enable=1\n",
                                .layout = "led 16t 0 10 5 2 0\n",
                                .environment = {"SIGNDESK_DRAW_LOG=" + log}},
-            std::map<char, render::testing::Dots>{{'1', {{0, 0}, {0, 1}, {0, 2}, {0, 3}}}});
+            std::map<char, signdesk::testing::Dots>{{'1', {{0, 0}, {0, 1}, {0, 2}, {0, 3}}}});
     }
     void TearDown() override {
         sign.reset();

@@ -39,7 +39,7 @@ std::string settingsFor(uint16_t port, bool enabled) {
 // A red 16-dot text "0" (a blank glyph) with data id 2 at dot (10, 5); the
 // card's value "1" has a lit glyph, so red dots there come from the card.
 constexpr const char* kLiveLayout = "led 16t 0 10 5 2 0\n";
-const std::map<char, render::testing::Dots> kOneIsLit = {{'1', {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}}}};
+const std::map<char, signdesk::testing::Dots> kOneIsLit = {{'1', {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}}}};
 
 TEST(LiveWindow, CardValueShowsOnTheSign) {
     CardsimProcess card({.script = "led dtm data 3 1\n"});

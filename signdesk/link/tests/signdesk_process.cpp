@@ -29,11 +29,11 @@ void writeText(const std::string& path, const std::string& text) { std::ofstream
 
 }  // namespace
 
-SigndeskProcess::SigndeskProcess(SignSetup setup, const std::map<char, render::testing::Dots>& glyphs16)
+SigndeskProcess::SigndeskProcess(SignSetup setup, const std::map<char, signdesk::testing::Dots>& glyphs16)
     : home_(setup.home.empty() ? fonts_.directory() : setup.home) {
     if (!home_.empty() && home_.back() != '/') home_ += '/';
     for (const auto& [character, dots] : glyphs16)
-        fonts_.set(render::testing::FixtureFile::Asc16, static_cast<unsigned char>(character), 0, dots);
+        fonts_.set(signdesk::testing::FixtureFile::Asc16, static_cast<unsigned char>(character), 0, dots);
     std::filesystem::remove(statsPath());  // a previous run's figures
     writeText(home_ + "SysCfg.ini", setup.settings);
     std::filesystem::create_directories(home_ + "ledsys/CMD1");

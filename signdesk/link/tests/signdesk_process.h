@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "font_fixture.h"
+#include "signdesk/testing/font_fixture.h"
 
 namespace signdesk::link::testing {
 
@@ -25,7 +25,7 @@ struct SignSetup {
 class SigndeskProcess {
 public:
     // Lights the dots of ASCII glyphs in the 16-dot font before the start.
-    SigndeskProcess(SignSetup setup, const std::map<char, render::testing::Dots>& glyphs16 = {});
+    SigndeskProcess(SignSetup setup, const std::map<char, signdesk::testing::Dots>& glyphs16 = {});
     ~SigndeskProcess();  // stops the program
     SigndeskProcess(const SigndeskProcess&) = delete;
     SigndeskProcess& operator=(const SigndeskProcess&) = delete;
@@ -49,7 +49,7 @@ public:
     void stop();
 
 private:
-    render::testing::FontFixture fonts_;
+    signdesk::testing::FontFixture fonts_;
     std::string home_;
     pid_t pid_ = -1;
 };

@@ -10,14 +10,14 @@
 #include <memory>
 #include <string_view>
 
-#include "counting_canvas.h"
-#include "font_fixture.h"
 #include "signdesk/derived_fields.h"
 #include "signdesk/interpreter.h"
-#include "signdesk/render/frame.h"
 #include "signdesk/paths.h"
+#include "signdesk/render/frame.h"
+#include "signdesk/render/fuzz/counting_canvas.h"
 #include "signdesk/replay.h"
 #include "signdesk/start_values.h"
+#include "signdesk/testing/font_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "signdesk/render/tests/font_fixture.h"
+#include "signdesk/testing/font_fixture.h"
 #include "signdesk/render/bitmap_text.h"
 #include "signdesk/render/recording_canvas.h"
 

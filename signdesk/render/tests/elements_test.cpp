@@ -4,7 +4,7 @@
 #include <memory>
 #include <set>
 
-#include "signdesk/render/tests/font_fixture.h"
+#include "signdesk/testing/font_fixture.h"
 #include "platform/code_page.h"
 #include "signdesk/render/digits.h"
 #include "signdesk/render/elements.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "signdesk/render/tests/font_fixture.h"
+#include "signdesk/testing/font_fixture.h"
 #include "signdesk/render/frame.h"
 #include "signdesk/render/recording_canvas.h"
 #include "signdesk/text_metrics.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "font_fixture.h"
+#include "signdesk/testing/font_fixture.h"
 #include "signdesk/derived_fields.h"
 #include "signdesk/render/frame.h"
 #include "signdesk/render/frame_recorder.h"
@@ -23,7 +23,7 @@
 #include "signdesk/render/gl_canvas.h"
 #include "signdesk/start_values.h"
 #include "signdesk/text_metrics.h"
-#include "virtual_display.h"
+#include "signdesk/app/virtual_display.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SW_LEAK_CHECK 1

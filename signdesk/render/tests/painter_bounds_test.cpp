@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "signdesk/render/tests/font_fixture.h"
+#include "signdesk/testing/font_fixture.h"
 #include "signdesk/derived_fields.h"
 #include "signdesk/interpreter.h"
 #include "signdesk/render/frame.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "signdesk/render/tests/font_fixture.h"
+#include "signdesk/testing/font_fixture.h"
 #include "signdesk/render/recording_canvas.h"
 #include "signdesk/render/text_items.h"
 #include "signdesk/text_metrics.h"

@@ -1,74 +1,29 @@
 // The program under a virtual X server of the test's own: a known layout,
 // a screenshot, and the colours at known window pixels.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
-#include <cstdio>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "signdesk/app/virtual_display.h"
-#include "signdesk/render/tests/font_fixture.h"
+#include "platform/testing/child_program.h"
 #include "signdesk/render/tests/mesa_points.h"
+#include "signdesk/testing/font_fixture.h"
+#include "signdesk/testing/screen_test.h"
 
 namespace signdesk::render {
 namespace {
 
 using namespace std::chrono_literals;
-
-pid_t spawn(const std::vector<std::string>& args, const std::string& display, int keepFd = -1,
-            const char* pointsMode = nullptr) {
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(1);
-        if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-        if (pointsMode) setenv("SIGNDESK_GL_POINTS", pointsMode, 1);
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        for (int fd = 3; fd < 256; ++fd)
-            if (fd != keepFd) close(fd);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-void stop(pid_t& pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 50; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) {
-            pid = -1;
-            return;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
-}
-
-std::string output(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, p)) out += buffer;
-        pclose(p);
-    }
-    return out;
-}
+using platform::testing::RunningProgram;
 
 struct Image {
     int width = 0, height = 0;
@@ -92,32 +47,26 @@ std::optional<Image> readPpm(const std::string& path) {
     return image;
 }
 
-class WindowE2e : public ::testing::Test {
+class WindowE2e : public testing::ScreenTest<3000, 1900> {
 protected:
-    // One virtual X server for the suite; each test's program ends with it.
-    static void SetUpTestSuite() {
-        std::string error;
-        display_ = app::VirtualDisplay::start(3000, 1900, &error);
-        if (!display_) startError_ = error;
+    // The program on the suite's display; `pointsMode` is its SIGNDESK_GL_POINTS.
+    std::unique_ptr<RunningProgram> startSigndesk(const std::vector<std::string>& arguments,
+                                                  const std::string& pointsMode = {}) {
+        std::vector<std::string> argv = {SW_PROGRAMS_DIR "signdesk"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        const std::string points = pointsMode.empty() ? "SIGNDESK_GL_POINTS" : "SIGNDESK_GL_POINTS=" + pointsMode;
+        return std::make_unique<RunningProgram>(argv,
+                                                platform::testing::environmentWith({screen.displayVariable(), points}));
     }
-    static void TearDownTestSuite() {
-        if (display_) display_->stop();
-        display_ = nullptr;
+    // Starts the program and waits for its end (up to a minute): the exit code, or -1.
+    int runToEnd(const std::vector<std::string>& arguments, const std::string& pointsMode = {}) {
+        return startSigndesk(arguments, pointsMode)->waitForExit(60000);
+    }
+    void TearDown() override {
+        if (program) program->stop(SIGTERM);
     }
 
-    void SetUp() override {
-        for (const char* tool : {"xdotool", "import", "identify"})
-            ASSERT_FALSE(output(std::string("command -v ") + tool).empty()) << tool << " is missing (scripts/setup installs it)";
-        ASSERT_TRUE(display_) << "no virtual display: " << startError_;
-        display = display_->name();
-    }
-    void TearDown() override { stop(program); }
-    std::string x(const std::string& command) { return output("DISPLAY=" + display + " " + command + " 2>/dev/null"); }
-
-    static inline app::VirtualDisplay* display_ = nullptr;
-    static inline std::string startError_;
-    pid_t program = -1;
-    std::string display;
+    std::unique_ptr<RunningProgram> program;
 };
 
 TEST_F(WindowE2e, SignDotsAndToolboxAtKnownPixels) {
@@ -132,15 +81,15 @@ TEST_F(WindowE2e, SignDotsAndToolboxAtKnownPixels) {
                                                     "led r 6 10 30 20 40\n"
                                                     "led r 6 20 30 30 40\n"
                                                     "led end r\n";
-    program = spawn({SW_PROGRAMS_DIR "signdesk", "--home", home}, display);
+    program = startSigndesk({"--home", home});
 
-    std::string window;
-    for (auto until = std::chrono::steady_clock::now() + 30s; window.empty() && std::chrono::steady_clock::now() < until;) {
-        window = x("xdotool search --name '^signdesk$'");
-        if (window.empty()) std::this_thread::sleep_for(200ms);
+    std::vector<std::string> windows;
+    for (auto until = std::chrono::steady_clock::now() + 30s; windows.empty() && std::chrono::steady_clock::now() < until;) {
+        windows = screen.windowsNamed("^signdesk$");
+        if (windows.empty()) std::this_thread::sleep_for(200ms);
     }
-    ASSERT_FALSE(window.empty()) << "no signdesk window";
-    window = window.substr(0, window.find('\n'));
+    ASSERT_FALSE(windows.empty()) << "no signdesk window";
+    const std::string window = windows.front();
     // The program places its window at (-257, -113) once it has started;
     // bring it fully on screen (again, until it stays there).
 
@@ -149,10 +98,10 @@ TEST_F(WindowE2e, SignDotsAndToolboxAtKnownPixels) {
     const int textX = 10 * 2 + 266, textY = 5 * 2 + 146;  // dot (10, 5) at dot scale 2
     std::optional<Image> image;
     for (auto until = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < until;) {
-        x("xdotool windowmove --sync " + window + " 0 0");
+        screen.moveWindow(window, 0, 0);
         std::this_thread::sleep_for(300ms);
-        if (x("xdotool getwindowgeometry " + window).find("Position: 0,0") == std::string::npos) continue;
-        x("import -window root -depth 8 " + shot);
+        if (screen.windowPosition(window) != "0,0") continue;
+        screen.screenshot(shot);
         image = readPpm(shot);
         if (image && image->at(textX, textY) == red) break;
         std::this_thread::sleep_for(300ms);
@@ -201,22 +150,14 @@ TEST_F(WindowE2e, SnapshotWritesOneFrameAndEnds) {
     const std::string home = fonts.directory();
     std::ofstream(home + "SysCfg.ini") << "[LEDPARA]\nWIDTH=64\nHEIGHT=32\n";
     const std::string png = home + "preview.png";
-    const pid_t pid = spawn({SW_PROGRAMS_DIR "signdesk", "--home", home, "--snapshot", png}, display);
-    int status = -1;
-    for (int i = 0; i < 300 && waitpid(pid, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(100ms);
-    ASSERT_TRUE(WIFEXITED(status)) << "signdesk --snapshot did not end";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const int code = startSigndesk({"--home", home, "--snapshot", png})->waitForExit(30000);
+    ASSERT_NE(code, -1) << "signdesk --snapshot did not end";
+    EXPECT_EQ(code, 0);
     std::ifstream in(png, std::ios::binary);
     char signature[8] = {};
     in.read(signature, 8);
     EXPECT_EQ(std::string(signature + 1, 3), "PNG");
-    EXPECT_EQ(x("identify -format %wx%h " + png), "2900x1791");
-}
-
-int runToEnd(pid_t pid) {
-    int status = -1;
-    for (int i = 0; i < 600 && waitpid(pid, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(100ms);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    EXPECT_EQ(screen.run({"identify", "-format", "%wx%h", png}), "2900x1791");
 }
 
 TEST_F(WindowE2e, KeptDotsAndPointRunsDrawTheSamePixelsAsPoints) {
@@ -224,7 +165,7 @@ TEST_F(WindowE2e, KeptDotsAndPointRunsDrawTheSamePixelsAsPoints) {
     // (no clock fields: they change between the two pictures).
     const auto home = std::filesystem::temp_directory_path() / ("signdesk-runs-" + std::to_string(getpid()));
     std::filesystem::create_directories(home / "ledsys/CMD1");
-    ASSERT_EQ(std::system((SW_PROGRAMS_DIR "fontbake " + home.string() + " > /dev/null").c_str()), 0);
+    ASSERT_EQ(platform::testing::runProgram(SW_PROGRAMS_DIR "fontbake", {home.string()}, 120000).exitCode, 0);
     std::ofstream(home / "SysCfg.ini") << "[LEDPARA]\nWIDTH=300\nHEIGHT=120\n";
     std::ofstream(home / "ledsys/CMD1/cmd.txt")
         << "led 32t 0 2 2 Wg\xD6\xD0\xB9\xFA\\C2A\nled 12t 1 2 40 gyp\xD6\xD0\\C4xy\nled 16t 2 2 70 A\\C3b\xB9\xFA\n"
@@ -236,17 +177,21 @@ TEST_F(WindowE2e, KeptDotsAndPointRunsDrawTheSamePixelsAsPoints) {
     // The default (kept dots as one picture) and runs painted as quads, each
     // against every dot drawn as a GL point.
     const std::string pointsPng = (home / "points.png").string();
-    EXPECT_EQ(runToEnd(spawn({SW_PROGRAMS_DIR "signdesk", "--home", home.string(), "--snapshot", pointsPng}, display, -1, "plain")), 0);
-    const std::string crop = " -crop 600x240+265+145 +repage -depth 8 ";
-    ASSERT_EQ(std::system(("convert " + pointsPng + crop + (home / "points.ppm").string()).c_str()), 0);
+    EXPECT_EQ(runToEnd({"--home", home.string(), "--snapshot", pointsPng}, "plain"), 0);
+    // The sign's part of a picture, as a PPM file.
+    const auto cropSign = [](const std::string& png, const std::string& ppm) {
+        return platform::testing::runProgram("/usr/bin/convert",
+                                             {png, "-crop", "600x240+265+145", "+repage", "-depth", "8", ppm})
+            .exitCode;
+    };
+    ASSERT_EQ(cropSign(pointsPng, (home / "points.ppm").string()), 0);
     const auto points = readPpm((home / "points.ppm").string());
     ASSERT_TRUE(points);
     for (const char* mode : {"", "runs"}) {
         const std::string png = (home / (std::string("drawn-") + mode + ".png")).string();
         const std::string ppm = (home / (std::string("drawn-") + mode + ".ppm")).string();
-        EXPECT_EQ(runToEnd(spawn({SW_PROGRAMS_DIR "signdesk", "--home", home.string(), "--snapshot", png}, display, -1,
-                                 *mode ? mode : nullptr)), 0);
-        ASSERT_EQ(std::system(("convert " + png + crop + ppm).c_str()), 0);
+        EXPECT_EQ(runToEnd({"--home", home.string(), "--snapshot", png}, mode), 0);
+        ASSERT_EQ(cropSign(png, ppm), 0);
         const auto drawn = readPpm(ppm);
         ASSERT_TRUE(drawn);
         size_t lit = 0, differing = 0;

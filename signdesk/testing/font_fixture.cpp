@@ -1,11 +1,11 @@
-#include "signdesk/render/tests/font_fixture.h"
+#include "signdesk/testing/font_fixture.h"
 
 #include <unistd.h>
 
 #include <fstream>
 #include <stdexcept>
 
-namespace signdesk::render::testing {
+namespace signdesk::testing {
 namespace {
 
 struct FileInfo {
@@ -90,4 +90,4 @@ void FontFixture::set(FixtureFile file, int first, int second, const Dots& dots)
     }
 }
 
-}  // namespace signdesk::render::testing
+}  // namespace signdesk::testing

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace signdesk::render::testing {
+namespace signdesk::testing {
 
 enum class FixtureFile { Asc12, Asc16, Asc24, Asc32, Hzk12, Hzk16, Hzk24, Hzk32 };
 
@@ -30,4 +30,4 @@ private:
     std::filesystem::path dir_;
 };
 
-}  // namespace signdesk::render::testing
+}  // namespace signdesk::testing
