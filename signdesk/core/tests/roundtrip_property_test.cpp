@@ -161,20 +161,25 @@ void fillShapes(Generator& g, Generated& out) {
     });
 }
 
+// Every field of a data element the panel and keys set.
+void style(Generator& g, Digit_unit& e) {
+    e.x = g.pixelX();
+    e.y = g.pixelY();
+    e.colour = static_cast<uint8_t>(g.between(0, 6));
+    e.digits = g.between(1, 6);
+    e.digit_size = g.between(1, 20);
+    e.stroke = g.between(1, 3);
+    e.numeric_type = g.between(0, 7);
+    e.point_position = static_cast<uint8_t>(g.between(0, 5));
+}
+
 void fillDataElements(Generator& g, Generated& out) {
     // Fixed fields that keep their slot's kind, the counters among them
-    // (written as kind + 41); every field the panel and keys set.
+    // (written as kind + 41).
     for (const int index : {0, 3, 6, 2, 5, 8, 9, 12, 15, 18, 20, 1, 4, 7, 21, 24, 27, 30}) {
         if (!g.chance(50)) continue;
         Digit_unit& e = out.model->elements[static_cast<size_t>(index)];
-        e.x = g.pixelX();
-        e.y = g.pixelY();
-        e.colour = static_cast<uint8_t>(g.between(0, 6));
-        e.digits = g.between(1, 6);
-        e.digit_size = g.between(1, 20);
-        e.stroke = g.between(1, 3);
-        e.numeric_type = g.between(0, 7);
-        e.point_position = static_cast<uint8_t>(g.between(0, 5));
+        style(g, e);
         if (e.kind == kind::kWeekday || e.kind == kind::kWindDirection) {
             static constexpr int kLabels[] = {12, 16, 24, 32};
             const int pick = g.between(0, 3);
@@ -186,14 +191,7 @@ void fillDataElements(Generator& g, Generated& out) {
     }
     const auto styled = [&](Digit_unit& e) {
         e.visible = 1;
-        e.x = g.pixelX();
-        e.y = g.pixelY();
-        e.colour = static_cast<uint8_t>(g.between(0, 6));
-        e.digits = g.between(1, 6);
-        e.digit_size = g.between(1, 20);
-        e.stroke = g.between(1, 3);
-        e.numeric_type = g.between(0, 7);
-        e.point_position = static_cast<uint8_t>(g.between(0, 5));
+        style(g, e);
     };
     for (int index = group::kSafetyCounters.first; index <= group::kSafetyCounters.last; ++index) {
         if (!g.chance(20)) continue;

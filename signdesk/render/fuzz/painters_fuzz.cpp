@@ -1,8 +1,8 @@
 // A layout replayed from fuzz input and drawn as a whole frame through the
-// recording canvas (which keeps the first points of a frame and counts the
-// rest, counting_canvas.h): the painters take whatever the layout holds (any 32-bit
-// number a crafted cmd.txt can carry), and one frame stays within a bound of
-// drawing work. Byte 0: bit 0 marks every item selected, bit 1 turns the
+// recording canvas (keeping the first points of a frame and counting the
+// rest): the painters take whatever the layout holds (any 32-bit number a
+// crafted cmd.txt can carry), and one frame stays within a bound of drawing
+// work. Byte 0: bit 0 marks every item selected, bit 1 turns the
 // rubber band on, bits 2-3 choose the dot scale; the rest is the layout.
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +14,7 @@
 #include "signdesk/interpreter.h"
 #include "signdesk/paths.h"
 #include "signdesk/render/frame.h"
-#include "signdesk/render/fuzz/counting_canvas.h"
+#include "signdesk/render/recording_canvas.h"
 #include "signdesk/replay.h"
 #include "signdesk/start_values.h"
 #include "signdesk/testing/font_fixture.h"
@@ -27,6 +27,9 @@ using namespace signdesk::render;
 // Drawing primitives one frame may take; the densest layouts the editor
 // can build stay far below.
 constexpr size_t kMaxPrimitivesPerFrame = 20'000'000;
+// Points of a frame the canvas keeps; the painters run the same way
+// whatever it keeps.
+constexpr size_t kKeptPoints = 64;
 
 struct Painters {
     testing::FontFixture fonts;
@@ -68,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (auto& t : model.texts) t.selected = 1;
     }
     refreshDerivedFields(model);
-    fuzzing::CountingCanvas canvas;
+    RecordingCanvas canvas(kKeptPoints);
     RenderCache cache;
     FrameInputs inputs;
     inputs.rubberBandMode = (mode & 2) != 0;

@@ -62,8 +62,7 @@ void FrameRecorder::begin(BlockOutput* targetBlocks) {
     points_.clear();
     pointsOpen_ = false;
     changed_.clear();
-    shifts_.clear();
-    shift_ = {};
+    resetTranslation();
 }
 
 void FrameRecorder::forget() { forgotten_ = true; }
@@ -72,11 +71,11 @@ FrameRecorder::Op& FrameRecorder::add(Kind kind) {
     pointsOpen_ = false;
     Op& op = ops_.emplace_back();
     op.kind = kind;
-    op.colour = colour_;
-    op.shift = shift_;
-    op.stippleFactor = stippleFactor_;
-    op.stipplePattern = stipplePattern_;
-    op.size = kind == Kind::Points ? pointSize_ : lineWidth_;
+    op.colour = color();
+    op.shift = translation();
+    op.stippleFactor = stippleFactor();
+    op.stipplePattern = stipplePattern();
+    op.size = kind == Kind::Points ? pointSize() : lineWidth();
     // Only the state a call draws with belongs to it.
     const bool coloured = kind != Kind::Clear && kind != Kind::Rects && kind != Kind::Picture;
     if (!coloured) op.colour = {};
@@ -106,21 +105,11 @@ void FrameRecorder::seal(Op& op) {
     op.hash = h.value;
 }
 
-void FrameRecorder::pushTranslation(float dx, float dy) {
-    shifts_.push_back(shift_);
-    shift_ = {shift_.x + dx, shift_.y + dy};
-}
-
-void FrameRecorder::popTranslation() {
-    if (shifts_.empty()) return;
-    shift_ = shifts_.back();
-    shifts_.pop_back();
-}
-
 void FrameRecorder::point(float x, float y) {
     if (pointsOpen_) {
         Op& open = ops_.back();
-        if (open.colour == colour_ && open.size == pointSize_ && open.shift == shift_ && open.count < kPointsPerCall) {
+        if (open.colour == color() && open.size == pointSize() && open.shift == translation() &&
+            open.count < kPointsPerCall) {
             points_.push_back({x, y});
             ++open.count;
             return;
@@ -139,7 +128,7 @@ void FrameRecorder::line(PointF from, PointF to) {
     Op& op = add(Kind::Line);
     op.geometry[0] = from.x, op.geometry[1] = from.y, op.geometry[2] = to.x, op.geometry[3] = to.y;
     const PointF ends[] = {from, to};
-    op.bounds = around(ends, shift_, lineWidth_ / 2 + 2);
+    op.bounds = around(ends, translation(), lineWidth() / 2 + 2);
     seal(op);
 }
 
@@ -149,7 +138,7 @@ void FrameRecorder::lineLoop(std::span<const PointF> corners) {
     op.first = static_cast<uint32_t>(points_.size());
     op.count = static_cast<uint32_t>(corners.size());
     points_.insert(points_.end(), corners.begin(), corners.end());
-    op.bounds = around(corners, shift_, lineWidth_ / 2 + 2);
+    op.bounds = around(corners, translation(), lineWidth() / 2 + 2);
     seal(op);
 }
 
@@ -157,7 +146,7 @@ void FrameRecorder::fillQuad(const std::array<PointF, 4>& corners) {
     if (pointsOpen_) seal(ops_.back());
     Op& op = add(Kind::Quad);
     for (size_t i = 0; i < 4; ++i) op.geometry[2 * i] = corners[i].x, op.geometry[2 * i + 1] = corners[i].y;
-    op.bounds = around(corners, shift_, 1);
+    op.bounds = around(corners, translation(), 1);
     seal(op);
 }
 
@@ -168,7 +157,7 @@ void FrameRecorder::texturedQuad(TextureId texture, float left, float top, float
     op.blend = blend;
     op.geometry[0] = left, op.geometry[1] = top, op.geometry[2] = right, op.geometry[3] = bottom;
     const PointF corners[] = {{left, top}, {right, bottom}};
-    op.bounds = around(corners, shift_, 1);
+    op.bounds = around(corners, translation(), 1);
     seal(op);
 }
 

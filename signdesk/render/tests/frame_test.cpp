@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "signdesk/testing/font_fixture.h"
 #include "signdesk/render/frame.h"
 #include "signdesk/render/recording_canvas.h"
+#include "signdesk/testing/test_painters.h"
 #include "signdesk/text_metrics.h"
 
 namespace signdesk::render {
@@ -22,11 +22,8 @@ struct CountingOverlay : EditorOverlay {
 class Frame : public ::testing::Test {
 protected:
     void SetUp() override {
-        fonts.set(testing::FixtureFile::Asc16, 'T', 0, {{0, 0}});
-        const auto choice = chooseUiFont("");
-        faces = UiFaces::open(choice.file, choice.faceIndex, nullptr);
-        ASSERT_TRUE(faces);
-        ui = std::make_unique<UiTextPainter>(*faces);
+        painters.fonts.set(testing::FixtureFile::Asc16, 'T', 0, {{0, 0}});
+        ASSERT_TRUE(painters.ui) << painters.uiError;
         model = std::make_unique<ScreenModel>();
         for (auto& t : model->texts) t.visible = 0;
         for (auto& e : model->elements) e.visible = 0;
@@ -34,29 +31,30 @@ protected:
         model->modules[0].height = 32;
     }
     RenderKit kit() {
-        RenderKit k{painter, ui.get()};
+        RenderKit k{painters.text, painters.ui.get()};
         k.overlay = &overlay;
         return k;
     }
-    testing::FontFixture fonts;
-    BitmapFontFiles files{fonts.directory()};
-    BitmapTextPainter painter{files};
-    std::unique_ptr<UiFaces> faces;
-    std::unique_ptr<UiTextPainter> ui;
+    // The red horizontal line of 10 dots at (300, 160).
+    Digit_unit& placeLine() {
+        Digit_unit& line = model->elements[group::kHorizontalLines.first];
+        line = {};
+        line.visible = 1;
+        line.type = kHorizontalLine;
+        line.x = 300;
+        line.y = 160;
+        line.width = 10;
+        line.colour = 0;
+        return line;
+    }
+    testing::TestPainters painters;
     std::unique_ptr<ScreenModel> model;
     CountingOverlay overlay;
     RenderCache cache;
 };
 
 TEST_F(Frame, StackingOrderOfAFrame) {
-    Digit_unit& line = model->elements[group::kHorizontalLines.first];
-    line = {};
-    line.visible = 1;
-    line.type = kHorizontalLine;
-    line.x = 300;
-    line.y = 160;
-    line.width = 10;
-    line.colour = 0;
+    placeLine();
     Digit_unit& table = model->elements[group::kTables.first];
     table.visible = 1;
     table.type = kTable;
@@ -166,14 +164,7 @@ struct RectsOutput final : BlockOutput {
 };
 
 TEST_F(Frame, KeptOutputStaysWithinItsMemoryBoundAndIsPaintedBeyondIt) {
-    Digit_unit& line = model->elements[group::kHorizontalLines.first];
-    line = {};
-    line.visible = 1;
-    line.type = kHorizontalLine;
-    line.x = 300;
-    line.y = 160;
-    line.width = 10;
-    line.colour = 0;
+    placeLine();
     auto pointsOf = [](const RecordingCanvas& c) { return c.points().size(); };
 
     // Room left: the line's dots are kept and drawn as rectangles.

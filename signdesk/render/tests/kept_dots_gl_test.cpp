@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "signdesk/testing/font_fixture.h"
 #include "signdesk/derived_fields.h"
 #include "signdesk/render/frame.h"
 #include "signdesk/render/frame_recorder.h"
 #include "signdesk/render/pixel_blocks.h"
 #include "signdesk/render/gl_canvas.h"
 #include "signdesk/start_values.h"
+#include "signdesk/testing/test_painters.h"
 #include "signdesk/text_metrics.h"
 #include "signdesk/app/virtual_display.h"
 
@@ -136,17 +136,14 @@ protected:
     // The server started here ends with the process (after GLUT is done with it).
 
     void SetUp() override {
-        fillGlyphs(fonts);
+        fillGlyphs(painters.fonts);
         keptCanvas = std::make_unique<GlCanvas>();
         pointCanvas = std::make_unique<GlCanvas>();
         keptCanvas->calibrate(kWindowWidth, kWindowHeight);
         ASSERT_NE(keptCanvas->blockOutput(), nullptr) << "this renderer offers no pixel-exact block output";
         recorder = std::make_unique<FrameRecorder>(*keptCanvas);
         GlCanvas::reshape(kWindowWidth, kWindowHeight);
-        const auto choice = chooseUiFont("");
-        faces = UiFaces::open(choice.file, choice.faceIndex, nullptr);
-        ASSERT_TRUE(faces);
-        ui = std::make_unique<UiTextPainter>(*faces);
+        ASSERT_TRUE(painters.ui) << painters.uiError;
         model = std::make_unique<ScreenModel>();
         fillLayout(*model);
         now = {2026, 12, 15, 23, 59, 58, 0, 2};
@@ -156,7 +153,7 @@ protected:
     // With the recorder: only the areas that changed since its last frame
     // are drawn, over what the back buffer holds.
     std::vector<uint8_t> frame(GlCanvas& canvas, RenderCache& renderCache, FrameRecorder* partly = nullptr) {
-        RenderKit kit{painter, ui.get()};
+        RenderKit kit{painters.text, painters.ui.get()};
         kit.clock = [this] { return now; };
         refreshDerivedFields(*model);
         if (partly) {
@@ -199,11 +196,7 @@ protected:
         EXPECT_GT(lit, 50000u) << step;
     }
 
-    testing::FontFixture fonts;
-    BitmapFontFiles files{fonts.directory()};
-    BitmapTextPainter painter{files};
-    std::unique_ptr<UiFaces> faces;
-    std::unique_ptr<UiTextPainter> ui;
+    testing::TestPainters painters;
     std::unique_ptr<ScreenModel> model;
     std::unique_ptr<GlCanvas> keptCanvas, pointCanvas;
     std::unique_ptr<FrameRecorder> recorder;

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "signdesk/render/block_output.h"
-#include "signdesk/render/canvas.h"
+#include "signdesk/render/stateful_canvas.h"
 
 namespace signdesk::render {
 
-class FrameRecorder final : public Canvas, public BlockOutput {
+class FrameRecorder final : public StatefulCanvas, public BlockOutput {
 public:
     // At most this many separate areas come out of damage(); more are merged.
     static constexpr size_t kMaxAreas = 8;
@@ -45,18 +45,7 @@ public:
 
     size_t calls() const { return ops_.size(); }
 
-    // --- Canvas ---
-    void setColor(Rgb colour) override { colour_ = colour; }
-    Rgb color() const override { return colour_; }
-    void setPointSize(float size) override { pointSize_ = size; }
-    float pointSize() const override { return pointSize_; }
-    void setLineWidth(float width) override { lineWidth_ = width; }
-    void setLineStipple(int factor, uint16_t pattern) override {
-        stippleFactor_ = factor;
-        stipplePattern_ = pattern;
-    }
-    void pushTranslation(float dx, float dy) override;
-    void popTranslation() override;
+    // --- Canvas primitives (the state is StatefulCanvas's) ---
     void point(float x, float y) override;
     void line(PointF from, PointF to) override;
     void lineLoop(std::span<const PointF> corners) override;
@@ -103,12 +92,6 @@ private:
 
     Canvas& target_;
     BlockOutput* targetBlocks_ = nullptr;
-    Rgb colour_{1.f, 1.f, 1.f};
-    float pointSize_ = 1.f, lineWidth_ = 1.f;
-    int stippleFactor_ = 0;
-    uint16_t stipplePattern_ = 0xFFFF;
-    std::vector<PointF> shifts_;
-    PointF shift_{};
 
     std::vector<Op> ops_, before_;
     std::vector<PointF> points_;

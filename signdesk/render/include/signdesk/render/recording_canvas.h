@@ -1,12 +1,17 @@
 #pragma once
 // A canvas that keeps every primitive it is given, in window pixels (the
 // current translation applied), with the state in force when it was issued.
-// Tests inspect it; the benchmark uses it to time the painters alone.
+// Tests inspect it; the benchmark uses it to time the painters alone; the
+// painters' fuzz target has it keep only the first points of a frame and
+// count the rest (big layouts plot millions of points, and keeping each
+// one would cost far more than the painters that made it).
+#include <cstddef>
+#include <limits>
 #include <utility>
 #include <variant>
 #include <vector>
 
-#include "signdesk/render/canvas.h"
+#include "signdesk/render/stateful_canvas.h"
 
 namespace signdesk::render {
 
@@ -56,15 +61,11 @@ struct RecordedTexture {
     std::vector<uint8_t> texels;
 };
 
-class RecordingCanvas final : public Canvas {
+class RecordingCanvas final : public StatefulCanvas {
 public:
-    void setColor(Rgb colour) override { colour_ = colour; }
-    Rgb color() const override { return colour_; }
-    void setPointSize(float size) override { pointSize_ = size; }
-    void setLineWidth(float width) override { lineWidth_ = width; }
-    void setLineStipple(int factor, uint16_t pattern) override;
-    void pushTranslation(float dx, float dy) override;
-    void popTranslation() override;
+    // Points after the first `keptPoints` are only counted.
+    explicit RecordingCanvas(size_t keptPoints = std::numeric_limits<size_t>::max()) : keptPointsAtMost_(keptPoints) {}
+
     void point(float x, float y) override;
     void line(PointF from, PointF to) override;
     void lineLoop(std::span<const PointF> corners) override;
@@ -78,11 +79,12 @@ public:
     const std::vector<RecordedOp>& ops() const { return ops_; }
     const RecordedTexture& texture(TextureId id) const { return textures_.at(id - 1); }
     size_t textureCount() const { return textures_.size(); }
-    void clearRecording() { ops_.clear(); }
-    float pointSize() const override { return pointSize_; }
-    float lineWidth() const { return lineWidth_; }
-    int stippleFactor() const { return stippleFactor_; }
-    uint16_t stipplePattern() const { return stipplePattern_; }
+    void clearRecording() {
+        ops_.clear();
+        keptPoints_ = countedPoints_ = 0;
+    }
+    // Every primitive issued, kept or only counted.
+    size_t primitives() const { return ops_.size() + countedPoints_; }
 
     // Every recorded point, in order.
     std::vector<RecordedPoint> points() const;
@@ -95,13 +97,11 @@ public:
     }
 
 private:
-    Rgb colour_{1.f, 1.f, 1.f};
-    float pointSize_ = 1.f;
-    float lineWidth_ = 1.f;
-    int stippleFactor_ = 0;
-    uint16_t stipplePattern_ = 0xFFFF;
-    std::vector<PointF> translations_;
-    PointF offset_{};
+    // `at` shifted by the translation in force.
+    PointF shifted(PointF at) const { return {at.x + translation().x, at.y + translation().y}; }
+
+    size_t keptPointsAtMost_;
+    size_t keptPoints_ = 0, countedPoints_ = 0;
     std::vector<RecordedOp> ops_;
     std::vector<RecordedTexture> textures_;
 };
