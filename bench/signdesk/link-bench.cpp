@@ -27,13 +27,13 @@
 #include <vector>
 
 #include "platform/testing/child_program.h"
-#include "signdesk_process.h"
+#include "signdesk/testing/signdesk_process.h"
 #include "tools/cardsim/testing/cardsim_process.h"
 
 namespace {
 
 using cardsim::testing::CardsimProcess;
-using signdesk::link::testing::SigndeskProcess;
+using signdesk::testing::SigndeskProcess;
 
 struct Case {
     const char* name;

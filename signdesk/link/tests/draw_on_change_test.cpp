@@ -16,14 +16,15 @@
 #include <vector>
 
 #include "signdesk/link/tests/link_test_support.h"
-#include "signdesk/link/tests/signdesk_process.h"
+#include "signdesk/testing/signdesk_process.h"
+#include "signdesk/testing/x_session.h"
 
 namespace signdesk::link {
 namespace {
 
 using namespace std::chrono_literals;
 using testing::CardsimProcess;
-using testing::SigndeskProcess;
+using signdesk::testing::SigndeskProcess;
 
 struct Area {
     int left, top, right, bottom;
@@ -49,15 +50,6 @@ std::vector<std::vector<Area>> readDrawLog(const std::string& path) {
     return frames;
 }
 
-std::string commandOutput(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return out;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
-    return out;
-}
-
 std::string textOf(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;
@@ -75,10 +67,10 @@ constexpr Area kNotes{262, 212, 1200, 320};
 class DrawOnChange : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(commandOutput("command -v xdotool").empty()) << "xdotool is missing (scripts/setup installs it)";
+        ASSERT_EQ(signdesk::testing::missingTools({"xdotool"}), "") << "xdotool is missing (scripts/setup installs it)";
         ASSERT_TRUE(card.running()) << card.startError();
         sign = std::make_unique<SigndeskProcess>(
-            testing::SignSetup{.settings = "[LEDPARA]\nWIDTH=64\nHEIGHT=32\n[RemotIP]\nRemotIP=127.0.0.1\n[RemotPort]\n"
+            signdesk::testing::SignSetup{.settings = "[LEDPARA]\nWIDTH=64\nHEIGHT=32\n[RemotIP]\nRemotIP=127.0.0.1\n[RemotPort]\n"
                                            "RemotPort=" + std::to_string(card.port()) + "\n[NetSyc]\nSyc_Enable=1\n",
                                .layout = "led 16t 0 10 5 2 0\n",
                                .environment = {"SIGNDESK_DRAW_LOG=" + log}},
@@ -98,13 +90,12 @@ protected:
         return fresh;
     }
     long long stat(const char* name) { return sign->stats().value_or(std::map<std::string, long long>{})[name]; }
-    // xdotool on the program's own virtual display.
-    std::string x(const std::string& command) {
+    // The program's own virtual display, as it names it on its output.
+    signdesk::testing::XSession screen() {
         const std::string output = textOf(sign->home() + "output.txt");
         const auto at = output.find("virtual display ");
         if (at == std::string::npos) return {};
-        const std::string display = output.substr(at + 16, output.find_first_of(", \n", at + 16) - at - 16);
-        return commandOutput("DISPLAY=" + display + " " + command + " 2>/dev/null");
+        return signdesk::testing::XSession(output.substr(at + 16, output.find_first_of(", \n", at + 16) - at - 16));
     }
 
     CardsimProcess card{{.script = "led dtm data 3 1\n"}};
@@ -165,12 +156,14 @@ TEST_F(DrawOnChange, AnUnchangedSignDrawsOnlyTheSecondsWhileTheLinkPollsAndEachC
     EXPECT_TRUE(textDrawn) << "the card's new value was not drawn";
 
     // Input: the pointer readout (F4) follows the pointer; its area is drawn.
-    std::string window = x("xdotool search --name '^signdesk$'");
-    window = window.substr(0, window.find('\n'));
-    ASSERT_FALSE(window.empty()) << "no signdesk window";
-    x("xdotool mousemove --window " + window + " --sync 600 400");
-    x("xdotool key F4");
-    x("xdotool mousemove --window " + window + " --sync 620 420");
+    const signdesk::testing::XSession x = screen();
+    ASSERT_FALSE(x.display().empty()) << "the program named no virtual display";
+    const auto windows = x.windowsNamed("^signdesk$");
+    ASSERT_FALSE(windows.empty()) << "no signdesk window";
+    const std::string window = windows.front();
+    x.run({"xdotool", "mousemove", "--window", window, "--sync", "600", "400"});
+    x.run({"xdotool", "key", "F4"});
+    x.run({"xdotool", "mousemove", "--window", window, "--sync", "620", "420"});
     std::this_thread::sleep_for(500ms);
     bool readoutDrawn = false;
     for (const auto& frame : presentedSince())
@@ -181,8 +174,8 @@ TEST_F(DrawOnChange, AnUnchangedSignDrawsOnlyTheSecondsWhileTheLinkPollsAndEachC
     EXPECT_TRUE(readoutDrawn) << "the pointer readout was not drawn";
 
     // An expose: the window's pixels are gone, all of it is drawn.
-    x("xdotool windowunmap --sync " + window);
-    x("xdotool windowmap --sync " + window);
+    x.run({"xdotool", "windowunmap", "--sync", window});
+    x.run({"xdotool", "windowmap", "--sync", window});
     std::this_thread::sleep_for(500ms);
     bool whole = false;
     for (const auto& frame : presentedSince())

@@ -20,7 +20,8 @@
 #include "platform/testing/fake_clock.h"
 #include "platform/testing/temp_dir.h"
 #include "signdesk/link/tests/link_test_support.h"
-#include "signdesk/link/tests/signdesk_process.h"
+#include "signdesk/testing/instances.h"
+#include "signdesk/testing/signdesk_process.h"
 #include "tools/cardsim/testing/raw_client.h"
 
 namespace signdesk::link {
@@ -28,8 +29,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::CardsimProcess;
-using testing::SignSetup;
-using testing::SigndeskProcess;
+using signdesk::testing::SignSetup;
+using signdesk::testing::SigndeskProcess;
+using signdesk::testing::signdeskChildrenOf;
 
 std::string settingsFor(uint16_t port, bool enabled) {
     return "[LEDPARA]\nWIDTH=64\nHEIGHT=32\n[RemotIP]\nRemotIP=127.0.0.1\n[RemotPort]\nRemotPort=" +
@@ -52,7 +54,7 @@ TEST(LiveWindow, CardValueShowsOnTheSign) {
     // Dot (10, 5) at dot scale 2 is window pixel (286, 156).
     bool red = false;
     for (auto until = std::chrono::steady_clock::now() + 30s; !red && std::chrono::steady_clock::now() < until;) {
-        red = testing::pngHasColour(sign.screenshotPath(), 255, 0, 0, 276, 146, 320, 200).value_or(false);
+        red = signdesk::testing::pngHasColour(sign.screenshotPath(), 255, 0, 0, 276, 146, 320, 200).value_or(false);
         if (!red) std::this_thread::sleep_for(300ms);
     }
     EXPECT_TRUE(red) << "the card's value did not show";
@@ -121,26 +123,6 @@ using platform::testing::fakeClock;
 using platform::testing::fakeTimeLibrary;
 using platform::testing::setFakeClock;
 using platform::testing::settableFakeClock;
-
-// The signdesk processes whose parent is `parent`.
-std::vector<pid_t> signdeskChildrenOf(pid_t parent) {
-    std::vector<pid_t> found;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream status(entry.path() / "status");
-        std::string line, command;
-        pid_t ppid = -1;
-        bool zombie = false;
-        while (std::getline(status, line)) {
-            if (line.starts_with("Name:")) command = line.substr(line.find_first_not_of(" \t", 5));
-            if (line.starts_with("PPid:")) ppid = std::stoi(line.substr(5));
-            if (line.starts_with("State:")) zombie = line.find('Z') != std::string::npos;
-        }
-        if (ppid == parent && command == "signdesk" && !zombie) found.push_back(std::stoi(name));
-    }
-    return found;
-}
 
 class LiveWindowRestart : public ::testing::Test {
 protected:

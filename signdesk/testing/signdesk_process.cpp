@@ -1,26 +1,17 @@
-#include "signdesk/link/tests/signdesk_process.h"
+#include "signdesk/testing/signdesk_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <string_view>
 #include <thread>
 
-extern char** environ;
-
-#include "platform/testing/child_program.h"
-
-namespace signdesk::link::testing {
+namespace signdesk::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -29,11 +20,11 @@ void writeText(const std::string& path, const std::string& text) { std::ofstream
 
 }  // namespace
 
-SigndeskProcess::SigndeskProcess(SignSetup setup, const std::map<char, signdesk::testing::Dots>& glyphs16)
+SigndeskProcess::SigndeskProcess(SignSetup setup, const std::map<char, Dots>& glyphs16)
     : home_(setup.home.empty() ? fonts_.directory() : setup.home) {
     if (!home_.empty() && home_.back() != '/') home_ += '/';
     for (const auto& [character, dots] : glyphs16)
-        fonts_.set(signdesk::testing::FixtureFile::Asc16, static_cast<unsigned char>(character), 0, dots);
+        fonts_.set(FixtureFile::Asc16, static_cast<unsigned char>(character), 0, dots);
     std::filesystem::remove(statsPath());  // a previous run's figures
     writeText(home_ + "SysCfg.ini", setup.settings);
     std::filesystem::create_directories(home_ + "ledsys/CMD1");
@@ -44,42 +35,11 @@ SigndeskProcess::SigndeskProcess(SignSetup setup, const std::map<char, signdesk:
                                           "--screenshot", screenshotPath(), "--screenshot-every",
                                           setup.screenshots ? "10" : "0"};
     arguments.insert(arguments.end(), setup.arguments.begin(), setup.arguments.end());
-    // Everything the child needs is made before the fork: the test process
-    // may have threads, and the child only calls what is safe then.
-    std::vector<std::string> environment;
-    std::vector<std::string> replaced = {"DISPLAY=", "SIGNDESK_HOME="};
-    for (const std::string& entry : setup.environment) replaced.push_back(entry.substr(0, entry.find('=') + 1));
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string_view text = *entry;
-        bool keep = true;
-        for (const std::string& name : replaced) keep = keep && !text.starts_with(name);
-        if (keep) environment.emplace_back(text);
-    }
-    environment.push_back("SIGNDESK_FRAME_STATS=" + statsPath());
+    std::vector<std::string> environment = {"DISPLAY", "SIGNDESK_HOME", "SIGNDESK_FRAME_STATS=" + statsPath()};
     environment.insert(environment.end(), setup.environment.begin(), setup.environment.end());
-    auto pointers = [](std::vector<std::string>& strings) {
-        std::vector<char*> result;
-        for (std::string& text : strings) result.push_back(text.data());
-        result.push_back(nullptr);
-        return result;
-    };
-    std::vector<char*> argv = pointers(arguments);
-    std::vector<char*> envp = pointers(environment);
     const int output = ::open((home_ + "output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-
-    const pid_t parent = getpid();
-    pid_ = fork();
-    if (pid_ == 0) {
-        // The program ends with the test, whatever stops the test.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(1);
-        if (output >= 0) {
-            dup2(output, STDOUT_FILENO);
-            dup2(output, STDERR_FILENO);
-        }
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
+    program_ = std::make_unique<platform::testing::RunningProgram>(
+        arguments, platform::testing::environmentWith(environment), output, output);
     if (output >= 0) ::close(output);
 }
 
@@ -106,35 +66,14 @@ bool SigndeskProcess::waitForStat(const std::string& name, long long least, int 
     return false;
 }
 
-int SigndeskProcess::waitForExit(int timeoutMs) {
-    if (pid_ <= 0) return -1;
-    const int code = platform::testing::waitForExit(pid_, timeoutMs);
-    if (code >= 0) pid_ = -1;
-    return code;
-}
+int SigndeskProcess::waitForExit(int timeoutMs) { return program_->waitForExit(timeoutMs); }
 
-bool SigndeskProcess::running() {
-    if (pid_ <= 0) return false;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return false;
-    }
-    return true;
-}
+bool SigndeskProcess::running() { return program_->running(); }
 
-void SigndeskProcess::stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    if (waitForExit(10000) < 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-}
+void SigndeskProcess::stop() { program_->stop(SIGTERM, 10000); }
 
 double SigndeskProcess::cpuSeconds() const {
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+    std::ifstream in("/proc/" + std::to_string(pid()) + "/stat");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // Fields after the command name (which may hold blanks) in parentheses.
     const size_t close = text.rfind(')');
@@ -154,17 +93,12 @@ double SigndeskProcess::cpuSeconds() const {
 
 std::optional<bool> pngHasColour(const std::string& png, int red, int green, int blue, int left, int top, int right,
                                  int bottom) {
-    // ImageMagick turns the picture into plain text rows of the rectangle.
-    std::ostringstream command;
-    command << "convert '" << png << "' -crop " << (right - left + 1) << "x" << (bottom - top + 1) << "+" << left
-            << "+" << top << " -depth 8 rgb:- 2>/dev/null";
-    FILE* pipe = popen(command.str().c_str(), "r");
-    if (!pipe) return std::nullopt;
-    std::string bytes;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) bytes.append(buffer, n);
-    if (pclose(pipe) != 0 || bytes.empty() || bytes.size() % 3 != 0) return std::nullopt;
+    // ImageMagick gives the rectangle's pixels as plain RGB bytes.
+    const std::string crop = std::to_string(right - left + 1) + "x" + std::to_string(bottom - top + 1) + "+" +
+                             std::to_string(left) + "+" + std::to_string(top);
+    const auto result = platform::testing::runProgram("/usr/bin/convert", {png, "-crop", crop, "-depth", "8", "rgb:-"});
+    const std::string& bytes = result.out;
+    if (result.exitCode != 0 || bytes.empty() || bytes.size() % 3 != 0) return std::nullopt;
     for (size_t i = 0; i + 2 < bytes.size(); i += 3)
         if (static_cast<unsigned char>(bytes[i]) == red && static_cast<unsigned char>(bytes[i + 1]) == green &&
             static_cast<unsigned char>(bytes[i + 2]) == blue)
@@ -172,4 +106,4 @@ std::optional<bool> pngHasColour(const std::string& png, int red, int green, int
     return false;
 }
 
-}  // namespace signdesk::link::testing
+}  // namespace signdesk::testing

@@ -1,17 +1,20 @@
 #pragma once
-// The signdesk program as a real process for the link tests: a program
-// directory of its own (fonts, settings, layout), no DISPLAY so that it runs
-// on a virtual X server of its own, and its frame figures read back.
+// The signdesk program as a real process for the live-window tests and the
+// link benchmark: a program directory of its own (fonts, settings, layout),
+// no DISPLAY so that it runs on a virtual X server of its own, and its frame
+// figures read back.
 #include <sys/types.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/testing/child_program.h"
 #include "signdesk/testing/font_fixture.h"
 
-namespace signdesk::link::testing {
+namespace signdesk::testing {
 
 struct SignSetup {
     std::string settings;  // SysCfg.ini text
@@ -25,12 +28,12 @@ struct SignSetup {
 class SigndeskProcess {
 public:
     // Lights the dots of ASCII glyphs in the 16-dot font before the start.
-    SigndeskProcess(SignSetup setup, const std::map<char, signdesk::testing::Dots>& glyphs16 = {});
+    SigndeskProcess(SignSetup setup, const std::map<char, Dots>& glyphs16 = {});
     ~SigndeskProcess();  // stops the program
     SigndeskProcess(const SigndeskProcess&) = delete;
     SigndeskProcess& operator=(const SigndeskProcess&) = delete;
 
-    pid_t pid() const { return pid_; }
+    pid_t pid() const { return program_ ? program_->pid() : -1; }
     // User and system CPU time of the process so far, in seconds.
     double cpuSeconds() const;
     const std::string& home() const { return home_; }
@@ -49,9 +52,9 @@ public:
     void stop();
 
 private:
-    signdesk::testing::FontFixture fonts_;
+    FontFixture fonts_;
     std::string home_;
-    pid_t pid_ = -1;
+    std::unique_ptr<platform::testing::RunningProgram> program_;
 };
 
 // Whether a PNG file shows a pixel of exactly this colour inside the
@@ -59,4 +62,4 @@ private:
 std::optional<bool> pngHasColour(const std::string& png, int red, int green, int blue, int left, int top, int right,
                                  int bottom);
 
-}  // namespace signdesk::link::testing
+}  // namespace signdesk::testing
