@@ -1,8 +1,11 @@
 #pragma once
 // A console reporter that also prints, at the end, each benchmark's rate next
 // to its baseline's and their ratio. Pairs are given as (ours, baseline) names.
+// A benchmark measured several times (repetitions, or registered several
+// times under one name) counts with the median of its rates.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -21,7 +24,7 @@ public:
         for (const auto& run : runs) {
             if (run.run_type != Run::RT_Iteration) continue;
             const auto it = run.counters.find(counter_);
-            if (it != run.counters.end()) rates_[run.benchmark_name()] = it->second.value;
+            if (it != run.counters.end()) rates_[run.benchmark_name()].push_back(it->second.value);
         }
     }
 
@@ -37,13 +40,18 @@ public:
 
 private:
     double find(const std::string& prefix) const {
-        for (const auto& [name, value] : rates_)
-            if (name.rfind(prefix, 0) == 0) return value;
+        for (const auto& [name, values] : rates_)
+            if (name.rfind(prefix, 0) == 0) return median(values);
         return -1;
+    }
+    static double median(std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        const size_t n = values.size();
+        return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
     }
     std::vector<std::pair<std::string, std::string>> pairs_;
     std::string counter_;
-    std::map<std::string, double> rates_;
+    std::map<std::string, std::vector<double>> rates_;
 };
 
 // Runs the registered benchmarks with the ratio table at the end.

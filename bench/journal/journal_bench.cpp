@@ -1,5 +1,29 @@
 // Records per second written by the logger, beside spdlog's basic file sink
 // flushing after every record and doing the same work (same text, same hex).
+//
+// Both sides are measured under the same conditions, so that the ratio says
+// which is faster and not which ran at the better moment:
+// - every repetition writes the same number of records (kRecords) into a
+//   file of its own, made for it (an empty file: the cost of appending does
+//   not depend on how much earlier cases left behind);
+// - right after the timed part the file is removed, and its dirty pages go
+//   with it: no case runs while the page cache writes back another's pages.
+//   (Writing them back first with fdatasync made it worse: the process
+//   sleeps on the disk and wakes on another processor, 138 migrations in
+//   84 repetitions against 1, and the repetitions' spread grew from 2-10 %
+//   to 13-19 %, enough to move a ratio from 1.3 to 1.0 or 1.8.)
+// - both sides write once untimed before anything is measured (the first
+//   records of a process pay for faults and cold caches);
+// - the repetitions of a pair alternate, the side that goes first
+//   alternating too (journal, spdlog, spdlog, journal, ...), and each rate
+//   is the median of its repetitions (the ratio table and bench/run-all take
+//   the medians). The shared machine has spells of load of a second or so,
+//   in which everything runs 30-40 % slower: alternating puts as many of
+//   each side's repetitions into them, at the same places. (Repetitions in
+//   random order did not: in one run the journal's median fell on a slow
+//   spell's repetition and spdlog's between the spells, and the ratio of the
+//   medians was 1.14 where each spell's own was 1.3.)
+// Nothing else is done for one side and not for the other.
 #include <spdlog/fmt/bin_to_hex.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/spdlog.h>
@@ -24,6 +48,12 @@ const std::vector<uint8_t> kBytes = [] {
     return b;
 }();
 
+constexpr int kRecords = 20000;     // per repetition of a one-process case
+constexpr int kRepetitions = 21;    // per case
+constexpr int kProcesses = 4;
+constexpr int kPerProcess = 20000;  // per process in a round of the four-process case
+constexpr int kRounds = 7;
+
 const LOG_OPS* openJournal(const std::string& file) {
     const LOG_OPS* log = nullptr;
     LOG_Get(&log);
@@ -45,42 +75,47 @@ void spdDump(spdlog::logger& l, int) {
     l.info("[OUT DATA: ] FILE: bench.cpp FUNC: run LINE: 42 {:Xsn}", spdlog::to_hex(kBytes.begin(), kBytes.end(), 32));
 }
 
-void BM_JournalPrint(benchmark::State& state) {
-    const auto* log = openJournal(kDir + "/journal-print.log");
-    int i = 0;
-    for (auto _ : state) journalPrint(log, i++);
-    log->close();
-    state.SetItemsProcessed(state.iterations());
+// A file of its own for one repetition: none is there when it starts.
+std::string freshFile(const std::string& name) {
+    const std::string file = kDir + "/" + name;
+    std::filesystem::remove(file);
+    return file;
 }
-void BM_SpdlogPrint(benchmark::State& state) {
-    auto l = openSpdlog("print", kDir + "/spdlog-print.log");
+
+// One repetition of a one-process case: kRecords records through `write`
+// into a fresh file, timed from the first record to the last.
+template <typename Open, typename Write, typename Close>
+void oneProcess(benchmark::State& state, const std::string& name, Open open, Write write, Close close) {
+    const std::string file = freshFile(name);
+    auto log = open(file);
     int i = 0;
-    for (auto _ : state) spdPrint(*l, i++);
-    spdlog::drop("print");
-    state.SetItemsProcessed(state.iterations());
-}
-void BM_JournalDump(benchmark::State& state) {
-    const auto* log = openJournal(kDir + "/journal-dump.log");
-    int i = 0;
-    for (auto _ : state) journalDump(log, i++);
-    log->close();
-    state.SetItemsProcessed(state.iterations());
-}
-void BM_SpdlogDump(benchmark::State& state) {
-    auto l = openSpdlog("dump", kDir + "/spdlog-dump.log");
-    int i = 0;
-    for (auto _ : state) spdDump(*l, i++);
-    spdlog::drop("dump");
+    for (auto _ : state) write(log, i++);
+    close(log);
+    std::filesystem::remove(file);  // with its pages, untimed
     state.SetItemsProcessed(state.iterations());
 }
 
-// Four processes writing to one file; each iteration is one full round. The
+const auto kCloseJournal = [](const LOG_OPS* log) { log->close(); };
+const auto kOpenSpdlog = [](const std::string& file) { return openSpdlog("bench", file); };
+const auto kCloseSpdlog = [](const std::shared_ptr<spdlog::logger>&) { spdlog::drop("bench"); };
+
+void BM_JournalPrint(benchmark::State& state) {
+    oneProcess(state, "journal-print.log", openJournal, journalPrint, kCloseJournal);
+}
+void BM_SpdlogPrint(benchmark::State& state) {
+    oneProcess(state, "spdlog-print.log", kOpenSpdlog, [](const auto& l, int i) { spdPrint(*l, i); }, kCloseSpdlog);
+}
+void BM_JournalDump(benchmark::State& state) {
+    oneProcess(state, "journal-dump.log", openJournal, journalDump, kCloseJournal);
+}
+void BM_SpdlogDump(benchmark::State& state) {
+    oneProcess(state, "spdlog-dump.log", kOpenSpdlog, [](const auto& l, int i) { spdDump(*l, i); }, kCloseSpdlog);
+}
+
+// Four processes writing to one file; each repetition is one round. The
 // clock runs from the moment all four have their log open and are released
 // together until the last one is done: starting processes costs far more on
 // a virtual machine than the records do, and is no part of what is compared.
-constexpr int kProcesses = 4;
-constexpr int kPerProcess = 20000;
-
 double fourProcesses(const std::function<void()>& open, const std::function<void(int)>& write) {
     int ready[2], go[2];
     if (::pipe(ready) != 0 || ::pipe(go) != 0) return 0;
@@ -113,35 +148,69 @@ double fourProcesses(const std::function<void()>& open, const std::function<void
 }
 
 void BM_JournalPrint4Processes(benchmark::State& state) {
-    const std::string file = kDir + "/journal-4.log";
+    const std::string file = freshFile("journal-4.log");
     const LOG_OPS* log = nullptr;
     for (auto _ : state) {
         state.SetIterationTime(fourProcesses([&] { log = openJournal(file); },
                                              [&](int i) { journalPrint(log, i); }));
     }
+    std::filesystem::remove(file);  // with its pages, untimed
     state.SetItemsProcessed(state.iterations() * kProcesses * kPerProcess);
 }
 void BM_SpdlogPrint4Processes(benchmark::State& state) {
-    const std::string file = kDir + "/spdlog-4.log";
+    const std::string file = freshFile("spdlog-4.log");
     std::shared_ptr<spdlog::logger> logger;
     for (auto _ : state) {
         state.SetIterationTime(fourProcesses([&] { logger = openSpdlog("four", file); },
                                              [&](int i) { spdPrint(*logger, i); }));
     }
+    std::filesystem::remove(file);  // with its pages, untimed
     state.SetItemsProcessed(state.iterations() * kProcesses * kPerProcess);
 }
 
-BENCHMARK(BM_JournalPrint);
-BENCHMARK(BM_SpdlogPrint);
-BENCHMARK(BM_JournalDump);
-BENCHMARK(BM_SpdlogDump);
-BENCHMARK(BM_JournalPrint4Processes)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_SpdlogPrint4Processes)->UseManualTime()->Iterations(5);
+// Registered in the order they run.
+void registerCases() {
+    const auto pair = [](int repetition, auto add, const char* first, auto firstBody, const char* second,
+                         auto secondBody) {
+        if (repetition % 2 == 0) {
+            add(benchmark::RegisterBenchmark(first, firstBody));
+            add(benchmark::RegisterBenchmark(second, secondBody));
+        } else {
+            add(benchmark::RegisterBenchmark(second, secondBody));
+            add(benchmark::RegisterBenchmark(first, firstBody));
+        }
+    };
+    const auto oneProcess = [](benchmark::internal::Benchmark* b) { b->Iterations(kRecords); };
+    const auto fourProcesses = [](benchmark::internal::Benchmark* b) { b->UseManualTime()->Iterations(1); };
+    for (int r = 0; r < kRepetitions; ++r) {
+        pair(r, oneProcess, "BM_JournalPrint", BM_JournalPrint, "BM_SpdlogPrint", BM_SpdlogPrint);
+        pair(r, oneProcess, "BM_JournalDump", BM_JournalDump, "BM_SpdlogDump", BM_SpdlogDump);
+    }
+    for (int r = 0; r < kRounds; ++r)
+        pair(r, fourProcesses, "BM_JournalPrint4Processes", BM_JournalPrint4Processes, "BM_SpdlogPrint4Processes",
+             BM_SpdlogPrint4Processes);
+}
+
+// Both sides' one-process cases once, untimed.
+void warmUp() {
+    const std::string file = freshFile("warm-up.log");
+    const LOG_OPS* log = openJournal(file);
+    for (int i = 0; i < kRecords; ++i) journalPrint(log, i);
+    for (int i = 0; i < kRecords; ++i) journalDump(log, i);
+    log->close();
+    auto logger = openSpdlog("warm-up", file);
+    for (int i = 0; i < kRecords; ++i) spdPrint(*logger, i);
+    for (int i = 0; i < kRecords; ++i) spdDump(*logger, i);
+    spdlog::drop("warm-up");
+    std::filesystem::remove(file);  // with its pages, untimed
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::filesystem::create_directories(kDir);
+    warmUp();
+    registerCases();
     const int rc = bench::runWithRatios(argc, argv,
                                         {{"BM_JournalPrint", "BM_SpdlogPrint"},
                                          {"BM_JournalDump", "BM_SpdlogDump"},

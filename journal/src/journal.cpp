@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -73,19 +75,32 @@ void dropOnFailure(std::string_view call, Body body) noexcept {
     });
 }
 
-void finishMessage(std::string& record, std::string_view message) {
-    if (message.empty() || message.back() != '\n') record.append("\r\n");
+// Composes and writes a message record: `format(at)` writes the message at
+// `at` (at most `bound` bytes) and returns its length, or nullopt to drop
+// the record.
+template <typename Format>
+void writeMessage(LogFile& log, int32_t level, const char* file, const char* function, int32_t line, size_t bound,
+                  Format format) {
+    const HeaderTail header(log.tag(), level, optionalText(file), optionalText(function), line);
+    RecordBuffer buffer;
+    RecordArea area(buffer.text(), header.size() + bound + 2);
+    char* const message = header.writeTo(area.body());
+    const std::optional<size_t> length = format(message);
+    if (!length) return;
+    char* end = message + *length;
+    if (*length == 0 || end[-1] != '\n') {
+        std::memcpy(end, "\r\n", 2);
+        end += 2;
+    }
+    log.write(area.record(end), platform::currentThreadId());
 }
 
 void writeMessage(LogFile& log, int32_t level, const char* file, const char* function, int32_t line,
                   std::string_view message) {
-    RecordBuffer buffer;
-    std::string& record = buffer.text();
-    startRecord(record);
-    appendHeaderTail(record, log.tag(), level, file, function, line);
-    record.append(message);
-    finishMessage(record, message);
-    log.write(record, platform::currentThreadId());
+    writeMessage(log, level, file, function, line, message.size(), [&](char* at) {
+        std::memcpy(at, message.data(), message.size());
+        return std::optional(message.size());
+    });
 }
 
 void writeDump(LogFile& log, bool withHeader, int32_t level, const char* file, const char* function, int32_t line,
@@ -93,13 +108,15 @@ void writeDump(LogFile& log, bool withHeader, int32_t level, const char* file, c
     const std::span<const uint8_t> data =
         bytes != nullptr && count > 0 ? std::span<const uint8_t>(bytes, static_cast<size_t>(count))
                                       : std::span<const uint8_t>();
+    const HeaderTail header(optionalText(title), level, optionalText(file), optionalText(function), line);
+    const size_t headerSize = withHeader ? header.size() : 0;
     RecordBuffer buffer;
-    std::string& record = buffer.text();
-    startRecord(record);
-    if (withHeader) appendHeaderTail(record, title, level, file, function, line);
-    appendHexBytes(record, data);
-    record.append("\r\n");
-    log.write(record, withHeader ? std::optional(platform::currentThreadId()) : std::nullopt);
+    // The hex text may take one byte more while it is written.
+    RecordArea area(buffer.text(), headerSize + hexSize(data.size()) + 1 + 2);
+    char* end = withHeader ? header.writeTo(area.body()) : area.body();
+    end = writeHexBytes(end, data);
+    std::memcpy(end, "\r\n", 2);
+    log.write(area.record(end + 2), withHeader ? std::optional(platform::currentThreadId()) : std::nullopt);
 }
 
 LogFile* openLogFor(int32_t level) {
@@ -139,11 +156,14 @@ __attribute__((format(printf, 5, 6))) int32_t logPrint(int32_t level, const char
     va_list args;
     va_start(args, format);
     dropOnFailure("LOG_OPS print", [&] {
-        char message[kMessageArea];
-        const auto quick = quickFormat(message, kMessageArea, format, args);
-        const int n = quick ? static_cast<int>(std::min<size_t>(*quick, kMessageArea)) : std::vsnprintf(message, kMessageArea, format, args);
-        if (n < 0 || static_cast<size_t>(n) >= kMessageArea) return;  // does not fit: dropped
-        writeMessage(*log, level, file, function, line, std::string_view(message, static_cast<size_t>(n)));
+        // Formatted straight into the record.
+        writeMessage(*log, level, file, function, line, kMessageArea, [&](char* message) -> std::optional<size_t> {
+            const auto quick = quickFormat(message, kMessageArea, format, args);
+            const int n = quick ? static_cast<int>(std::min<size_t>(*quick, kMessageArea))
+                                : std::vsnprintf(message, kMessageArea, format, args);
+            if (n < 0 || static_cast<size_t>(n) >= kMessageArea) return std::nullopt;  // does not fit: dropped
+            return static_cast<size_t>(n);
+        });
     });
     va_end(args);
     return 0;

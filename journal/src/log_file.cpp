@@ -140,7 +140,7 @@ bool LogFile::tailIsTorn(off_t end, off_t wholeEnd) {
     return ::pread(file_.get(), &last, 1, end - 1) == 1 && last != '\n';
 }
 
-char* LogFile::stamp(std::string& record, std::optional<uint32_t> stampFor) {
+char* LogFile::stamp(std::span<char> record, std::optional<uint32_t> stampFor) {
     char* start = record.data() + kStampRoom;
     if (!stampFor) return start;
     timespec now{};
@@ -148,7 +148,7 @@ char* LogFile::stamp(std::string& record, std::optional<uint32_t> stampFor) {
     return stamp_.writeBefore(start, *stampFor, now);
 }
 
-size_t LogFile::append(std::string& record, char* start, bool freshLine) {
+size_t LogFile::append(std::span<char> record, char* start, bool freshLine) {
     if (freshLine) {
         start -= 2;
         std::memcpy(start, "\r\n", 2);
@@ -157,7 +157,7 @@ size_t LogFile::append(std::string& record, char* start, bool freshLine) {
     return writeAll(file_.get(), start, size) == size ? size : 0;
 }
 
-bool LogFile::writeUnderMappedMutex(std::string& record, std::optional<uint32_t> stampFor) {
+bool LogFile::writeUnderMappedMutex(std::span<char> record, std::optional<uint32_t> stampFor) {
     platform::MappedMutex* mutex = mapped_.load(std::memory_order_relaxed);
     if (mutex == nullptr) return false;
     const int rc = mutex->lock();
@@ -182,7 +182,7 @@ bool LogFile::writeUnderMappedMutex(std::string& record, std::optional<uint32_t>
     return true;
 }
 
-void LogFile::writeUnderFileLock(std::string& record, std::optional<uint32_t> stampFor) {
+void LogFile::writeUnderFileLock(std::span<char> record, std::optional<uint32_t> stampFor) {
     std::lock_guard threads(threads_);
     reopenAfterFork();
     const RecordLock lock(file_.get());
@@ -194,7 +194,7 @@ void LogFile::writeUnderFileLock(std::string& record, std::optional<uint32_t> st
     wholeEnd_ = written != 0 && end >= 0 ? end + static_cast<off_t>(written) : -1;
 }
 
-void LogFile::write(std::string& record, std::optional<uint32_t> stampFor) {
+void LogFile::write(std::span<char> record, std::optional<uint32_t> stampFor) {
     if (!writeUnderMappedMutex(record, stampFor)) writeUnderFileLock(record, stampFor);
 }
 

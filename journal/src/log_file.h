@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,29 +40,30 @@ public:
     LogFile& operator=(const LogFile&) = delete;
 
     bool accepts(int32_t level) const { return level <= threshold_; }
-    const char* tag() const { return tag_ ? tag_->c_str() : nullptr; }
+    // Absent (null data) when the log was opened without a tag.
+    std::string_view tag() const { return tag_ ? std::string_view(*tag_) : std::string_view(); }
     Lock lock() const { return mapped_.load(std::memory_order_relaxed) != nullptr ? Lock::Mapped : Lock::OpenFile; }
 
-    // Writes a record composed with startRecord and the append functions:
-    // under the lock, stamps it (unless stampFor is empty: a raw dump),
+    // Writes a record composed in a RecordArea (kStampRoom bytes of room,
+    // then the text after the stamp): under the lock, stamps it (unless stampFor is empty: a raw dump),
     // starts it on a fresh line when the file does not end with one (a
     // writer died in the middle of a record, or the disk filled up), and
     // appends it with one write.
-    void write(std::string& record, std::optional<uint32_t> stampFor);
+    void write(std::span<char> record, std::optional<uint32_t> stampFor);
 
 private:
     LogFile() = default;
     // Holds the file lock for the write of one record.
     class RecordLock;
 
-    bool writeUnderMappedMutex(std::string& record, std::optional<uint32_t> stampFor);
-    void writeUnderFileLock(std::string& record, std::optional<uint32_t> stampFor);
+    bool writeUnderMappedMutex(std::span<char> record, std::optional<uint32_t> stampFor);
+    void writeUnderFileLock(std::span<char> record, std::optional<uint32_t> stampFor);
     // Under either lock: writes the time stamp into the record's room
     // (unless stampFor is empty); returns where the record now starts.
-    char* stamp(std::string& record, std::optional<uint32_t> stampFor);
+    char* stamp(std::span<char> record, std::optional<uint32_t> stampFor);
     // Under either lock: appends the record from `start`, after a line end
     // when `freshLine`; the bytes written when all were, else 0.
-    size_t append(std::string& record, char* start, bool freshLine);
+    size_t append(std::span<char> record, char* start, bool freshLine);
     bool tailIsTorn(off_t end, off_t wholeEnd);
     void reopenAfterFork();
 

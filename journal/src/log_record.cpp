@@ -7,7 +7,7 @@
 
 namespace journal {
 
-const char* levelText(int32_t level) {
+std::string_view levelText(int32_t level) {
     switch (level) {
     case 1: return "[INFO]";
     case 2: return "[ERROR]";
@@ -16,52 +16,79 @@ const char* levelText(int32_t level) {
     }
 }
 
-void startRecord(std::string& out) {
+RecordArea::RecordArea(std::string& storage, size_t bound) : storage_(storage) {
     // A buffer grown by a giant dump is not kept for good.
-    constexpr size_t kKeptCapacity = size_t{1} << 20;
-    if (out.capacity() > kKeptCapacity) std::string().swap(out);
-    out.assign(kStampRoom, ' ');
+    constexpr size_t kKeptSize = size_t{1} << 20;
+    const size_t size = kStampRoom + bound;
+    if (storage.size() > kKeptSize && size <= kKeptSize) std::string().swap(storage);
+    if (storage.size() < size) storage.resize(size);
 }
 
-void appendHeaderTail(std::string& out, const char* tagOrTitle, int32_t level, const char* file,
-                      const char* function, int32_t line) {
-    if (tagOrTitle != nullptr) out.append("[").append(tagOrTitle).append("] ");
-    out.append(levelText(level)).append(" ");
-    if (file != nullptr) out.append("FILE: ").append(file).append(" ");
-    if (function != nullptr) out.append("FUNC: ").append(function).append(" ");
-    if (line != 0) {
-        char number[16];
-        const auto end = std::to_chars(number, number + sizeof number, line).ptr;
-        out.append("LINE: ").append(number, end).append(" ");
+namespace {
+char* put(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+}  // namespace
+
+HeaderTail::HeaderTail(std::string_view tagOrTitle, int32_t level, std::string_view file, std::string_view function,
+                       int32_t line)
+    : tagOrTitle_(tagOrTitle), level_(levelText(level)), file_(file), function_(function) {
+    if (line != 0) lineLength_ = static_cast<size_t>(std::to_chars(line_, line_ + sizeof line_, line).ptr - line_);
+    size_ = level_.size() + 1;
+    if (tagOrTitle_.data() != nullptr) size_ += tagOrTitle_.size() + 3;
+    if (file_.data() != nullptr) size_ += file_.size() + 7;
+    if (function_.data() != nullptr) size_ += function_.size() + 7;
+    if (lineLength_ != 0) size_ += lineLength_ + 7;
+}
+
+char* HeaderTail::writeTo(char* out) const {
+    char* p = out;
+    if (tagOrTitle_.data() != nullptr) {
+        *p++ = '[';
+        p = put(p, tagOrTitle_);
+        p = put(p, "] ");
     }
+    p = put(p, level_);
+    *p++ = ' ';
+    if (file_.data() != nullptr) {
+        p = put(p, "FILE: ");
+        p = put(p, file_);
+        *p++ = ' ';
+    }
+    if (function_.data() != nullptr) {
+        p = put(p, "FUNC: ");
+        p = put(p, function_);
+        *p++ = ' ';
+    }
+    if (lineLength_ != 0) {
+        p = put(p, "LINE: ");
+        p = put(p, std::string_view(line_, lineLength_));
+        *p++ = ' ';
+    }
+    return p;
 }
 
-void appendHexBytes(std::string& out, std::span<const uint8_t> bytes) {
-    // The two digits of every byte value, looked up rather than computed.
-    static constexpr auto kPairs = [] {
+char* writeHexBytes(char* out, std::span<const uint8_t> bytes) {
+    // "XY " of every byte value as one 4-byte word (the fourth byte is
+    // overwritten by the next one's text).
+    static constexpr auto kTexts = [] {
         constexpr char kDigits[] = "0123456789ABCDEF";
-        std::array<char, 512> pairs{};
-        for (size_t b = 0; b < 256; ++b) {
-            pairs[2 * b] = kDigits[b >> 4];
-            pairs[2 * b + 1] = kDigits[b & 0x0F];
-        }
-        return pairs;
+        std::array<std::array<char, 4>, 256> texts{};
+        for (size_t b = 0; b < 256; ++b) texts[b] = {kDigits[b >> 4], kDigits[b & 0x0F], ' ', ' '};
+        return texts;
     }();
-    const size_t start = out.size();
-    out.resize(start + bytes.size() * 3 + bytes.size() / 32);
-    char* p = out.data() + start;
-    size_t inRow = 0;
-    for (const uint8_t b : bytes) {
-        std::memcpy(p, &kPairs[2 * size_t{b}], 2);
-        p += 2;
-        if (++inRow == 32) {
-            inRow = 0;
-            *p++ = '\r';
-            *p++ = '\n';
-        } else {
-            *p++ = ' ';
-        }
+    constexpr size_t kRow = 32;
+    char* p = out;
+    const uint8_t* b = bytes.data();
+    const uint8_t* const end = b + bytes.size();
+    for (; end - b >= static_cast<ptrdiff_t>(kRow); b += kRow) {
+        for (size_t i = 0; i < kRow; ++i, p += 3) std::memcpy(p, kTexts[b[i]].data(), 4);
+        p[-1] = '\r';
+        *p++ = '\n';
     }
+    for (; b < end; ++b, p += 3) std::memcpy(p, kTexts[*b].data(), 4);
+    return p;
 }
 
 char* StampWriter::writeBefore(char* end, uint32_t threadId, const timespec& now) {

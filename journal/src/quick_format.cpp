@@ -1,5 +1,7 @@
 #include "journal/src/quick_format.h"
 
+#include "journal/src/fixed_point.h"
+
 #include <langinfo.h>
 
 #include <charconv>
@@ -18,15 +20,25 @@ class Output {
 public:
     Output(char* out, size_t room) : out_(out), room_(room) {}
     void put(std::string_view text) {
-        if (!text.empty() && length_ + 1 < room_) {
-            const size_t fits = std::min(text.size(), room_ - 1 - length_);
-            std::memcpy(out_ + length_, text.data(), fits);
+        if (length_ + text.size() < room_) {  // the usual case: all of it fits
+            std::memcpy(out_ + length_, text.data(), text.size());
+        } else if (length_ + 1 < room_) {
+            std::memcpy(out_ + length_, text.data(), room_ - 1 - length_);
         }
         length_ += text.size();
     }
     void repeat(char c, size_t count) {
-        for (; count > 0; --count) put(std::string_view(&c, 1));
+        if (length_ + count < room_) {
+            std::memset(out_ + length_, c, count);
+        } else if (length_ + 1 < room_) {
+            std::memset(out_ + length_, c, room_ - 1 - length_);
+        }
+        length_ += count;
     }
+    // Where `need` bytes can be written straight into the area (and then
+    // counted with wrote()), or null when they might not fit.
+    char* room(size_t need) { return length_ + need < room_ ? out_ + length_ : nullptr; }
+    void wrote(size_t count) { length_ += count; }
     size_t finish() {
         if (room_ > 0) out_[std::min(length_, room_ - 1)] = '\0';
         return length_;
@@ -52,7 +64,12 @@ constexpr size_t kLargestWidth = 4096;
 // after, with '-'), or zeros between sign and digits with '0'.
 void padded(Output& out, const Conversion& conversion, std::string_view sign, std::string_view digits, bool zeroAllowed) {
     const size_t length = sign.size() + digits.size();
-    const size_t fill = conversion.width > length ? conversion.width - length : 0;
+    if (conversion.width <= length) {  // no padding: the usual case
+        out.put(sign);
+        out.put(digits);
+        return;
+    }
+    const size_t fill = conversion.width - length;
     if (conversion.left) {
         out.put(sign);
         out.put(digits);
@@ -68,9 +85,27 @@ void padded(Output& out, const Conversion& conversion, std::string_view sign, st
     }
 }
 
+// The sign and the digits of a number without width or precision, written
+// straight into the area: true when they were (there was room).
+bool plainInteger(Output& out, bool negative, unsigned long long magnitude, int base, bool upper) {
+    constexpr size_t kMostDigits = 20;  // 2^64 - 1 in decimal
+    char* const at = out.room(1 + kMostDigits);
+    if (at == nullptr) return false;
+    if (negative) *at = '-';
+    char* const start = at + (negative ? 1 : 0);
+    char* const end = base == 10 ? std::to_chars(start, start + kMostDigits, magnitude).ptr
+                                 : std::to_chars(start, start + kMostDigits, magnitude, base).ptr;
+    if (upper)
+        for (char* c = start; c < end; ++c) *c = static_cast<char>(*c >= 'a' ? *c - 'a' + 'A' : *c);
+    out.wrote(static_cast<size_t>(end - at));
+    return true;
+}
+
 void integer(Output& out, const Conversion& conversion, bool negative, unsigned long long magnitude, int base, bool upper) {
+    if (conversion.width == 0 && conversion.precision < 0 && plainInteger(out, negative, magnitude, base, upper)) return;
     char digits[32];
-    char* end = std::to_chars(digits, digits + sizeof digits, magnitude, base).ptr;
+    char* end = base == 10 ? std::to_chars(digits, digits + sizeof digits, magnitude).ptr
+                           : std::to_chars(digits, digits + sizeof digits, magnitude, base).ptr;
     if (upper)
         for (char* c = digits; c < end; ++c) *c = static_cast<char>(*c >= 'a' ? *c - 'a' + 'A' : *c);
     std::string_view text(digits, static_cast<size_t>(end - digits));
@@ -196,11 +231,25 @@ std::optional<size_t> formatWith(char* out, size_t room, const char* format, va_
                 if (!std::isfinite(value) || !decimalPointIsDot()) return std::nullopt;
                 char digits[kLargestWidth + 400];
                 const int precision = conversion.precision >= 0 ? conversion.precision : 6;
-                const auto done = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, precision);
-                if (done.ec != std::errc()) return std::nullopt;
-                std::string_view number(digits, static_cast<size_t>(done.ptr - digits));
-                const bool negative = !number.empty() && number.front() == '-';
-                if (negative) number.remove_prefix(1);
+                const bool negative = std::signbit(value);
+                if (conversion.width == 0) {
+                    // Straight into the area, when it has room.
+                    if (char* const at = text.room(1 + kFixedRoom)) {
+                        if (const auto length = writeFixed(at + (negative ? 1 : 0), std::fabs(value), precision)) {
+                            if (negative) *at = '-';
+                            text.wrote(*length + (negative ? 1 : 0));
+                            break;
+                        }
+                    }
+                }
+                std::string_view number;
+                if (const auto length = writeFixed(digits, std::fabs(value), precision)) {
+                    number = std::string_view(digits, *length);
+                } else {
+                    const auto done = std::to_chars(digits, digits + sizeof digits, std::fabs(value), std::chars_format::fixed, precision);
+                    if (done.ec != std::errc()) return std::nullopt;
+                    number = std::string_view(digits, static_cast<size_t>(done.ptr - digits));
+                }
                 padded(text, conversion, negative ? "-" : "", number, true);
                 break;
             }

@@ -73,8 +73,7 @@ TEST_F(LogTest, AMappedMutexBeyondRepairHandsTheLogToTheFileLock) {
     ASSERT_EQ(journal::LogFile::open(1, file.c_str(), "T", log), 0);
     ASSERT_EQ(log->lock(), LockKind::Mapped);
     const auto write = [&](const char* text) {
-        std::string record;
-        journal::startRecord(record);
+        std::string record(journal::kStampRoom, ' ');
         record.append(text).append("\r\n");
         log->write(record, 7u);
     };

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +75,31 @@ TEST(QuickFormat, FixedPointAsTheCLibraryWritesIt) {
         for (const double value : values) expectSame(format, value);
     expectSame("%.0f", DBL_MAX);
     expectSame("%.3f", -DBL_MAX);
+}
+
+// The integer path of %f against the C library over every precision it
+// takes and the first it leaves to std::to_chars: ties at every decimal
+// (k / 2^n), values a decimal literal cannot hold exactly, whole numbers up
+// to and past 2^53, subnormals, and values of random bits at every magnitude.
+TEST(QuickFormat, FixedPointOfManyValuesAtEveryPrecision) {
+    std::vector<double> values = {0x1p53 - 1, 0x1p53 - 0.5, 0x1p53, 0x1p53 + 2, 0x1p52 + 0.5, 0x1p-1074, 0x1p-1022,
+                                  0.5, 1.5, 2.5, 0.05, 0.15, 0.25, 0.35, 9.5, 99.995, 999999.9999995};
+    for (int n = 1; n <= 30; ++n)
+        for (const double k : {1.0, 3.0, 5.0, 7.0, 1023.0}) values.push_back(std::ldexp(k, -n));
+    for (int i = 0; i < 400; ++i) values.push_back(i / 100.0 + 0.005);
+    std::mt19937_64 random(20261231);
+    for (int i = 0; i < 3000; ++i) {
+        const double mantissa = std::ldexp(static_cast<double>(random() >> 11), -53);  // [0, 1)
+        values.push_back(std::ldexp(mantissa, static_cast<int>(random() % 140) - 80));
+    }
+    char format[16];
+    for (int precision = 0; precision <= 20; ++precision) {
+        std::snprintf(format, sizeof format, "%%.%df", precision);
+        for (const double value : values) {
+            expectSame(format, value);
+            expectSame(format, -value);
+        }
+    }
 }
 
 TEST(QuickFormat, TextsCharactersAndMixedFormats) {
