@@ -227,7 +227,7 @@ if __name__ == "__main__":
     print("writers killed       %d" % kills)
     print("records checked      %d whole" % records)
     print("records cut by kills %d (each followed by a fresh line)" % torn)
-    print("file                 %s, %.1f MB" % (log, size / 1e6))
+    print("file                 %s, %.1f MB%s" % (log, size / 1e6, "" if args.log or problems or failed else " (removed)"))
     print("time                 %.1f s, %.0f records/s" % (elapsed, records / elapsed if elapsed else 0))
     for ident in failed:
         problems.append("writer %d failed" % ident)
@@ -237,3 +237,8 @@ if __name__ == "__main__":
             print("  " + p)
         sys.exit(1)
     print("check                passed")
+    # A log of its own (no --log) that passed is of no more use: it takes
+    # a gigabyte or more. A failed one stays for a look.
+    if not args.log:
+        os.remove(log)
+        os.rmdir(os.path.dirname(log))

@@ -20,6 +20,7 @@ class Output {
 public:
     Output(char* out, size_t room) : out_(out), room_(room) {}
     void put(std::string_view text) {
+        if (text.empty()) return;  // (may have no data at all)
         if (length_ + text.size() < room_) {  // the usual case: all of it fits
             std::memcpy(out_ + length_, text.data(), text.size());
         } else if (length_ + 1 < room_) {
