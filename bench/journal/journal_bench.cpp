@@ -15,14 +15,19 @@
 // - both sides write once untimed before anything is measured (the first
 //   records of a process pay for faults and cold caches);
 // - the repetitions of a pair alternate, the side that goes first
-//   alternating too (journal, spdlog, spdlog, journal, ...), and each rate
-//   is the median of its repetitions (the ratio table and bench/run-all take
-//   the medians). The shared machine has spells of load of a second or so,
-//   in which everything runs 30-40 % slower: alternating puts as many of
-//   each side's repetitions into them, at the same places. (Repetitions in
-//   random order did not: in one run the journal's median fell on a slow
-//   spell's repetition and spdlog's between the spells, and the ratio of the
-//   medians was 1.14 where each spell's own was 1.3.)
+//   alternating too (journal, spdlog, spdlog, journal, ...); each side's
+//   rate is the median of its repetitions, and the ratio is the median of
+//   the ratios of the k-th repetitions of the two sides, which ran next to
+//   each other (the ratio table and bench/run-all compute both so). The
+//   shared machine has spells of load of a second or more, in which
+//   everything runs 25-40 % slower: the two repetitions of a pair mostly
+//   fall into the same spell, and the spells move the ratio of a pair
+//   little. (Repetitions in random order did not do: in one run the
+//   journal's median fell on a slow spell's repetition and spdlog's between
+//   the spells, and the ratio of the medians was 1.14 where each spell's own
+//   was 1.3. With alternating repetitions the ratio of the medians still
+//   came out at 1.18 in one run of seven, when a spell began or ended
+//   between the two sides' middle repetitions.)
 // Nothing else is done for one side and not for the other.
 #include <spdlog/fmt/bin_to_hex.h>
 #include <spdlog/sinks/basic_file_sink.h>
