@@ -2,6 +2,7 @@
 // caches), by tag name, and the string and blob values.
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "plantlink/api/request_limits.h"
 #include "plantlink/api/value_operations.h"
@@ -218,20 +219,29 @@ int32_t ValueOperations::getSnapshotByName(const char* names, t_value* values, s
         return code;
     };
     if (!link_.connected()) return fail(E_APIE_CONNECT);
-    // Fields already as the request carries them are sent from where they
-    // lie; others are cleaned into the body first.
-    Bytes fields(reinterpret_cast<const uint8_t*>(names), count * kNameField);
-    bool clean = true;
-    for (size_t i = 0; i < count && clean; ++i) clean = isCleanNameField(fields.data() + i * kNameField);
-    if (!clean) {
-        names_.clear();
-        if (!appendNameFields(names_, names, count)) return fail(E_APIE_MEMORY);
-        fields = names_.bytes();
+    const std::vector<uint8_t>* kept = requests_.find(names, count);
+    Bytes request = kept ? Bytes(*kept) : Bytes();
+    if (kept == nullptr) {
+        // Fields already as the request carries them are sent from where
+        // they lie; others are cleaned into the body first.
+        Bytes fields(reinterpret_cast<const uint8_t*>(names), count * kNameField);
+        bool clean = true;
+        for (size_t i = 0; i < count && clean; ++i) clean = isCleanNameField(fields.data() + i * kNameField);
+        if (!clean) {
+            names_.clear();
+            if (!appendNameFields(names_, names, count)) return fail(E_APIE_MEMORY);
+            fields = names_.bytes();
+        }
+        CByteBuffer& out = link_.scratch();
+        const bool compress = compressSnapshotNames(count);
+        if (appendSection(out, static_cast<int32_t>(count), {}, fields, compress) != SectionStatus::Ok)
+            return fail(E_APIE_MEMORY);
+        request = out.bytes();
+        // A compressed body is kept for the same names next time: comparing
+        // their texts costs far less than compressing them again.
+        if (compress) keepRequest(names, count, request);
     }
-    CByteBuffer& out = link_.scratch();
-    if (appendSection(out, static_cast<int32_t>(count), {}, fields, compressSnapshotNames(count)) != SectionStatus::Ok)
-        return fail(E_APIE_MEMORY);
-    const Exchange ex = link_.exchange(CMD_GET_SNAPSHOT_BY_NAME, out.bytes(), count);
+    const Exchange ex = link_.exchange(CMD_GET_SNAPSHOT_BY_NAME, request, count);
     if (!ex.parse()) return ex.result() != 0 ? fail(ex.result()) : 0;
 
     // The records are t_value images: they are decompressed straight into
@@ -272,6 +282,16 @@ int32_t ValueOperations::getSnapshotByName(const char* names, t_value* values, s
         return E_APIE_BADREPLY;
     }
     return 0;
+}
+
+void ValueOperations::keepRequest(const char* names, size_t count, Bytes request) {
+    std::vector<uint8_t> copy;
+    try {
+        copy.assign(request.begin(), request.end());
+    } catch (const std::bad_alloc&) {
+        return;  // only a shortcut is lost
+    }
+    requests_.keep(names, count, std::move(copy), request.size());
 }
 
 int32_t ValueOperations::writeByName(uint8_t command, const char* names, t_value* values, size_t count) {

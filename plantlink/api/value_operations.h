@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "plantlink/api/kept_batches.h"
 #include "plantlink/api/server_link.h"
 #include "plantlink/api/tag_operations.h"
 #include "plantlink/core/byte_buffer.h"
@@ -31,11 +32,16 @@ public:
     int32_t writeSingleHistory(std::string_view name, t_value* values, size_t count);          // one batch
 
 private:
+    void keepRequest(const char* names, size_t count, Bytes request);
+
     ServerLink& link_;
     TagOperations& tags_;
     // The names body of a name-based request, before compression, when the
     // caller's fields need cleaning.
     CByteBuffer names_;
+    // The compressed names sections of by-name reads, by their names. They
+    // depend on the names alone, so they outlive reconnections and caches.
+    KeptBatches<std::vector<uint8_t>> requests_;
     // The ids of the last resolution (kept to reuse its storage).
     std::vector<int32_t> ids_;
     t_value stringSlot_{};

@@ -153,6 +153,41 @@ inline bool isCleanNameField(const uint8_t* field) {
 #endif
 }
 
+// A field's text kept for comparison: its n bytes, the NUL behind them (a
+// text of 79 bytes has none) and zeros to whole 16 bytes, at most 80.
+inline constexpr size_t keptNameSize(size_t n) { return ((n < kNameTextMax ? n + 1 : kNameTextMax) + 15) / 16 * 16; }
+
+// Writes the field's text as it is kept (keptNameSize bytes); returns its
+// length.
+inline size_t keepNameText(uint8_t* out, const uint8_t* field) {
+    uint8_t clean[kNameFieldSize];
+    const size_t n = copyNameField(clean, field);
+    std::memcpy(out, clean, keptNameSize(n));
+    return n;
+}
+
+// True when the field's text is the kept text of n bytes: the same bytes up
+// to and with its NUL (to byte 78 for 79 bytes). What lies behind the NUL
+// does not count, as no request carries it. Reads whole 16 bytes of both,
+// never beyond keptNameSize(n).
+inline bool nameFieldHolds(const uint8_t* field, const uint8_t* kept, size_t n) {
+    const size_t m = n < kNameTextMax ? n + 1 : kNameTextMax;
+#if defined(__SSE2__)
+    using namespace name_field_detail;
+    auto equal = [&](size_t at) {
+        return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load16(field + at), load16(kept + at))));
+    };
+    size_t at = 0;
+    for (; at + 16 <= m; at += 16)
+        if (equal(at) != 0xFFFFu) return false;
+    if (at == m) return true;
+    const uint32_t wanted = (1u << (m - at)) - 1;
+    return (equal(at) & wanted) == wanted;
+#else
+    return std::memcmp(field, kept, m) == 0;
+#endif
+}
+
 // True when the first n bytes (n at most 32) of a and b are equal; both
 // must be readable for 32 bytes.
 inline bool sameShortText(const uint8_t* a, const uint8_t* b, size_t n) {

@@ -85,6 +85,33 @@ TEST(NameField, ShortTextsCompareUpToTheirLength) {
     }
 }
 
+// A kept text holds for a field whose bytes up to and with the NUL (to byte
+// 78 for a 79-byte text) are the same, whatever follows; a change of any of
+// those bytes, the NUL among them, does not hold.
+TEST(NameField, KeptTextsHoldUpToTheirNul) {
+    for (size_t length = 0; length <= 79; ++length) {
+        uint8_t field[80];
+        std::memset(field, 'G', sizeof field);
+        for (size_t i = 0; i < length; ++i) field[i] = static_cast<uint8_t>('!' + (i * 7 + length) % 90);
+        if (length < 79) field[length] = 0;
+        uint8_t kept[80];
+        std::memset(kept, 0xEE, sizeof kept);
+        ASSERT_EQ(keepNameText(kept, field), length);
+        const size_t size = keptNameSize(length);
+        ASSERT_EQ(size % 16, 0u);
+        ASSERT_LE(size, 80u);
+        for (size_t i = 0; i < 80; ++i)
+            EXPECT_EQ(kept[i], i < length ? field[i] : i < size ? 0 : 0xEE) << length << ' ' << i;
+        EXPECT_TRUE(nameFieldHolds(field, kept, length)) << length;
+        const size_t counted = std::min<size_t>(length + 1, 79);
+        for (size_t at = 0; at < 80; ++at) {
+            field[at] ^= 0x01;
+            EXPECT_EQ(nameFieldHolds(field, kept, length), at >= counted) << length << ' ' << at;
+            field[at] ^= 0x01;
+        }
+    }
+}
+
 // ---- Packed tag records ----
 
 TEST(PackedTagRecord, LengthFourteenHasNoTexts) {

@@ -1,11 +1,13 @@
 // The call stream's modes and positions, and the handle's caches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "plantlink/api/kept_batches.h"
 #include "plantlink/api/serialize_stream.h"
 #include "plantlink/api/tag_cache.h"
 #include "plantlink/core/byte_buffer.h"
@@ -230,6 +232,79 @@ TEST(TagCache, FieldLookupsFindEveryLength) {
     std::vector<int32_t> ids(keys.size(), -1);
     cache.idsOf(keys, ids.data());
     for (size_t k = 0; k < keys.size(); ++k) EXPECT_EQ(ids[k], k % 2 ? 0 : static_cast<int32_t>(k / 2 + 1)) << k;
+}
+
+// A kept batch is found at its place with its count while every field holds
+// its text (bytes behind a NUL may differ); any other text, order, count or
+// place finds nothing, and a batch kept again at its place replaces it.
+TEST(KeptBatches, FoundOnlyForTheSameTextsAtTheSamePlace) {
+    std::vector<char> fields(3 * 80, 0);
+    const std::string longest(79, 'Z');
+    auto fill = [&](std::vector<char>& f, const std::vector<std::string>& names, char behind) {
+        std::fill(f.begin(), f.end(), behind);
+        for (size_t i = 0; i < names.size(); ++i) {
+            std::memcpy(&f[i * 80], names[i].data(), names[i].size());
+            if (names[i].size() < 79) f[i * 80 + names[i].size()] = 0;
+        }
+    };
+    const std::vector<std::string> names{"B1.FIC101.PV", "A", longest};
+    fill(fields, names, 0);
+    KeptBatches<int> kept;
+    EXPECT_EQ(kept.find(fields.data(), 3), nullptr);
+    kept.keep(fields.data(), 3, 7, sizeof(int));
+    ASSERT_NE(kept.find(fields.data(), 3), nullptr);
+    EXPECT_EQ(*kept.find(fields.data(), 3), 7);
+
+    fill(fields, names, 'q');  // other bytes behind each NUL, and in byte 79
+    ASSERT_NE(kept.find(fields.data(), 3), nullptr);
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+    };
+    const Case changed[] = {{"one field", {"B1.FIC101.PW", "A", longest}},
+                            {"a longer text", {"B1.FIC101.PV", "AB", longest}},
+                            {"a shorter text", {"B1.FIC101.PV", "A", longest.substr(1)}},
+                            {"the order", {"A", "B1.FIC101.PV", longest}},
+                            {"an empty field", {"B1.FIC101.PV", "", longest}}};
+    for (const Case& c : changed) {
+        fill(fields, c.names, 0);
+        EXPECT_EQ(kept.find(fields.data(), 3), nullptr) << c.what;
+    }
+    fill(fields, names, 0);
+    EXPECT_EQ(kept.find(fields.data(), 2), nullptr);         // another count
+    std::vector<char> copy = fields;
+    EXPECT_EQ(kept.find(copy.data(), 3), nullptr);           // another place
+
+    fill(fields, changed[0].names, 0);
+    kept.keep(fields.data(), 3, 8, sizeof(int));
+    ASSERT_NE(kept.find(fields.data(), 3), nullptr);
+    EXPECT_EQ(*kept.find(fields.data(), 3), 8);
+    fill(fields, names, 0);
+    EXPECT_EQ(kept.find(fields.data(), 3), nullptr);
+    kept.clear();
+    fill(fields, changed[0].names, 0);
+    EXPECT_EQ(kept.find(fields.data(), 3), nullptr);
+}
+
+// Keeping more than the bound forgets what was kept and starts again.
+TEST(KeptBatches, KeptBytesStayWithinTheBound) {
+    std::vector<char> fields(2 * 80, 0);
+    std::memcpy(fields.data(), "T1", 2);
+    std::memcpy(fields.data() + 80, "T2", 2);
+    KeptBatches<int> kept;
+    const size_t half = KeptBatches<int>::kMaxBytes / 2;
+    kept.keep(fields.data(), 1, 1, half);
+    kept.keep(fields.data() + 80, 1, 2, half - 100);
+    EXPECT_NE(kept.find(fields.data(), 1), nullptr);
+    EXPECT_NE(kept.find(fields.data() + 80, 1), nullptr);
+    kept.keep(fields.data(), 2, 3, 200);  // over the bound: the others go
+    EXPECT_EQ(kept.find(fields.data(), 1), nullptr);
+    EXPECT_EQ(kept.find(fields.data() + 80, 1), nullptr);
+    ASSERT_NE(kept.find(fields.data(), 2), nullptr);
+    kept.keep(fields.data(), 1, 4, KeptBatches<int>::kMaxBytes + 1);  // never kept
+    EXPECT_EQ(kept.find(fields.data(), 1), nullptr);
+    EXPECT_NE(kept.find(fields.data(), 2), nullptr);
 }
 
 TEST(QualityNameCache, KeysAndSixHundredSecondLife) {
