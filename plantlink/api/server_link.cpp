@@ -60,9 +60,10 @@ Exchange ServerLink::exchange(uint8_t command, Bytes payload, size_t itemsSent, 
         const auto info = commandInfo(command);
         receiveMs = info && info->wait == ReceiveWait::Short ? kShortReceiveMs : kLongReceiveMs;
     }
-    const long length = connection_->transact(request_, reply_, kSendTimeoutMs, receiveMs);
+    Bytes frame;
+    const long length = connection_->transact(request_, reply_, frame, kSendTimeoutMs, receiveMs);
     if (length >= 0) {
-        ex.frame = reply_.bytes();
+        ex.frame = frame;
         ex.header = connection_->replyHeader();
     }
     if (observer_) observer_(request_.bytes(), ex.frame);

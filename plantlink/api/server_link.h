@@ -54,7 +54,8 @@ public:
     // Sends command with the payload and judges the reply. Not connected:
     // 193 without sending; a request beyond the frame limit: 194 without
     // sending. receiveMs < 0: the command's own receive time-out. The
-    // exchange views the reply buffer: it is valid until the next one.
+    // exchange views the reply where it was received: it is valid until the
+    // next exchange, disconnect() or connect().
     Exchange exchange(uint8_t command, Bytes payload, size_t itemsSent = 0, uint8_t flag2 = 0, int receiveMs = -1);
 
     // The scratch buffer for building payloads (cleared).

@@ -44,6 +44,12 @@ public:
     // False (out emptied, state reset) when out could not hold the frame.
     bool takeFrame(CByteBuffer& out);
 
+    // After Complete: true when the frame is viewed in the caller's chunk and
+    // nothing of the chunk lies behind it. The caller may then read the frame
+    // where it lies for as long as it keeps the chunk unchanged, and release
+    // it with resetFrame(): the parser keeps nothing of that chunk.
+    bool frameEndsChunk() const { return complete_ && inChunk_ && unread_.empty(); }
+
     // While collecting: room for exactly the rest of the frame, so that a
     // caller can receive straight into it and report the count through
     // collected(). Empty when the buffer cannot grow.
@@ -87,6 +93,7 @@ private:
     size_t expected_ = 0;
     bool collecting_ = false;
     bool complete_ = false;
+    bool inChunk_ = false;  // the complete frame views the caller's chunk
 };
 
 }  // namespace plantlink

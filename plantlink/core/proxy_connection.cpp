@@ -155,7 +155,7 @@ bool CProxyConnection::sendAll(const CByteBuffer& request, int timeoutMs) {
     return true;
 }
 
-long CProxyConnection::receiveFrame(CByteBuffer& reply, int firstTimeoutMs) {
+long CProxyConnection::receiveFrame(CByteBuffer& reply, Bytes& frame, int firstTimeoutMs) {
     using Clock = std::chrono::steady_clock;
     int timeout = firstTimeoutMs;
     Clock::time_point firstBytes{};
@@ -188,7 +188,15 @@ long CProxyConnection::receiveFrame(CByteBuffer& reply, int firstTimeoutMs) {
         switch (direct ? parser_.collected(chunk) : parser_.feed(into.first(chunk))) {
         case CFrameParser::Status::Complete: {
             replyHeader_ = parser_.header();
+            // The usual reply arrives in one receive: it is read where it
+            // lies until the next one.
+            if (parser_.frameEndsChunk()) {
+                frame = parser_.frame();
+                parser_.resetFrame();
+                return static_cast<long>(frame.size());
+            }
             if (!parser_.takeFrame(reply)) return -1;
+            frame = reply.bytes();
             return static_cast<long>(reply.size());
         }
         case CFrameParser::Status::Failed:
@@ -200,15 +208,33 @@ long CProxyConnection::receiveFrame(CByteBuffer& reply, int firstTimeoutMs) {
     }
 }
 
-long CProxyConnection::transact(const CByteBuffer& request, CByteBuffer& reply, int sendTimeoutMs,
+long CProxyConnection::transact(const CByteBuffer& request, CByteBuffer& reply, Bytes& frame, int sendTimeoutMs,
                                 int receiveTimeoutMs) {
+    frame = {};
     if (socket_ < 0) return -1;
     if (!sendAll(request, sendTimeoutMs)) {
         close();
         return -1;
     }
-    const long length = receiveFrame(reply, receiveTimeoutMs);
-    if (length < 0) close();
+    const long length = receiveFrame(reply, frame, receiveTimeoutMs);
+    if (length < 0) {
+        frame = {};
+        close();
+    }
+    return length;
+}
+
+long CProxyConnection::transact(const CByteBuffer& request, CByteBuffer& reply, int sendTimeoutMs,
+                                int receiveTimeoutMs) {
+    Bytes frame;
+    const long length = transact(request, reply, frame, sendTimeoutMs, receiveTimeoutMs);
+    if (length >= 0 && frame.data() != reply.data()) {
+        reply.clear();
+        if (!reply.append(frame)) {
+            close();
+            return -1;
+        }
+    }
     return length;
 }
 

@@ -13,6 +13,7 @@
 #include "plantlink/core/frame_parser.h"
 #include "plantlink/core/link_timeouts.h"
 #include "plantlink/core/server_login.h"
+#include "plantlink/core/wire.h"
 #include "qvtapi.h"
 
 namespace plantlink {
@@ -31,6 +32,12 @@ public:
     // Sends request and reads one complete frame into reply. Returns the
     // reply length, or -1 after closing the socket.
     long transact(const CByteBuffer& request, CByteBuffer& reply, int sendTimeoutMs, int receiveTimeoutMs);
+    // The same, without copying a reply that lies whole in one received
+    // chunk: frame then views the receive buffer, valid until the next
+    // transact() or forgetReceived() or the connection's end; otherwise it
+    // views reply, which holds the frame.
+    long transact(const CByteBuffer& request, CByteBuffer& reply, Bytes& frame, int sendTimeoutMs,
+                  int receiveTimeoutMs);
 
     bool isConnected() const { return socket_ >= 0; }
     void close();
@@ -51,7 +58,7 @@ private:
     bool openSocket();
     bool login();
     bool sendAll(const CByteBuffer& request, int timeoutMs);
-    long receiveFrame(CByteBuffer& reply, int firstTimeoutMs);
+    long receiveFrame(CByteBuffer& reply, Bytes& frame, int firstTimeoutMs);
     bool applyTimeout(int option, int timeoutMs, int& cached);
 
     ServerLogin server_;

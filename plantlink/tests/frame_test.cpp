@@ -323,6 +323,49 @@ TEST(FrameParser, AFrameInsideOneChunkIsViewedWhereItLies) {
     EXPECT_EQ(toVector(p.frame()), second);
 }
 
+// A frame may be read where it lies only when it is viewed in the caller's
+// chunk and ends it; after resetFrame() the chunk may be reused at once.
+TEST(FrameParser, AFrameEndingItsChunkNeedsNothingOfIt) {
+    const auto frame = frameWith(150, std::vector<uint8_t>(100, 1));
+    const std::vector<uint8_t> garbage{1, 2, 3, 0x5A, 9};
+    auto join = [](std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::vector<uint8_t>> chunks;
+        bool endsChunk;
+    };
+    const std::vector<uint8_t> head(frame.begin(), frame.begin() + 10), rest(frame.begin() + 10, frame.end());
+    const std::vector<uint8_t> body(frame.begin() + 20, frame.end()), start(frame.begin(), frame.begin() + 20);
+    const Case cases[] = {{"the whole chunk", {frame}, true},
+                          {"behind garbage", {join(garbage, frame)}, true},
+                          {"bytes behind it", {join(frame, {7})}, false},
+                          {"a header in two chunks", {head, rest}, false},
+                          {"a frame in two chunks", {start, body}, false}};
+    for (const Case& c : cases) {
+        CFrameParser p;
+        std::vector<uint8_t> buffer;  // one receive buffer, reused
+        CFrameParser::Status status = CFrameParser::Status::NeedMore;
+        for (const auto& chunk : c.chunks) {
+            buffer = chunk;
+            status = p.feed(buffer);
+        }
+        ASSERT_EQ(status, CFrameParser::Status::Complete) << c.what;
+        EXPECT_EQ(toVector(p.frame()), frame) << c.what;
+        EXPECT_EQ(p.frameEndsChunk(), c.endsChunk) << c.what;
+        if (!c.endsChunk) continue;
+        EXPECT_GE(p.frame().data(), buffer.data()) << c.what;
+        p.resetFrame();
+        EXPECT_EQ(p.pendingBytes(), 0u) << c.what;
+        EXPECT_FALSE(p.frameEndsChunk()) << c.what;
+        buffer = frameWith(151, {4, 5});
+        ASSERT_EQ(p.feed(buffer), CFrameParser::Status::Complete) << c.what;
+        EXPECT_EQ(toVector(p.frame()), frameWith(151, {4, 5})) << c.what;
+    }
+}
+
 // The bytes behind a delivered frame are copied before a new chunk is read
 // or the frame is taken; after that the old chunk may go away (the
 // sanitizer build catches any later read of it).
