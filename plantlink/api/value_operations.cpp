@@ -213,9 +213,10 @@ int32_t ValueOperations::readString(uint8_t command, std::string_view name, int3
 }
 
 int32_t ValueOperations::getSnapshotByName(const char* names, t_value* values, size_t count) {
-    for (size_t i = 0; i < count; ++i) clearRecord(values[i], 0);
+    // Every path writes each record once: a failure clears them all with its
+    // code, a reply fills them (a large one is decompressed into them).
     auto fail = [&](int32_t code) {
-        for (size_t i = 0; i < count; ++i) values[i].error = static_cast<int16_t>(code);
+        for (size_t i = 0; i < count; ++i) clearRecord(values[i], static_cast<int16_t>(code));
         return code;
     };
     if (!link_.connected()) return fail(E_APIE_CONNECT);
@@ -242,7 +243,7 @@ int32_t ValueOperations::getSnapshotByName(const char* names, t_value* values, s
         if (compress) keepRequest(names, count, request);
     }
     const Exchange ex = link_.exchange(CMD_GET_SNAPSHOT_BY_NAME, request, count);
-    if (!ex.parse()) return ex.result() != 0 ? fail(ex.result()) : 0;
+    if (!ex.parse()) return fail(ex.result());
 
     // The records are t_value images: they are decompressed straight into
     // the caller's array when they fit it, else read from the section.
