@@ -43,7 +43,6 @@ void CFrameParser::resetFrame() {
     expected_ = 0;
     collecting_ = false;
     complete_ = false;
-    inChunk_ = false;
 }
 
 void CFrameParser::reset() {
@@ -140,7 +139,6 @@ bool CFrameParser::keepUnread() {
     if (status == Status::Failed) return status;
     if (status == Status::Complete) {
         unread_ = bytes.subspan(used);
-        inChunk_ = true;
         return status;
     }
     unread_ = {};

@@ -48,7 +48,11 @@ public:
     // nothing of the chunk lies behind it. The caller may then read the frame
     // where it lies for as long as it keeps the chunk unchanged, and release
     // it with resetFrame(): the parser keeps nothing of that chunk.
-    bool frameEndsChunk() const { return complete_ && inChunk_ && unread_.empty(); }
+    bool frameEndsChunk() const {
+        // Neither reassembled nor viewed in the kept bytes (which stay until
+        // the next feed()), and nothing behind it still to be read.
+        return complete_ && unread_.empty() && pending_.empty() && frame_.data() != assembly_.data();
+    }
 
     // While collecting: room for exactly the rest of the frame, so that a
     // caller can receive straight into it and report the count through
@@ -93,7 +97,6 @@ private:
     size_t expected_ = 0;
     bool collecting_ = false;
     bool complete_ = false;
-    bool inChunk_ = false;  // the complete frame views the caller's chunk
 };
 
 }  // namespace plantlink
