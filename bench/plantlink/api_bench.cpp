@@ -1,14 +1,14 @@
 // The client path on loopback: snapshot reads of 1,000, 10,000 and 100,000
-// tags (with name resolution, cached, by name) and a history read of
-// 100,000 values. Each
-// call's traffic is recorded once from tagsim; then the client and a raw
-// socket baseline both talk to a replay server answering with those canned
-// replies, so the two sides differ only in the client's own work. Beside
-// them, a libmodbus client and server on loopback read holding registers
-// 125 at a time, against our snapshot read of 125 tags per call (also
-// served by the replay server). Rates are per wall-clock second (the
-// servers work in other threads); the closing table prints each as a ratio
-// to its baseline.
+// tags (with name resolution, cached, by name with the same names each call
+// as a polling caller reads them, by name with names changed on each call)
+// and a history read of 100,000 values. Each call's traffic is recorded once
+// from tagsim; then the client and a raw socket baseline both talk to a
+// replay server answering with those canned replies, so the two sides differ
+// only in the client's own work. Beside them, a libmodbus client and server
+// on loopback read holding registers 125 at a time, against our snapshot
+// read of 125 tags per call (also served by the replay server). Rates are
+// per wall-clock second (the servers work in other threads); the closing
+// table prints each as a ratio to its baseline.
 #include <benchmark/benchmark.h>
 #include <modbus/modbus.h>
 #include <netinet/in.h>
@@ -249,6 +249,20 @@ void BM_SnapshotByName(benchmark::State& state) {
               [&](CQvtApi& api) { return snapshotByName(api, b.names, b.values, n); });
 }
 
+// The same by-name reads with the first name of every batch changed on each
+// call (one letter's case, back and forth), so that no kept request serves
+// them: a caller whose names change between reads. The recorded replies
+// still answer, as the raw baseline's do (the replay reads only lengths).
+void BM_SnapshotByNameNewNames(benchmark::State& state) {
+    Bench& b = Bench::get();
+    const int n = static_cast<int>(state.range(0));
+    std::vector<char> names = b.names;
+    runClient(state, *b.api, byNameRecording(n), n, [&](CQvtApi& api) {
+        for (int first = 0; first < n; first += 512) names[static_cast<size_t>(first) * 80] ^= 0x20;
+        return snapshotByName(api, names, b.values, n);
+    });
+}
+
 void BM_SnapshotByName_RawLoopback(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     runRaw(state, byNameRecording(n), n);
@@ -356,6 +370,12 @@ void registerSnapshots() {
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }
+    // After the others; their baselines are the by-name raw replays.
+    for (const int n : kSnapshotSizes)
+        benchmark::RegisterBenchmark("BM_SnapshotByNameNewNames", BM_SnapshotByNameNewNames)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
 }
 
 BENCHMARK(BM_History100k)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -379,6 +399,10 @@ int main(int argc, char** argv) {
             const std::string size = "/" + std::to_string(n) + "/";
             pairs.emplace_back(kind + size, kind + std::string("_RawLoopback") + size);
         }
+    for (const int n : kSnapshotSizes) {
+        const std::string size = "/" + std::to_string(n) + "/";
+        pairs.emplace_back("BM_SnapshotByNameNewNames" + size, "BM_SnapshotByName_RawLoopback" + size);
+    }
     pairs.emplace_back("BM_History100k", "BM_History100k_RawLoopback");
     pairs.emplace_back("BM_Snapshot125", "BM_Modbus125");
     return bench::runWithRatios(argc, argv, std::move(pairs));

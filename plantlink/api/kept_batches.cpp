@@ -13,10 +13,12 @@ bool NameTexts::assign(const char* names, size_t count) {
         lengths[i] = static_cast<uint8_t>(nameFieldLength(fields + i * kNameField));
         size += keptNameSize(lengths[i]);
     }
-    std::unique_ptr<uint8_t[]> texts(new (std::nothrow) uint8_t[size]);
+    // Each text is written as a whole clean field and the next one written
+    // over its tail: room for the last field's tail is left behind them.
+    std::unique_ptr<uint8_t[]> texts(new (std::nothrow) uint8_t[size + kNameField]);
     if (!texts) return false;
     uint8_t* at = texts.get();
-    for (size_t i = 0; i < count; ++i) at += keptNameSize(keepNameText(at, fields + i * kNameField));
+    for (size_t i = 0; i < count; ++i) at += keptNameSize(copyNameField(at, fields + i * kNameField));
     texts_ = std::move(texts);
     lengths_ = std::move(lengths);
     count_ = count;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -42,23 +43,32 @@ public:
         if (count == 0 || batches_.empty()) return nullptr;
         const auto it = batches_.find({names, count});
         if (it == batches_.end() || !it->second.texts.heldBy(names, count)) return nullptr;
+        it->second.found = true;
         return &it->second.kept;
     }
 
-    // Keeps value (of keptBytes bytes besides the texts) for the batch; a
-    // batch kept at the same place before is replaced. Nothing is kept
-    // without memory: only a shortcut is lost.
-    void keep(const char* names, size_t count, Kept value, size_t keptBytes) {
+    // Keeps the value that make() gives (of keptBytes bytes besides the
+    // texts; std::nullopt without memory) for the batch; a batch kept at the
+    // same place before is replaced. Names that changed before they were
+    // read again unchanged are not kept this time, only the next: a caller
+    // whose names change on every read pays for keeping on every other read
+    // only. Nothing is kept without memory: only a shortcut is lost.
+    template <typename Make>
+    void keep(const char* names, size_t count, size_t keptBytes, Make&& make) {
         if (count == 0) return;
-        Batch batch{NameTexts{}, std::move(value), 0};
+        const auto it = batches_.find({names, count});
+        if (it != batches_.end()) {
+            const bool wasFound = it->second.found;
+            bytes_ -= it->second.bytes;
+            batches_.erase(it);
+            if (!wasFound) return;
+        }
+        std::optional<Kept> value = make();
+        if (!value) return;
+        Batch batch{NameTexts{}, std::move(*value), 0, false};
         if (!batch.texts.assign(names, count)) return;
         batch.bytes = batch.texts.bytes() + keptBytes;
         if (batch.bytes > kMaxBytes) return;
-        const auto it = batches_.find({names, count});
-        if (it != batches_.end()) {
-            bytes_ -= it->second.bytes;
-            batches_.erase(it);
-        }
         if (bytes_ + batch.bytes > kMaxBytes) clear();
         try {
             const size_t size = batch.bytes;
@@ -82,6 +92,7 @@ private:
         NameTexts texts;
         Kept kept;
         size_t bytes;
+        mutable bool found;  // taken since it was kept
     };
     struct Where {
         const char* names;

@@ -13,10 +13,12 @@ bool ResolvedBatches::find(const char* names, size_t count, int32_t* ids) const 
 }
 
 void ResolvedBatches::keep(const char* names, size_t count, const int32_t* ids) {
-    std::unique_ptr<int32_t[]> copy(new (std::nothrow) int32_t[count]);
-    if (!copy) return;  // only a shortcut is lost
-    std::memcpy(copy.get(), ids, count * sizeof(int32_t));
-    batches_.keep(names, count, std::move(copy), count * sizeof(int32_t));
+    batches_.keep(names, count, count * sizeof(int32_t), [&]() -> std::optional<std::unique_ptr<int32_t[]>> {
+        std::unique_ptr<int32_t[]> copy(new (std::nothrow) int32_t[count]);
+        if (!copy) return std::nullopt;
+        std::memcpy(copy.get(), ids, count * sizeof(int32_t));
+        return copy;
+    });
 }
 
 }  // namespace plantlink

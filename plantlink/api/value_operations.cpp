@@ -286,13 +286,13 @@ int32_t ValueOperations::getSnapshotByName(const char* names, t_value* values, s
 }
 
 void ValueOperations::keepRequest(const char* names, size_t count, Bytes request) {
-    std::vector<uint8_t> copy;
-    try {
-        copy.assign(request.begin(), request.end());
-    } catch (const std::bad_alloc&) {
-        return;  // only a shortcut is lost
-    }
-    requests_.keep(names, count, std::move(copy), request.size());
+    requests_.keep(names, count, request.size(), [&]() -> std::optional<std::vector<uint8_t>> {
+        try {
+            return std::vector<uint8_t>(request.begin(), request.end());
+        } catch (const std::bad_alloc&) {
+            return std::nullopt;
+        }
+    });
 }
 
 int32_t ValueOperations::writeByName(uint8_t command, const char* names, t_value* values, size_t count) {

@@ -153,18 +153,10 @@ inline bool isCleanNameField(const uint8_t* field) {
 #endif
 }
 
-// A field's text kept for comparison: its n bytes, the NUL behind them (a
-// text of 79 bytes has none) and zeros to whole 16 bytes, at most 80.
+// A field's text kept for comparison: the first keptNameSize(n) bytes of
+// its clean copy (copyNameField), that is its n bytes, the NUL behind them
+// (a text of 79 bytes has none) and zeros to whole 16 bytes, at most 80.
 inline constexpr size_t keptNameSize(size_t n) { return ((n < kNameTextMax ? n + 1 : kNameTextMax) + 15) / 16 * 16; }
-
-// Writes the field's text as it is kept (keptNameSize bytes); returns its
-// length.
-inline size_t keepNameText(uint8_t* out, const uint8_t* field) {
-    uint8_t clean[kNameFieldSize];
-    const size_t n = copyNameField(clean, field);
-    std::memcpy(out, clean, keptNameSize(n));
-    return n;
-}
 
 // True when the field's text is the kept text of n bytes: the same bytes up
 // to and with its NUL (to byte 78 for 79 bytes). What lies behind the NUL

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -250,8 +251,11 @@ TEST(KeptBatches, FoundOnlyForTheSameTextsAtTheSamePlace) {
     const std::vector<std::string> names{"B1.FIC101.PV", "A", longest};
     fill(fields, names, 0);
     KeptBatches<int> kept;
+    auto keep = [&](const char* at, size_t count, int value) {
+        kept.keep(at, count, sizeof value, [&] { return std::optional<int>(value); });
+    };
     EXPECT_EQ(kept.find(fields.data(), 3), nullptr);
-    kept.keep(fields.data(), 3, 7, sizeof(int));
+    keep(fields.data(), 3, 7);
     ASSERT_NE(kept.find(fields.data(), 3), nullptr);
     EXPECT_EQ(*kept.find(fields.data(), 3), 7);
 
@@ -277,13 +281,25 @@ TEST(KeptBatches, FoundOnlyForTheSameTextsAtTheSamePlace) {
     EXPECT_EQ(kept.find(copy.data(), 3), nullptr);           // another place
 
     fill(fields, changed[0].names, 0);
-    kept.keep(fields.data(), 3, 8, sizeof(int));
+    keep(fields.data(), 3, 8);
     ASSERT_NE(kept.find(fields.data(), 3), nullptr);
     EXPECT_EQ(*kept.find(fields.data(), 3), 8);
     fill(fields, names, 0);
     EXPECT_EQ(kept.find(fields.data(), 3), nullptr);
+
+    // Names changed again before they were found unchanged are kept only
+    // the time after.
+    fill(fields, changed[1].names, 0);
+    keep(fields.data(), 3, 9);
+    fill(fields, changed[2].names, 0);
+    EXPECT_EQ(kept.find(fields.data(), 3), nullptr);
+    keep(fields.data(), 3, 10);
+    EXPECT_EQ(kept.find(fields.data(), 3), nullptr);
+    keep(fields.data(), 3, 11);
+    ASSERT_NE(kept.find(fields.data(), 3), nullptr);
+    EXPECT_EQ(*kept.find(fields.data(), 3), 11);
+
     kept.clear();
-    fill(fields, changed[0].names, 0);
     EXPECT_EQ(kept.find(fields.data(), 3), nullptr);
 }
 
@@ -293,16 +309,19 @@ TEST(KeptBatches, KeptBytesStayWithinTheBound) {
     std::memcpy(fields.data(), "T1", 2);
     std::memcpy(fields.data() + 80, "T2", 2);
     KeptBatches<int> kept;
+    auto keep = [&](const char* at, size_t count, int value, size_t bytes) {
+        kept.keep(at, count, bytes, [&] { return std::optional<int>(value); });
+    };
     const size_t half = KeptBatches<int>::kMaxBytes / 2;
-    kept.keep(fields.data(), 1, 1, half);
-    kept.keep(fields.data() + 80, 1, 2, half - 100);
+    keep(fields.data(), 1, 1, half);
+    keep(fields.data() + 80, 1, 2, half - 100);
     EXPECT_NE(kept.find(fields.data(), 1), nullptr);
     EXPECT_NE(kept.find(fields.data() + 80, 1), nullptr);
-    kept.keep(fields.data(), 2, 3, 200);  // over the bound: the others go
+    keep(fields.data(), 2, 3, 200);  // over the bound: the others go
     EXPECT_EQ(kept.find(fields.data(), 1), nullptr);
     EXPECT_EQ(kept.find(fields.data() + 80, 1), nullptr);
     ASSERT_NE(kept.find(fields.data(), 2), nullptr);
-    kept.keep(fields.data(), 1, 4, KeptBatches<int>::kMaxBytes + 1);  // never kept
+    keep(fields.data(), 1, 4, KeptBatches<int>::kMaxBytes + 1);  // never kept
     EXPECT_EQ(kept.find(fields.data(), 1), nullptr);
     EXPECT_NE(kept.find(fields.data(), 2), nullptr);
 }
