@@ -34,6 +34,27 @@ std::vector<char*> argvOf(std::vector<std::string>& words) {
     return argv;
 }
 
+// Starts argv[0] in a child process that gets `deathSignal` when this
+// process ends, with the environment `envp` and, when given, `outputFd` and
+// `errorFd` as its standard output and error; nothing else of this process
+// stays open in it (a pipe end kept there would hide from a test that the
+// program's reader went). Everything it uses is made before the fork: the
+// test may have threads, and the child only calls what is safe then.
+pid_t startChild(char* const* argv, char* const* envp, int outputFd, int errorFd, int deathSignal) {
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, deathSignal);
+        if (::getppid() != parent) ::_exit(127);
+        if (outputFd >= 0) ::dup2(outputFd, STDOUT_FILENO);
+        if (errorFd >= 0) ::dup2(errorFd, STDERR_FILENO);
+        ::close_range(3, ~0U, 0);
+        ::execve(argv[0], argv, envp);
+        ::_exit(127);
+    }
+    return pid;
+}
+
 // Sends the signal and waits; the exit code, or -1 when it had to be killed.
 int stopChild(pid_t& pid, int signal, int timeoutMs) {
     if (pid <= 0) return -1;
@@ -181,24 +202,10 @@ ProgramResult runProgram(const std::string& path, const std::vector<std::string>
 
 RunningProgram::RunningProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                                int outputFd, int errorFd) {
-    // Made before the fork: the test may have threads, and the child only
-    // calls what is safe then.
     std::vector<std::string> words = argv, variables = environment;
     auto arguments = argvOf(words);
     auto envp = argvOf(variables);
-    const pid_t parent = ::getpid();
-    pid_ = ::fork();
-    if (pid_ == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) ::_exit(127);
-        if (outputFd >= 0) ::dup2(outputFd, STDOUT_FILENO);
-        if (errorFd >= 0) ::dup2(errorFd, STDERR_FILENO);
-        // Nothing else of the test's: a pipe end kept open here would hide
-        // from the test that the program's reader went.
-        ::close_range(3, ~0U, 0);
-        ::execve(arguments[0], arguments.data(), envp.data());
-        ::_exit(127);
-    }
+    pid_ = startChild(arguments.data(), envp.data(), outputFd, errorFd, SIGKILL);
 }
 
 bool RunningProgram::running() {
@@ -227,15 +234,8 @@ ListeningProgram::ListeningProgram(const std::string& path, const std::vector<st
     std::vector<std::string> words{path};
     words.insert(words.end(), arguments.begin(), arguments.end());
     auto argv = argvOf(words);
-    const pid_t parent = ::getpid();
-    pid_ = ::fork();
-    if (pid_ == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent) ::_exit(127);
-        ::dup2(out[1], STDOUT_FILENO);
-        ::execve(path.c_str(), argv.data(), environ);
-        ::_exit(127);
-    }
+    // A server ends on SIGTERM when the test goes, as when a test stops it.
+    pid_ = startChild(argv.data(), environ, out[1], -1, SIGTERM);
     ::close(out[1]);
     if (pid_ < 0) {
         ::close(out[0]);
