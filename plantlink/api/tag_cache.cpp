@@ -201,7 +201,7 @@ void TagCache::reserve(size_t more) {
 
 void TagCache::growTables(size_t slots) {
     const size_t mask = slots - 1;
-    const std::vector<NameSlot> old = std::exchange(byName_, std::vector<NameSlot>(slots, NameSlot{nullptr, 0, 0}));
+    const NameTable old = std::exchange(byName_, NameTable(slots, NameSlot{nullptr, 0, 0}));
     used_.assign(slots / 64, 0);
     // Names are unique and the low halves of their hashes kept (the table
     // never has 2^32 slots): each goes to the first free slot from its

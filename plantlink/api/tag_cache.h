@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "plantlink/api/large_table.h"
 #include "plantlink/core/name_field.h"
 #include "plantlink/core/packed_tag_record.h"
 #include "qvtapi.h"
@@ -130,7 +131,8 @@ private:
     size_t arenaBlock_ = 0;  // the block being filled
     size_t arenaUsed_ = 0;   // bytes used of it
     std::vector<Entry> entries_;
-    std::vector<NameSlot> byName_;
+    using NameTable = std::vector<NameSlot, LargeTableAllocator<NameSlot>>;
+    NameTable byName_;
     // One bit per name slot, set where the slot is taken: small enough to
     // stay in the processor's caches when the table does not.
     std::vector<uint64_t> used_;
@@ -138,7 +140,7 @@ private:
     void markUsed(size_t slot) { used_[slot / 64] |= uint64_t{1} << (slot % 64); }
     // Entry numbers by id, kEmpty where free; filed up to entry idsFiled_
     // (a handle is used by one thread at a time, so a lookup may file).
-    mutable std::vector<uint32_t> byId_;
+    mutable std::vector<uint32_t, LargeTableAllocator<uint32_t>> byId_;
     mutable size_t idsFiled_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plantlink/api/kept_batches.h"
+#include "plantlink/api/large_table.h"
 #include "plantlink/api/serialize_stream.h"
 #include "plantlink/api/tag_cache.h"
 #include "plantlink/core/byte_buffer.h"
@@ -324,6 +325,20 @@ TEST(KeptBatches, KeptBytesStayWithinTheBound) {
     keep(fields.data(), 1, 4, KeptBatches<int>::kMaxBytes + 1);  // never kept
     EXPECT_EQ(kept.find(fields.data(), 1), nullptr);
     EXPECT_NE(kept.find(fields.data(), 2), nullptr);
+}
+
+// Tables below 2 MiB come from the heap, larger ones in whole aligned huge
+// pages; growing across the line keeps every slot.
+TEST(LargeTableAllocator, GrowsAcrossTheHugePageLine) {
+    std::vector<uint64_t, LargeTableAllocator<uint64_t>> table;
+    const size_t slots = 3 * LargeTableAllocator<uint64_t>::kHugePage / sizeof(uint64_t) + 5;
+    for (size_t i = 0; i < slots; ++i) table.push_back(i * 0x9E3779B97F4A7C15ull);
+    ASSERT_GE(table.capacity() * sizeof(uint64_t), LargeTableAllocator<uint64_t>::kHugePage);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(table.data()) % LargeTableAllocator<uint64_t>::kHugePage, 0u);
+    for (size_t i = 0; i < slots; ++i) ASSERT_EQ(table[i], i * 0x9E3779B97F4A7C15ull) << i;
+    table.assign(16, 7);
+    table.shrink_to_fit();
+    EXPECT_EQ(table.back(), 7u);
 }
 
 TEST(QualityNameCache, KeysAndSixHundredSecondLife) {
