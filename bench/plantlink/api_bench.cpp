@@ -352,9 +352,32 @@ void BM_Modbus125(benchmark::State& state) {
     modbus_free(client);
 }
 
-// Each client benchmark runs right beside its baseline, size by size.
-void registerSnapshots() {
-    using Function = void (*)(benchmark::State&);
+// Each client benchmark runs right beside its baseline, size by size, in
+// kRepetitions alternating turns (client first, then the baseline first, ...):
+// the ratio is the median of the turns' ratios (bench/common/ratio_reporter.h),
+// which a spell of load on the shared machine moves far less than one turn.
+constexpr int kRepetitions = 5;
+constexpr double kSecondsPerTurn = 0.2;
+
+using Function = void (*)(benchmark::State&);
+
+void registerTurn(int turn, const std::string& ours, Function client, const std::string& base, Function raw,
+                  int n, benchmark::TimeUnit unit) {
+    const auto add = [&](const std::string& name, Function body) {
+        auto* b = benchmark::RegisterBenchmark(name.c_str(), body);
+        if (n > 0) b->Arg(n);
+        b->Unit(unit)->UseRealTime()->MinTime(kSecondsPerTurn);
+    };
+    if (turn % 2 == 0) {
+        add(ours, client);
+        add(base, raw);
+    } else {
+        add(base, raw);
+        add(ours, client);
+    }
+}
+
+void registerCases() {
     const struct {
         const char* name;
         Function client;
@@ -362,26 +385,26 @@ void registerSnapshots() {
     } kinds[] = {{"BM_SnapshotFirstCall", BM_SnapshotFirstCall, BM_SnapshotFirstCall_RawLoopback},
                  {"BM_SnapshotCached", BM_SnapshotCached, BM_SnapshotCached_RawLoopback},
                  {"BM_SnapshotByName", BM_SnapshotByName, BM_SnapshotByName_RawLoopback}};
-    for (const auto& kind : kinds)
-        for (const int n : kSnapshotSizes) {
-            benchmark::RegisterBenchmark(kind.name, kind.client)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
-            benchmark::RegisterBenchmark((kind.name + std::string("_RawLoopback")).c_str(), kind.raw)
+    for (int turn = 0; turn < kRepetitions; ++turn) {
+        for (const auto& kind : kinds)
+            for (const int n : kSnapshotSizes)
+                registerTurn(turn, kind.name, kind.client, kind.name + std::string("_RawLoopback"), kind.raw, n,
+                             benchmark::kMillisecond);
+        registerTurn(turn, "BM_History100k", BM_History100k, "BM_History100k_RawLoopback",
+                     BM_History100k_RawLoopback, 0, benchmark::kMillisecond);
+        registerTurn(turn, "BM_Snapshot125", BM_Snapshot125, "BM_Modbus125", BM_Modbus125, 0,
+                     benchmark::kMicrosecond);
+    }
+    // After the others, as many turns; their baselines are the by-name raw
+    // replays' turns.
+    for (int turn = 0; turn < kRepetitions; ++turn)
+        for (const int n : kSnapshotSizes)
+            benchmark::RegisterBenchmark("BM_SnapshotByNameNewNames", BM_SnapshotByNameNewNames)
                 ->Arg(n)
                 ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
-        }
-    // After the others; their baselines are the by-name raw replays.
-    for (const int n : kSnapshotSizes)
-        benchmark::RegisterBenchmark("BM_SnapshotByNameNewNames", BM_SnapshotByNameNewNames)
-            ->Arg(n)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+                ->UseRealTime()
+                ->MinTime(kSecondsPerTurn);
 }
-
-BENCHMARK(BM_History100k)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_History100k_RawLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Snapshot125)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Modbus125)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
@@ -390,7 +413,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "api_bench: tagsim did not start\n");
         return 1;
     }
-    registerSnapshots();
+    registerCases();
     // Names up to the size and its '/': a size's prefix must not match a
     // larger size.
     std::vector<std::pair<std::string, std::string>> pairs;
