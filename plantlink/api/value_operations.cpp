@@ -258,10 +258,7 @@ int32_t ValueOperations::getSnapshotByName(const char* names, t_value* values, s
     if (compressed) {
         const int32_t length = statedBlockLength(rest);
         if (length >= 0 && static_cast<size_t>(length) <= room.size()) {
-            if (decompressBlockInto(rest, room) != BlockError::None) {
-                for (size_t i = 0; i < count; ++i) clearRecord(values[i], E_APIE_MEMORY);
-                return E_APIE_MEMORY;
-            }
+            if (decompressBlockInto(rest, room) != BlockError::None) return fail(E_APIE_MEMORY);
             records = room.first(static_cast<size_t>(length));
         } else {
             section = readSection(ex.payload(), 0);
