@@ -217,10 +217,7 @@ long CProxyConnection::transact(const CByteBuffer& request, CByteBuffer& reply, 
         return -1;
     }
     const long length = receiveFrame(reply, frame, receiveTimeoutMs);
-    if (length < 0) {
-        frame = {};
-        close();
-    }
+    if (length < 0) close();
     return length;
 }
 
