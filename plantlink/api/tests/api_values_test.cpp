@@ -311,6 +311,41 @@ TEST_F(ApiValues, NameBasedReadsIgnoreBytesBehindTheNul) {
     }
 }
 
+// A by-name reply that arrives in pieces reads as the whole one does; a
+// failed read leaves nothing of the previous read behind: each record is
+// cleared and carries the fault's code.
+TEST_F(ApiValues, NameBasedReadsInPiecesOrFailed) {
+    std::vector<std::string> list;
+    for (int i = 0; i < 20; ++i) list.push_back(i % 2 ? "B1.COUNT" : "B1.FIC101.PV");
+    Names names(list);  // 20 names: the request is compressed and kept
+    std::vector<t_value> whole(20), values(20);
+    ASSERT_EQ(qvt_get_snapshot(handle_, names.data(), whole.data(), 20), 0);
+    const std::string command = " " + std::to_string(CMD_GET_SNAPSHOT_BY_NAME) + " 1\n";
+    peer_.setControl("split" + command);
+    ASSERT_EQ(qvt_get_snapshot(handle_, names.data(), values.data(), 20), 0);
+    EXPECT_EQ(std::memcmp(values.data(), whole.data(), 20 * sizeof(t_value)), 0);
+
+    // Reads report a reply's fault in the records, a lost link also as the
+    // call's result.
+    const struct {
+        const char* fault;
+        int16_t error;
+        int32_t result;
+    } failures[] = {{"close", E_APIE_CONNECT, E_APIE_CONNECT}, {"trim8", E_APIE_BADREPLY, 0}};
+    for (const auto& f : failures) {
+        values = whole;
+        peer_.setControl(f.fault + command);
+        EXPECT_EQ(qvt_get_snapshot(handle_, names.data(), values.data(), 20), f.result) << f.fault;
+        t_value cleared{};
+        cleared.error = f.error;
+        for (size_t i = 0; i < 20; ++i)
+            EXPECT_EQ(std::memcmp(&values[i], &cleared, sizeof cleared), 0) << f.fault << ' ' << i;
+        if (QVT_IsConnect(handle_) != 0) {
+            ASSERT_EQ(QVT_Connect(handle_), 0) << f.fault;
+        }
+    }
+}
+
 TEST_F(ApiValues, BatchSizesOfTheFamilies) {
     // The array family reads in rounds of 2000, each in batches of 512.
     std::vector<std::string> list(2500, "B1.COUNT");
