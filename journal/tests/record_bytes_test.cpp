@@ -5,13 +5,13 @@
 
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "journal/src/log_record.h"
 #include "journal/tests/log_fixture.h"
+#include "platform/testing/scoped_environment.h"
 
 namespace {
 
@@ -105,54 +105,49 @@ TEST(RecordBytes, HexDumpsAsTheReferenceWritesThem) {
 // minute, hour, day, month, a leap day, the year, both changes of daylight
 // saving time (and the hour that comes twice), years of 3 and 5 digits.
 TEST(RecordBytes, StampAsTheReferenceWritesItAcrossBoundaries) {
-    const char* const saved = std::getenv("TZ");
-    const std::string before = saved != nullptr ? saved : "";
-    // Central European time, spelled out so that no time zone file is needed.
-    ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-    ::tzset();
-    const auto at = [](int year, int month, int day, int hour, int minute, int second) {
-        std::tm utc{};
-        utc.tm_year = year - 1900;
-        utc.tm_mon = month - 1;
-        utc.tm_mday = day;
-        utc.tm_hour = hour;
-        utc.tm_min = minute;
-        utc.tm_sec = second;
-        return ::timegm(&utc);
-    };
-    std::vector<timespec> instants;
-    const auto around = [&](time_t second) {
-        for (const time_t s : {second - 1, second - 1, second, second, second + 1})
-            for (const long ms : {0L, 1L, 999L}) instants.push_back({s, ms * 1000000 + 123456});
-    };
-    around(at(2026, 12, 31, 8, 30, 59));   // a second
-    around(at(2026, 12, 31, 8, 31, 0));    // a minute
-    around(at(2026, 12, 31, 9, 0, 0));     // an hour
-    around(at(2026, 12, 31, 23, 0, 0));    // the year, in local time
-    around(at(2027, 1, 31, 23, 0, 0));     // a month
-    around(at(2028, 2, 28, 23, 0, 0));     // the leap day
-    around(at(2028, 2, 29, 23, 0, 0));
-    around(at(2027, 3, 28, 1, 0, 0));      // 02:00 becomes 03:00
-    around(at(2027, 10, 31, 0, 30, 0));    // 02:30 summer time ...
-    around(at(2027, 10, 31, 1, 30, 0));    // ... and 02:30 winter time
-    around(at(999, 6, 1, 12, 0, 0));       // a year of 3 digits
-    around(at(10000, 6, 1, 12, 0, 0));     // and of 5
-    journal::StampWriter writer;
-    const uint32_t threads[] = {1, 0xabc, 0xffffffff};
-    size_t n = 0;
-    for (const timespec& now : instants) {
-        const uint32_t thread = threads[n++ % 3];
-        char room[journal::kStampRoom];
-        char* const end = room + sizeof room;
-        char* const start = writer.writeBefore(end, thread, now);
-        EXPECT_EQ(std::string(start, end), reference::stamp(thread, now)) << now.tv_sec;
+    {
+        // Central European time, spelled out so that no time zone file is needed.
+        const platform::testing::ScopedEnvironment zone("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+        ::tzset();
+        const auto at = [](int year, int month, int day, int hour, int minute, int second) {
+            std::tm utc{};
+            utc.tm_year = year - 1900;
+            utc.tm_mon = month - 1;
+            utc.tm_mday = day;
+            utc.tm_hour = hour;
+            utc.tm_min = minute;
+            utc.tm_sec = second;
+            return ::timegm(&utc);
+        };
+        std::vector<timespec> instants;
+        const auto around = [&](time_t second) {
+            for (const time_t s : {second - 1, second - 1, second, second, second + 1})
+                for (const long ms : {0L, 1L, 999L}) instants.push_back({s, ms * 1000000 + 123456});
+        };
+        around(at(2026, 12, 31, 8, 30, 59));   // a second
+        around(at(2026, 12, 31, 8, 31, 0));    // a minute
+        around(at(2026, 12, 31, 9, 0, 0));     // an hour
+        around(at(2026, 12, 31, 23, 0, 0));    // the year, in local time
+        around(at(2027, 1, 31, 23, 0, 0));     // a month
+        around(at(2028, 2, 28, 23, 0, 0));     // the leap day
+        around(at(2028, 2, 29, 23, 0, 0));
+        around(at(2027, 3, 28, 1, 0, 0));      // 02:00 becomes 03:00
+        around(at(2027, 10, 31, 0, 30, 0));    // 02:30 summer time ...
+        around(at(2027, 10, 31, 1, 30, 0));    // ... and 02:30 winter time
+        around(at(999, 6, 1, 12, 0, 0));       // a year of 3 digits
+        around(at(10000, 6, 1, 12, 0, 0));     // and of 5
+        journal::StampWriter writer;
+        const uint32_t threads[] = {1, 0xabc, 0xffffffff};
+        size_t n = 0;
+        for (const timespec& now : instants) {
+            const uint32_t thread = threads[n++ % 3];
+            char room[journal::kStampRoom];
+            char* const end = room + sizeof room;
+            char* const start = writer.writeBefore(end, thread, now);
+            EXPECT_EQ(std::string(start, end), reference::stamp(thread, now)) << now.tv_sec;
+        }
     }
-    if (saved != nullptr) {
-        ::setenv("TZ", before.c_str(), 1);
-    } else {
-        ::unsetenv("TZ");
-    }
-    ::tzset();
+    ::tzset();  // the zone the variable now names again
 }
 
 // Whole records through the library, at the sizes where buffers end: a
