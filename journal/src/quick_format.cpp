@@ -86,30 +86,32 @@ void padded(Output& out, const Conversion& conversion, std::string_view sign, st
     }
 }
 
+constexpr size_t kMostDigits = 20;  // 2^64 - 1 in decimal (16 in hex)
+
+// The digits of `magnitude` in base 10 or 16 at `out` (room for
+// kMostDigits); returns their end.
+char* writeDigits(char* out, unsigned long long magnitude, int base, bool upper) {
+    char* const end = base == 10 ? std::to_chars(out, out + kMostDigits, magnitude).ptr
+                                 : std::to_chars(out, out + kMostDigits, magnitude, base).ptr;
+    if (upper)
+        for (char* c = out; c < end; ++c) *c = static_cast<char>(*c >= 'a' ? *c - 'a' + 'A' : *c);
+    return end;
+}
+
 // The sign and the digits of a number without width or precision, written
 // straight into the area: true when they were (there was room).
 bool plainInteger(Output& out, bool negative, unsigned long long magnitude, int base, bool upper) {
-    constexpr size_t kMostDigits = 20;  // 2^64 - 1 in decimal
     char* const at = out.room(1 + kMostDigits);
     if (at == nullptr) return false;
     if (negative) *at = '-';
-    char* const start = at + (negative ? 1 : 0);
-    char* const end = base == 10 ? std::to_chars(start, start + kMostDigits, magnitude).ptr
-                                 : std::to_chars(start, start + kMostDigits, magnitude, base).ptr;
-    if (upper)
-        for (char* c = start; c < end; ++c) *c = static_cast<char>(*c >= 'a' ? *c - 'a' + 'A' : *c);
-    out.wrote(static_cast<size_t>(end - at));
+    out.wrote(static_cast<size_t>(writeDigits(at + (negative ? 1 : 0), magnitude, base, upper) - at));
     return true;
 }
 
 void integer(Output& out, const Conversion& conversion, bool negative, unsigned long long magnitude, int base, bool upper) {
     if (conversion.width == 0 && conversion.precision < 0 && plainInteger(out, negative, magnitude, base, upper)) return;
-    char digits[32];
-    char* end = base == 10 ? std::to_chars(digits, digits + sizeof digits, magnitude).ptr
-                           : std::to_chars(digits, digits + sizeof digits, magnitude, base).ptr;
-    if (upper)
-        for (char* c = digits; c < end; ++c) *c = static_cast<char>(*c >= 'a' ? *c - 'a' + 'A' : *c);
-    std::string_view text(digits, static_cast<size_t>(end - digits));
+    char digits[kMostDigits];
+    std::string_view text(digits, static_cast<size_t>(writeDigits(digits, magnitude, base, upper) - digits));
     if (conversion.precision == 0 && magnitude == 0) text = {};
     const size_t precision = conversion.precision > 0 ? static_cast<size_t>(conversion.precision) : 0;
     char wide[kLargestWidth + 32];
