@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "journal.h"
+#include "bench/common/alternating_turns.h"
 #include "bench/common/ratio_reporter.h"
 
 namespace {
@@ -175,25 +176,15 @@ void BM_SpdlogPrint4Processes(benchmark::State& state) {
 
 // Registered in the order they run.
 void registerCases() {
-    const auto pair = [](int repetition, auto add, const char* first, auto firstBody, const char* second,
-                         auto secondBody) {
-        if (repetition % 2 == 0) {
-            add(benchmark::RegisterBenchmark(first, firstBody));
-            add(benchmark::RegisterBenchmark(second, secondBody));
-        } else {
-            add(benchmark::RegisterBenchmark(second, secondBody));
-            add(benchmark::RegisterBenchmark(first, firstBody));
-        }
-    };
     const auto oneProcess = [](benchmark::internal::Benchmark* b) { b->Iterations(kRecords); };
     const auto fourProcesses = [](benchmark::internal::Benchmark* b) { b->UseManualTime()->Iterations(1); };
     for (int r = 0; r < kRepetitions; ++r) {
-        pair(r, oneProcess, "BM_JournalPrint", BM_JournalPrint, "BM_SpdlogPrint", BM_SpdlogPrint);
-        pair(r, oneProcess, "BM_JournalDump", BM_JournalDump, "BM_SpdlogDump", BM_SpdlogDump);
+        bench::registerTurn(r, "BM_JournalPrint", BM_JournalPrint, "BM_SpdlogPrint", BM_SpdlogPrint, oneProcess);
+        bench::registerTurn(r, "BM_JournalDump", BM_JournalDump, "BM_SpdlogDump", BM_SpdlogDump, oneProcess);
     }
     for (int r = 0; r < kRounds; ++r)
-        pair(r, fourProcesses, "BM_JournalPrint4Processes", BM_JournalPrint4Processes, "BM_SpdlogPrint4Processes",
-             BM_SpdlogPrint4Processes);
+        bench::registerTurn(r, "BM_JournalPrint4Processes", BM_JournalPrint4Processes, "BM_SpdlogPrint4Processes",
+                            BM_SpdlogPrint4Processes, fourProcesses);
 }
 
 // Both sides' one-process cases once, untimed.

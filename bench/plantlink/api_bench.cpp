@@ -28,6 +28,7 @@
 #include "plantlink/api/api_handle.h"
 #include "plantlink/core/commands.h"
 #include "plantlink/core/frame_header.h"
+#include "bench/common/alternating_turns.h"
 #include "bench/common/ratio_reporter.h"
 #include "bench/plantlink/replay_link.h"
 #include "tools/tagsim/testing/tagsim_process.h"
@@ -359,22 +360,14 @@ void BM_Modbus125(benchmark::State& state) {
 constexpr int kRepetitions = 5;
 constexpr double kSecondsPerTurn = 0.2;
 
-using Function = void (*)(benchmark::State&);
+using Function = bench::BenchmarkBody;
 
 void registerTurn(int turn, const std::string& ours, Function client, const std::string& base, Function raw,
                   int n, benchmark::TimeUnit unit) {
-    const auto add = [&](const std::string& name, Function body) {
-        auto* b = benchmark::RegisterBenchmark(name.c_str(), body);
+    bench::registerTurn(turn, ours, client, base, raw, [&](benchmark::internal::Benchmark* b) {
         if (n > 0) b->Arg(n);
         b->Unit(unit)->UseRealTime()->MinTime(kSecondsPerTurn);
-    };
-    if (turn % 2 == 0) {
-        add(ours, client);
-        add(base, raw);
-    } else {
-        add(base, raw);
-        add(ours, client);
-    }
+    });
 }
 
 void registerCases() {
