@@ -10,29 +10,6 @@ namespace {
 
 __extension__ typedef unsigned __int128 Wide;  // a GNU type: -Wpedantic asks for the mark
 
-constexpr uint64_t kPowersOf10[kMaxFixedPrecision + 1] = {
-    1ull,
-    10ull,
-    100ull,
-    1000ull,
-    10000ull,
-    100000ull,
-    1000000ull,
-    10000000ull,
-    100000000ull,
-    1000000000ull,
-    10000000000ull,
-    100000000000ull,
-    1000000000000ull,
-    10000000000000ull,
-    100000000000000ull,
-    1000000000000000ull,
-    10000000000000000ull,
-    100000000000000000ull,
-    1000000000000000000ull,
-    10000000000000000000ull,
-};
-
 constexpr uint64_t powerOf5(int n) {
     uint64_t p = 1;
     for (int i = 0; i < n; ++i) p *= 5;
@@ -61,7 +38,8 @@ std::optional<size_t> writeFixed(char* out, double magnitude, int precision) {
         whole = shift < 64 ? mantissa >> shift : 0;
         // fractionBits / 2^shift * 10^precision = fractionBits * 5^precision / 2^(shift - precision);
         // the product stays below 2^53 * 5^19 < 2^98.
-        const Wide scaled = static_cast<Wide>(fractionBits) * powerOf5(precision);
+        const uint64_t five = powerOf5(precision);
+        const Wide scaled = static_cast<Wide>(fractionBits) * five;
         const int drop = shift - precision;
         if (drop <= 0) {
             fraction = static_cast<uint64_t>(scaled << -drop);
@@ -73,7 +51,7 @@ std::optional<size_t> writeFixed(char* out, double magnitude, int precision) {
             // whole part's when there are no decimals.
             const bool lastOdd = ((precision == 0 ? whole : fraction) & 1) != 0;
             if (rest > half || (rest == half && lastOdd)) ++fraction;
-            if (fraction == kPowersOf10[precision]) {
+            if (fraction == five << precision) {  // 10^precision: carried into the whole part
                 fraction = 0;
                 ++whole;
             }
