@@ -152,8 +152,9 @@ TEST(RecordBytes, StampAsTheReferenceWritesItAcrossBoundaries) {
 
 // Whole records through the library, at the sizes where buffers end: a
 // header of thousands of characters before a message of the most characters
-// allowed, a UTF-16 message whose GBK text is longer than that, and a dump
-// of many rows.
+// allowed, a UTF-16 message whose GBK text is longer than that, a dump
+// longer than the mebibyte a thread's buffer is kept at, and a short record
+// after it (composed once that buffer has been let go).
 TEST_F(LogTest, LongRecordsAreComposedAsTheReferenceComposesThem) {
     const std::string file = path("long-records.log");
     const std::string longFile(5000, 'f'), longFunction(3000, 'g'), message(4095, 'm');
@@ -172,7 +173,7 @@ TEST_F(LogTest, LongRecordsAreComposedAsTheReferenceComposesThem) {
     const std::string widePrinted = read(file).substr(printed.size());
     EXPECT_EQ(LogTest::withoutStamp(widePrinted), "[TAG] [INFO] " + gbk + "\r\n");
 
-    std::vector<uint8_t> bytes(100003);
+    std::vector<uint8_t> bytes(400003);  // 1.2 MB of hex text
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i ^ (i >> 8));
     log_->dump(3, "d.c", nullptr, 5, "IN DATA: ", bytes.data(), static_cast<int32_t>(bytes.size()));
     std::string dumped;
@@ -181,6 +182,9 @@ TEST_F(LogTest, LongRecordsAreComposedAsTheReferenceComposesThem) {
     dumped += "\r\n";
     const std::string text = read(file);
     EXPECT_EQ(LogTest::withoutStamp(text.substr(printed.size() + widePrinted.size())), dumped);
+
+    log_->print(1, "a.c", nullptr, 0, "after %d", 1);
+    EXPECT_EQ(LogTest::withoutStamp(read(file).substr(text.size())), "[TAG] [INFO] FILE: a.c after 1\r\n");
 }
 
 }  // namespace
