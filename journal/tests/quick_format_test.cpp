@@ -109,6 +109,9 @@ TEST(QuickFormat, TextsCharactersAndMixedFormats) {
     expectSame("%c", 0);  // a NUL character counts and is written
     expectSame("100%% sure");
     expectSame("record %d value %.2f", 41, 20.5);
+    // A width or a precision on every conversion: none takes the short way.
+    expectSame("%8.3d|%-10.4f|%5.2s|%-3c|%08lX|%12.1f|%-6.2u|%3zu", -42, 3.14159, "abc", 'x', 0xBEEFUL, -2.25, 7u,
+               size_t{12345});
     expectSame("W%ld#%ld %s", 3L, 99L, std::string(300, 'q').c_str());
     expectSame("plain text without conversions");
 }
