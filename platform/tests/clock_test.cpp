@@ -11,9 +11,12 @@
 #include <thread>
 
 TEST(Clock, LocalTimeMatchesTheSystemClock) {
-    const time_t before = std::time(nullptr);
+    // Read as the clock does: time() reads the coarse clock, which may still
+    // show the last second when the exact one has passed into the next.
+    const auto seconds = [] { return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()); };
+    const time_t before = seconds();
     const platform::LocalTime now = platform::localTimeNow();
-    const time_t after = std::time(nullptr);
+    const time_t after = seconds();
     std::tm parts{};
     parts.tm_year = now.year - 1900;
     parts.tm_mon = now.month - 1;
